@@ -1,0 +1,234 @@
+#include "math/MathUtil.h"
+
+#include <cmath>
+
+Vector3 MakeVector3(float x, float y, float z) { return {x, y, z}; }
+Vector3 Vec3Add(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3 Vec3Subtract(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vector3 Vec3Scale(Vector3 v, float s) { return {v.x * s, v.y * s, v.z * s}; }
+
+Vector3 Vec3Cross(Vector3 a, Vector3 b)
+{
+    return {a.z * b.y - a.y * b.z, a.x * b.z - a.z * b.x, a.y * b.x - a.x * b.y};
+}
+
+float Vec3Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+float Vec3Length(Vector3 v)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+}
+
+Vector3 Vec3Normalize(Vector3& v)
+{
+    const float length = Vec3Length(v);
+    v.x /= length;
+    v.y /= length;
+    v.z /= length;
+    return v;
+}
+
+float Vec3Distance(Vector3 a, Vector3 b) { return Vec3Length(Vec3Subtract(a, b)); }
+
+Color MakeColor(float a, float r, float g, float b) { return {r, g, b, a}; }
+Color MakeColorRGB(float r, float g, float b) { return {r, g, b, 0.0f}; }
+
+uint8_t PackChannel(float c)
+{
+    if (c >= 1.0f) return 255;
+    if (c <= 0.0f) return 0;
+    return static_cast<uint8_t>(c * 255.0f + 0.5f);
+}
+
+uint32_t PackColor(Color c)
+{
+    return (uint32_t(PackChannel(c.a)) << 24) | (uint32_t(PackChannel(c.r)) << 16) |
+           (uint32_t(PackChannel(c.g)) << 8) | uint32_t(PackChannel(c.b));
+}
+
+Material MakeMaterial(Color ambient, Color diffuse, Color specular, Color emissive, float power)
+{
+    Material m;
+    m.Diffuse = diffuse;
+    m.Ambient = ambient;
+    m.Specular = specular;
+    m.Emissive = emissive;
+    m.Power = power;
+    return m;
+}
+
+void MatrixIdentity(Matrix4& m)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) m.m[i][j] = (i == j) ? 1.0f : 0.0f;
+}
+
+Matrix4 IdentityMatrix()
+{
+    Matrix4 m;
+    MatrixIdentity(m);
+    return m;
+}
+
+Matrix4 D3DXMatrixMultiply(const Matrix4& m1, const Matrix4& m2)
+{
+    Matrix4 out;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += m1.m[i][k] * m2.m[k][j];
+            out.m[i][j] = sum;
+        }
+    return out;
+}
+
+Matrix4 D3DXMatrixScaling(float sx, float sy, float sz)
+{
+    Matrix4 m = IdentityMatrix();
+    m.m[0][0] = sx;
+    m.m[1][1] = sy;
+    m.m[2][2] = sz;
+    return m;
+}
+
+Matrix4 D3DXMatrixTranslation(float x, float y, float z)
+{
+    Matrix4 m = IdentityMatrix();
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+}
+
+Matrix4 D3DXMatrixRotationX(float angle)
+{
+    const float c = CosF(angle), s = SinF(angle);
+    Matrix4 m = IdentityMatrix();
+    m.m[1][1] = c;
+    m.m[1][2] = s;
+    m.m[2][1] = -s;
+    m.m[2][2] = c;
+    return m;
+}
+
+Matrix4 D3DXMatrixRotationY(float angle)
+{
+    const float c = CosF(angle), s = SinF(angle);
+    Matrix4 m = IdentityMatrix();
+    m.m[0][0] = c;
+    m.m[0][2] = -s;
+    m.m[2][0] = s;
+    m.m[2][2] = c;
+    return m;
+}
+
+Matrix4 D3DXMatrixRotationZ(float angle)
+{
+    const float c = CosF(angle), s = SinF(angle);
+    Matrix4 m = IdentityMatrix();
+    m.m[0][0] = c;
+    m.m[0][1] = s;
+    m.m[1][0] = -s;
+    m.m[1][1] = c;
+    return m;
+}
+
+Matrix4 D3DXMatrixRotationYawPitchRoll(float yaw, float pitch, float roll)
+{
+    return D3DXMatrixMultiply(D3DXMatrixMultiply(D3DXMatrixRotationZ(roll), D3DXMatrixRotationX(pitch)),
+                              D3DXMatrixRotationY(yaw));
+}
+
+Vector4 D3DXVec3Transform(Vector3 v, const Matrix4& m)
+{
+    Vector4 r;
+    r.x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + m.m[3][0];
+    r.y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + m.m[3][1];
+    r.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + m.m[3][2];
+    r.w = v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + m.m[3][3];
+    return r;
+}
+
+Matrix4 ComposeWorldMatrix(Vector3 position, Vector3 rotation, Vector3 scale)
+{
+    const Matrix4 r = D3DXMatrixRotationYawPitchRoll(rotation.y, rotation.x, rotation.z);
+    const Matrix4 s = D3DXMatrixScaling(scale.x, scale.y, scale.z);
+    const Matrix4 t = D3DXMatrixTranslation(position.x, position.y, position.z);
+    return D3DXMatrixMultiply(r, D3DXMatrixMultiply(s, t));
+}
+
+Vector3 TransformPoint(Vector3 v, const Matrix4& m)
+{
+    const Vector4 r = D3DXVec3Transform(v, m);
+    return {r.x, r.y, r.z};
+}
+
+namespace {
+// The usual cross product u x w, for the look-at basis.
+Vector3 Cross(Vector3 u, Vector3 w) { return Vec3Cross(w, u); }
+}  // namespace
+
+Matrix4 D3DXMatrixLookAtLH(Vector3 eye, Vector3 at, Vector3 up)
+{
+    Vector3 zaxis = Vec3Subtract(at, eye);
+    Vec3Normalize(zaxis);
+    Vector3 xaxis = Cross(up, zaxis);
+    Vec3Normalize(xaxis);
+    const Vector3 yaxis = Cross(zaxis, xaxis);
+    Matrix4 m;
+    m.m[0][0] = xaxis.x; m.m[0][1] = yaxis.x; m.m[0][2] = zaxis.x; m.m[0][3] = 0.0f;
+    m.m[1][0] = xaxis.y; m.m[1][1] = yaxis.y; m.m[1][2] = zaxis.y; m.m[1][3] = 0.0f;
+    m.m[2][0] = xaxis.z; m.m[2][1] = yaxis.z; m.m[2][2] = zaxis.z; m.m[2][3] = 0.0f;
+    m.m[3][0] = -Vec3Dot(xaxis, eye);
+    m.m[3][1] = -Vec3Dot(yaxis, eye);
+    m.m[3][2] = -Vec3Dot(zaxis, eye);
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
+Matrix4 D3DXMatrixPerspectiveFovLH(float fovy, float aspect, float zNear, float zFar)
+{
+    const float h = static_cast<float>(1.0 / std::tan(static_cast<double>(fovy) / 2.0));
+    const float w = h / aspect;
+    const float q = zFar / (zFar - zNear);
+    Matrix4 m;
+    m.m[0][0] = w;
+    m.m[1][1] = h;
+    m.m[2][2] = q;
+    m.m[2][3] = 1.0f;
+    m.m[3][2] = -q * zNear;
+    return m;
+}
+
+namespace {
+// A 32-bit linear congruential generator; the top 15 bits of its state are
+// the result, the classic C-library recipe with the same 0..32767 range.
+uint32_t g_randomState = 1;
+}  // namespace
+
+void RandomSeed(unsigned int seed) { g_randomState = seed; }
+
+int RandomNext()
+{
+    g_randomState = g_randomState * 214013u + 2531011u;
+    return static_cast<int>((g_randomState >> 16) & 0x7FFFu);
+}
+
+float RandomRange(float lo, float hi)
+{
+    const float f = static_cast<float>(RandomNext() / 32767.0);
+    return lo + (hi - lo) * f;
+}
+
+Vector3 RandomUnitVector()
+{
+    const float z = RandomRange(-1.0f, 1.0f);
+    const float rho = static_cast<float>(std::sqrt(static_cast<double>(1.0f - z * z)));
+    const float theta = RandomRange(-3.1415927f, 3.1415927f);
+    return {CosF(theta) * rho, SinF(theta) * rho, z};
+}
+
+float SinF(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+float CosF(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+float ArcSinF(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+float ArcCosF(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }

@@ -1,0 +1,385 @@
+#include "shell/platform/d3d9.h"
+#include "shell/platform/gl_backend.h"
+
+#include "math/MathUtil.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+DeviceMode g_deviceMode = DeviceMode::OpenGL;
+
+DeviceCall MakeCall(const char* name, std::initializer_list<double> args)
+{
+    DeviceCall call;
+    call.name = name;
+    call.args = args;
+    return call;
+}
+}  // namespace
+
+void SetDeviceMode(DeviceMode mode) { g_deviceMode = mode; }
+DeviceMode GetDeviceMode() { return g_deviceMode; }
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion)
+{
+    if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+    return new IDirect3D9();
+}
+
+ULONG IDirect3D9::Release()
+{
+    delete this;
+    return 0;
+}
+
+HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND focusWindow, DWORD, D3DPRESENT_PARAMETERS* params,
+                                 IDirect3DDevice9** device)
+{
+    if (!device || !params) return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    auto* created = new IDirect3DDevice9();
+    created->m_headless = (g_deviceMode == DeviceMode::Headless);
+    created->m_window = focusWindow;
+    created->m_params = *params;
+    MatrixIdentity(created->m_world);
+    MatrixIdentity(created->m_view);
+    MatrixIdentity(created->m_projection);
+    if (!created->m_headless && !GlBackend::Create(*created)) {
+        delete created;
+        return D3DERR_NOTAVAILABLE;
+    }
+    *device = created;
+    return D3D_OK;
+}
+
+ULONG IDirect3DDevice9::Release()
+{
+    if (!m_headless) GlBackend::Destroy(*this);
+    delete this;
+    return 0;
+}
+
+void IDirect3DDevice9::Record(DeviceCall call)
+{
+    if (m_headless) m_calls.push_back(std::move(call));
+}
+
+HRESULT IDirect3DDevice9::Clear(DWORD count, const void*, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+{
+    Record(MakeCall("Clear", {double(count), double(flags), double(color), double(z), double(stencil)}));
+    if (!m_headless) GlBackend::Clear(*this, flags, color, z);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::BeginScene()
+{
+    Record(MakeCall("BeginScene", {}));
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::EndScene()
+{
+    Record(MakeCall("EndScene", {}));
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*)
+{
+    Record(MakeCall("Present", {}));
+    if (!m_headless) GlBackend::Present(*this);
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    Record(MakeCall("SetRenderState", {double(state), double(value)}));
+    m_renderStates[state] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const
+{
+    auto it = m_renderStates.find(state);
+    *value = it == m_renderStates.end() ? 0 : it->second;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    Record(MakeCall("SetSamplerState", {double(sampler), double(type), double(value)}));
+    if (sampler > 1) return D3DERR_INVALIDCALL;
+    m_samplerStates[sampler][type] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) const
+{
+    if (sampler > 1) return D3DERR_INVALIDCALL;
+    auto it = m_samplerStates[sampler].find(type);
+    *value = it == m_samplerStates[sampler].end() ? 0 : it->second;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    Record(MakeCall("SetTextureStageState", {double(stage), double(type), double(value)}));
+    if (stage > 1) return D3DERR_INVALIDCALL;
+    m_stageStates[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) const
+{
+    if (stage > 1) return D3DERR_INVALIDCALL;
+    auto it = m_stageStates[stage].find(type);
+    if (it != m_stageStates[stage].end()) {
+        *value = it->second;
+        return D3D_OK;
+    }
+    // Direct3D's defaults: stage 0 modulates texture by diffuse, the others are off.
+    switch (type) {
+    case D3DTSS_COLOROP: *value = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE; break;
+    case D3DTSS_ALPHAOP: *value = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE; break;
+    case D3DTSS_COLORARG1: case D3DTSS_ALPHAARG1: *value = D3DTA_TEXTURE; break;
+    case D3DTSS_COLORARG2: case D3DTSS_ALPHAARG2: *value = D3DTA_CURRENT; break;
+    case D3DTSS_TEXCOORDINDEX: *value = stage; break;
+    default: *value = 0;
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    if (!matrix) return D3DERR_INVALIDCALL;
+    DeviceCall call = MakeCall("SetTransform", {double(state)});
+    call.matrix = *matrix;
+    Record(std::move(call));
+    switch (state) {
+    case D3DTS_WORLD: m_world = *matrix; break;
+    case D3DTS_VIEW: m_view = *matrix; break;
+    case D3DTS_PROJECTION: m_projection = *matrix; break;
+    default: return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) const
+{
+    switch (state) {
+    case D3DTS_WORLD: *matrix = m_world; break;
+    case D3DTS_VIEW: *matrix = m_view; break;
+    case D3DTS_PROJECTION: *matrix = m_projection; break;
+    default: return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
+{
+    if (!material) return D3DERR_INVALIDCALL;
+    DeviceCall call = MakeCall("SetMaterial", {});
+    call.material = *material;
+    Record(std::move(call));
+    m_material = *material;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetMaterial(D3DMATERIAL9* material) const
+{
+    *material = m_material;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
+{
+    if (!light || index >= 8) return D3DERR_INVALIDCALL;
+    DeviceCall call = MakeCall("SetLight", {double(index)});
+    call.light = *light;
+    Record(std::move(call));
+    m_lights[index] = *light;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetLight(DWORD index, D3DLIGHT9* light) const
+{
+    auto it = m_lights.find(index);
+    if (it == m_lights.end()) return D3DERR_INVALIDCALL;
+    *light = it->second;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::LightEnable(DWORD index, BOOL enable)
+{
+    Record(MakeCall("LightEnable", {double(index), double(enable)}));
+    if (index >= 8) return D3DERR_INVALIDCALL;
+    m_lightEnabled[index] = enable ? TRUE : FALSE;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetLightEnable(DWORD index, BOOL* enable) const
+{
+    auto it = m_lightEnabled.find(index);
+    *enable = it == m_lightEnabled.end() ? FALSE : it->second;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture)
+{
+    DeviceCall call = MakeCall("SetTexture", {double(stage)});
+    call.textures[0] = texture;
+    Record(std::move(call));
+    if (stage > 1) return D3DERR_INVALIDCALL;
+    m_textures[stage] = texture;
+    return D3D_OK;
+}
+
+IDirect3DTexture9* IDirect3DDevice9::GetTexture(DWORD stage) const { return stage > 1 ? nullptr : m_textures[stage]; }
+
+HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                             IDirect3DVertexBuffer9** buffer, void*)
+{
+    Record(MakeCall("CreateVertexBuffer", {double(length), double(usage), double(fvf), double(pool)}));
+    if (!buffer) return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    if (length == 0) return D3DERR_INVALIDCALL;
+    auto* created = new IDirect3DVertexBuffer9();
+    created->m_device = this;
+    created->m_bytes.assign(length, 0);
+    created->m_fvf = fvf;
+    ++m_liveBuffers;
+    *buffer = created;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
+{
+    if (!data || offset > m_bytes.size() || (size != 0 && offset + size > m_bytes.size()))
+        return D3DERR_INVALIDCALL;
+    m_locked = true;
+    *data = m_bytes.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DVertexBuffer9::Unlock()
+{
+    m_locked = false;
+    return D3D_OK;
+}
+
+ULONG IDirect3DVertexBuffer9::Release()
+{
+    if (m_device) {
+        --m_device->m_liveBuffers;
+        if (m_device->m_stream == this) m_device->m_stream = nullptr;
+    }
+    delete this;
+    return 0;
+}
+
+HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
+    Record(MakeCall("SetStreamSource", {double(stream), double(offset), double(stride)}));
+    if (stream != 0) return D3DERR_INVALIDCALL;
+    m_stream = buffer;
+    m_streamOffset = offset;
+    m_streamStride = stride;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetFVF(DWORD fvf)
+{
+    Record(MakeCall("SetFVF", {double(fvf)}));
+    m_fvf = fvf;
+    return D3D_OK;
+}
+
+UINT IDirect3DDevice9::VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount) const
+{
+    switch (type) {
+    case D3DPT_TRIANGLELIST: return primitiveCount * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return primitiveCount == 0 ? 0 : primitiveCount + 2;
+    case D3DPT_LINELIST: return primitiveCount * 2;
+    case D3DPT_LINESTRIP: return primitiveCount == 0 ? 0 : primitiveCount + 1;
+    case D3DPT_POINTLIST: return primitiveCount;
+    }
+    return 0;
+}
+
+HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    if (!m_stream || m_streamStride == 0) return D3DERR_INVALIDCALL;
+    const UINT count = VertexCount(type, primitiveCount);
+    const size_t first = size_t(m_streamOffset) + size_t(startVertex) * m_streamStride;
+    const size_t bytes = size_t(count) * m_streamStride;
+    if (first + bytes > m_stream->m_bytes.size()) return D3DERR_INVALIDCALL;
+    const uint8_t* data = m_stream->m_bytes.data() + first;
+    if (m_headless) {
+        DeviceCall call = MakeCall("DrawPrimitive", {double(type), double(startVertex), double(primitiveCount)});
+        call.vertices.assign(data, data + bytes);
+        call.fvf = m_fvf;
+        call.stride = m_streamStride;
+        call.textures = {m_textures[0], m_textures[1]};
+        m_calls.push_back(std::move(call));
+    } else if (count > 0) {
+        GlBackend::Draw(*this, type, data, count, m_streamStride, m_fvf);
+    }
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                          UINT stride)
+{
+    if (!vertices || stride == 0) return D3DERR_INVALIDCALL;
+    const UINT count = VertexCount(type, primitiveCount);
+    const auto* data = static_cast<const uint8_t*>(vertices);
+    if (m_headless) {
+        DeviceCall call = MakeCall("DrawPrimitiveUP", {double(type), double(primitiveCount), double(stride)});
+        call.vertices.assign(data, data + size_t(count) * stride);
+        call.fvf = m_fvf;
+        call.stride = stride;
+        call.textures = {m_textures[0], m_textures[1]};
+        m_calls.push_back(std::move(call));
+    } else if (count > 0) {
+        GlBackend::Draw(*this, type, data, count, stride, m_fvf);
+    }
+    // Like Direct3D, a UP draw leaves no stream bound.
+    m_stream = nullptr;
+    return D3D_OK;
+}
+
+std::vector<uint32_t> IDirect3DDevice9::ReadBackBuffer() const
+{
+    if (m_headless) return {};
+    return GlBackend::ReadBackBuffer(*this);
+}
+
+HRESULT CreateTextureFromTexels(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,
+                                std::vector<uint32_t> texels, IDirect3DTexture9** texture)
+{
+    if (!device || !texture || width == 0 || height == 0 || texels.size() != size_t(width) * height)
+        return D3DERR_INVALIDCALL;
+    auto* created = new IDirect3DTexture9();
+    created->m_device = device;
+    created->m_width = width;
+    created->m_height = height;
+    created->m_levels = levels;
+    created->m_texels = std::move(texels);
+    ++device->m_liveTextures;
+    if (!device->m_headless) GlBackend::UploadTexture(*device, *created);
+    *texture = created;
+    return D3D_OK;
+}
+
+ULONG IDirect3DTexture9::Release()
+{
+    if (m_device) {
+        --m_device->m_liveTextures;
+        for (auto*& bound : m_device->m_textures)
+            if (bound == this) bound = nullptr;
+        if (!m_device->m_headless) GlBackend::FreeTexture(*this);
+    }
+    delete this;
+    return 0;
+}

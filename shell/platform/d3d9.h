@@ -1,0 +1,326 @@
+#pragma once
+// Our stand-in for the Direct3D 9 device: the operations the engine uses, with
+// Direct3D's names, codes and state model (a state keeps its value until it is
+// set again). Behind it sits either OpenGL (the game) or nothing at all (the
+// headless mode, which records every call for tests).
+#include "math/Types.h"
+#include "shell/platform/win.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+using D3DCOLOR = DWORD;
+using D3DMATRIX = Matrix4;
+using D3DMATERIAL9 = Material;
+using D3DCOLORVALUE = Color;
+using D3DVECTOR = Vector3;
+
+constexpr HRESULT D3D_OK = 0;
+constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086CL);
+constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086AL);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005L);
+constexpr UINT D3D_SDK_VERSION = 31;
+
+enum D3DFORMAT : DWORD {
+    D3DFMT_UNKNOWN = 0,
+    D3DFMT_A8R8G8B8 = 21,
+    D3DFMT_X8R8G8B8 = 22,
+    D3DFMT_R5G6B5 = 23,
+    D3DFMT_D16 = 80,
+};
+
+enum D3DRENDERSTATETYPE : DWORD {
+    D3DRS_ZENABLE = 7,
+    D3DRS_FILLMODE = 8,
+    D3DRS_SHADEMODE = 9,
+    D3DRS_ZWRITEENABLE = 14,
+    D3DRS_ALPHATESTENABLE = 15,
+    D3DRS_SRCBLEND = 19,
+    D3DRS_DESTBLEND = 20,
+    D3DRS_CULLMODE = 22,
+    D3DRS_ZFUNC = 23,
+    D3DRS_ALPHAREF = 24,
+    D3DRS_ALPHAFUNC = 25,
+    D3DRS_ALPHABLENDENABLE = 27,
+    D3DRS_SPECULARENABLE = 29,
+    D3DRS_AMBIENT = 139,
+    D3DRS_LIGHTING = 137,
+    D3DRS_NORMALIZENORMALS = 143,
+};
+
+enum D3DSAMPLERSTATETYPE : DWORD {
+    D3DSAMP_MAGFILTER = 5,
+    D3DSAMP_MINFILTER = 6,
+    D3DSAMP_MIPFILTER = 7,
+};
+
+enum D3DTEXTURESTAGESTATETYPE : DWORD {
+    D3DTSS_COLOROP = 1,
+    D3DTSS_COLORARG1 = 2,
+    D3DTSS_COLORARG2 = 3,
+    D3DTSS_ALPHAOP = 4,
+    D3DTSS_ALPHAARG1 = 5,
+    D3DTSS_ALPHAARG2 = 6,
+    D3DTSS_TEXCOORDINDEX = 11,
+};
+
+enum D3DTEXTUREOP : DWORD {
+    D3DTOP_DISABLE = 1,
+    D3DTOP_SELECTARG1 = 2,
+    D3DTOP_SELECTARG2 = 3,
+    D3DTOP_MODULATE = 4,
+    D3DTOP_ADD = 7,
+    D3DTOP_ADDSIGNED = 8,
+};
+
+constexpr DWORD D3DTA_DIFFUSE = 0;
+constexpr DWORD D3DTA_CURRENT = 1;
+constexpr DWORD D3DTA_TEXTURE = 2;
+
+enum D3DBLEND : DWORD {
+    D3DBLEND_ZERO = 1,
+    D3DBLEND_ONE = 2,
+    D3DBLEND_SRCCOLOR = 3,
+    D3DBLEND_INVSRCCOLOR = 4,
+    D3DBLEND_SRCALPHA = 5,
+    D3DBLEND_INVSRCALPHA = 6,
+    D3DBLEND_DESTALPHA = 7,
+    D3DBLEND_INVDESTALPHA = 8,
+    D3DBLEND_DESTCOLOR = 9,
+    D3DBLEND_INVDESTCOLOR = 10,
+};
+
+enum D3DCULL : DWORD { D3DCULL_NONE = 1, D3DCULL_CW = 2, D3DCULL_CCW = 3 };
+enum D3DFILLMODE : DWORD { D3DFILL_POINT = 1, D3DFILL_WIREFRAME = 2, D3DFILL_SOLID = 3 };
+enum D3DSHADEMODE : DWORD { D3DSHADE_FLAT = 1, D3DSHADE_GOURAUD = 2 };
+enum D3DTEXTUREFILTERTYPE : DWORD { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2 };
+enum D3DCMPFUNC : DWORD {
+    D3DCMP_NEVER = 1,
+    D3DCMP_LESS = 2,
+    D3DCMP_EQUAL = 3,
+    D3DCMP_LESSEQUAL = 4,
+    D3DCMP_GREATER = 5,
+    D3DCMP_NOTEQUAL = 6,
+    D3DCMP_GREATEREQUAL = 7,
+    D3DCMP_ALWAYS = 8,
+};
+enum D3DTRANSFORMSTATETYPE : DWORD { D3DTS_VIEW = 2, D3DTS_PROJECTION = 3, D3DTS_WORLD = 256 };
+enum D3DPRIMITIVETYPE : DWORD {
+    D3DPT_POINTLIST = 1,
+    D3DPT_LINELIST = 2,
+    D3DPT_LINESTRIP = 3,
+    D3DPT_TRIANGLELIST = 4,
+    D3DPT_TRIANGLESTRIP = 5,
+    D3DPT_TRIANGLEFAN = 6,
+};
+enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
+enum D3DLIGHTTYPE : DWORD { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRECTIONAL = 3 };
+enum D3DDEVTYPE : DWORD { D3DDEVTYPE_HAL = 1 };
+enum D3DSWAPEFFECT : DWORD { D3DSWAPEFFECT_DISCARD = 1 };
+
+constexpr DWORD D3DFVF_XYZ = 0x002;
+constexpr DWORD D3DFVF_XYZRHW = 0x004;
+constexpr DWORD D3DFVF_NORMAL = 0x010;
+constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+constexpr DWORD D3DFVF_TEX1 = 0x100;
+constexpr DWORD D3DFVF_TEX2 = 0x200;
+
+constexpr DWORD D3DCLEAR_TARGET = 1;
+constexpr DWORD D3DCLEAR_ZBUFFER = 2;
+constexpr DWORD D3DCLEAR_STENCIL = 4;
+constexpr DWORD D3DUSAGE_WRITEONLY = 8;
+constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
+constexpr UINT D3DADAPTER_DEFAULT = 0;
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+
+struct D3DLIGHT9 {
+    D3DLIGHTTYPE Type = D3DLIGHTTYPE(0);
+    D3DCOLORVALUE Diffuse;
+    D3DCOLORVALUE Specular;
+    D3DCOLORVALUE Ambient;
+    D3DVECTOR Position;
+    D3DVECTOR Direction;
+    float Range = 0.0f;
+    float Falloff = 0.0f;
+    float Attenuation0 = 0.0f;
+    float Attenuation1 = 0.0f;
+    float Attenuation2 = 0.0f;
+    float Theta = 0.0f;
+    float Phi = 0.0f;
+};
+
+struct D3DPRESENT_PARAMETERS {
+    UINT BackBufferWidth = 0;
+    UINT BackBufferHeight = 0;
+    D3DFORMAT BackBufferFormat = D3DFMT_UNKNOWN;
+    UINT BackBufferCount = 0;
+    DWORD MultiSampleType = 0;
+    DWORD MultiSampleQuality = 0;
+    D3DSWAPEFFECT SwapEffect = D3DSWAPEFFECT(0);
+    HWND hDeviceWindow = nullptr;
+    BOOL Windowed = FALSE;
+    BOOL EnableAutoDepthStencil = FALSE;
+    D3DFORMAT AutoDepthStencilFormat = D3DFMT_UNKNOWN;
+    DWORD Flags = 0;
+    UINT FullScreen_RefreshRateInHz = 0;
+    UINT PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+};
+
+class IDirect3DDevice9;
+struct GlTexture;
+struct GlBuffer;
+
+// A 2D texture: 32-bit ARGB texels, kept in memory so that tests can look at
+// them (and so that the GL side can upload them once).
+class IDirect3DTexture9 {
+public:
+    ULONG Release();
+    UINT Width() const { return m_width; }
+    UINT Height() const { return m_height; }
+    UINT LevelCount() const { return m_levels; }
+    // Row by row from the top, ARGB (alpha in the top byte).
+    const std::vector<uint32_t>& Texels() const { return m_texels; }
+
+private:
+    friend class IDirect3DDevice9;
+    friend HRESULT CreateTextureFromTexels(IDirect3DDevice9*, UINT, UINT, UINT, std::vector<uint32_t>,
+                                           IDirect3DTexture9**);
+    IDirect3DDevice9* m_device = nullptr;
+    UINT m_width = 0;
+    UINT m_height = 0;
+    UINT m_levels = 1;
+    std::vector<uint32_t> m_texels;
+    GlTexture* m_gl = nullptr;
+};
+
+// A vertex buffer in system memory; the GL side streams it at draw time.
+class IDirect3DVertexBuffer9 {
+public:
+    // Offset 0 and size 0 lock the whole buffer.
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
+    ULONG Release();
+    UINT Length() const { return static_cast<UINT>(m_bytes.size()); }
+    DWORD FVF() const { return m_fvf; }
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    friend class IDirect3DDevice9;
+    IDirect3DDevice9* m_device = nullptr;
+    std::vector<uint8_t> m_bytes;
+    DWORD m_fvf = 0;
+    bool m_locked = false;
+};
+
+// One recorded device call. Draws also carry the vertices they drew (as raw
+// bytes of the bound format), the format, and the textures bound to stages 0 and 1.
+struct DeviceCall {
+    std::string name;              // "SetRenderState", "DrawPrimitive", ...
+    std::vector<double> args;      // the numeric arguments, in order
+    std::vector<uint8_t> vertices; // draws only
+    DWORD fvf = 0;                 // draws only
+    UINT stride = 0;               // draws only
+    std::array<const IDirect3DTexture9*, 2> textures{};  // draws and SetTexture
+    Matrix4 matrix;                // SetTransform
+    Material material;             // SetMaterial
+    D3DLIGHT9 light;               // SetLight
+};
+
+class IDirect3DDevice9 {
+public:
+    HRESULT Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
+    HRESULT BeginScene();
+    HRESULT EndScene();
+    HRESULT Present(const void* sourceRect, const void* destRect, HWND destWindow, const void* dirtyRegion);
+
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) const;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) const;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix);
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) const;
+    HRESULT SetMaterial(const D3DMATERIAL9* material);
+    HRESULT GetMaterial(D3DMATERIAL9* material) const;
+    HRESULT SetLight(DWORD index, const D3DLIGHT9* light);
+    HRESULT GetLight(DWORD index, D3DLIGHT9* light) const;
+    HRESULT LightEnable(DWORD index, BOOL enable);
+    HRESULT GetLightEnable(DWORD index, BOOL* enable) const;
+    HRESULT SetTexture(DWORD stage, IDirect3DTexture9* texture);
+    IDirect3DTexture9* GetTexture(DWORD stage) const;
+
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** buffer, void* sharedHandle);
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
+    HRESULT SetFVF(DWORD fvf);
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
+
+    ULONG Release();
+
+    // --- Beyond Direct3D: what the headless mode and the tests need. ---
+    bool IsHeadless() const { return m_headless; }
+    // Every call since creation or the last ClearCalls, in order (headless only).
+    const std::vector<DeviceCall>& Calls() const { return m_calls; }
+    void ClearCalls() { m_calls.clear(); }
+    // The back buffer's pixels as 0xAARRGGBB, row 0 at the top (GL only; empty headless).
+    std::vector<uint32_t> ReadBackBuffer() const;
+    // How many textures and vertex buffers are alive (leak checks).
+    int LiveTextures() const { return m_liveTextures; }
+    int LiveVertexBuffers() const { return m_liveBuffers; }
+
+private:
+    friend class IDirect3D9;
+    friend class IDirect3DTexture9;
+    friend class IDirect3DVertexBuffer9;
+    friend HRESULT CreateTextureFromTexels(IDirect3DDevice9*, UINT, UINT, UINT, std::vector<uint32_t>,
+                                           IDirect3DTexture9**);
+    friend struct GlBackend;
+
+    void Record(DeviceCall call);
+    UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount) const;
+
+    bool m_headless = true;
+    HWND m_window = nullptr;
+    D3DPRESENT_PARAMETERS m_params;
+    std::vector<DeviceCall> m_calls;
+    std::map<DWORD, DWORD> m_renderStates;
+    std::map<DWORD, DWORD> m_samplerStates[2];
+    std::map<DWORD, DWORD> m_stageStates[2];
+    Matrix4 m_world, m_view, m_projection;
+    Material m_material;
+    std::map<DWORD, D3DLIGHT9> m_lights;
+    std::map<DWORD, BOOL> m_lightEnabled;
+    IDirect3DTexture9* m_textures[2] = {nullptr, nullptr};
+    IDirect3DVertexBuffer9* m_stream = nullptr;
+    UINT m_streamOffset = 0;
+    UINT m_streamStride = 0;
+    DWORD m_fvf = 0;
+    int m_liveTextures = 0;
+    int m_liveBuffers = 0;
+    void* m_gl = nullptr;  // the GL backend's context, when not headless
+};
+
+class IDirect3D9 {
+public:
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD flags,
+                         D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device);
+    ULONG Release();
+};
+
+// With no window system behind it (headless mode) the device draws nothing
+// and records every call.
+enum class DeviceMode { Headless, OpenGL };
+void SetDeviceMode(DeviceMode mode);
+DeviceMode GetDeviceMode();
+
+IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+
+// Our own entry for building a texture from decoded texels (used by the texture loader).
+HRESULT CreateTextureFromTexels(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,
+                                std::vector<uint32_t> texels, IDirect3DTexture9** texture);

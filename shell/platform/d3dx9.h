@@ -1,0 +1,39 @@
+#pragma once
+// Our stand-in for the two device-extension facilities the engine uses: textures
+// loaded from image files with a colour key, and a system-font text writer.
+#include "shell/platform/d3d9.h"
+
+constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
+
+// Decodes a JPEG or BMP (32-bit BMPs keep their alpha), converts it to 32-bit
+// ARGB, turns every texel whose full ARGB value equals colorKey into
+// transparent black (key 0 = none), and builds `mipLevels` levels (0 = the full
+// chain). A negative result when the file can't be read or decoded.
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path, UINT width, UINT height,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colorKey, void* sourceInfo, void* palette,
+                                     IDirect3DTexture9** texture);
+
+// The system font the text writer is made from (CreateFontA's arguments).
+struct PlatformFont;
+using HFONT = PlatformFont*;
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                  DWORD quality, DWORD pitchAndFamily, const char* faceName);
+BOOL DeleteObject(HFONT font);
+
+// Draws a whole string left- and top-aligned in a rectangle, in one colour.
+// "Arial" is served by Liberation Sans, which has the same metrics.
+class ID3DXFont {
+public:
+    int DrawTextA(void* sprite, const char* text, int count, RECT* rect, DWORD format, D3DCOLOR color);
+    ULONG Release();
+    int Height() const { return m_height; }
+
+private:
+    friend HRESULT D3DXCreateFont(IDirect3DDevice9*, HFONT, ID3DXFont**);
+    IDirect3DDevice9* m_device = nullptr;
+    int m_height = 0;
+    void* m_ttf = nullptr;  // the TTF font, when a window system is behind the device
+};
+HRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** created);

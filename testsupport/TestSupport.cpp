@@ -1,0 +1,152 @@
+#include "testsupport/TestSupport.h"
+
+#include "shell/Graphics.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+TempDir::TempDir()
+{
+    std::random_device seed;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+        m_path = base / ("fusewick-test-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+        if (std::filesystem::create_directory(m_path)) break;
+    }
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+std::filesystem::path TempDir::Write(const std::string& relative, const std::string& content) const
+{
+    return Write(relative, std::vector<uint8_t>(content.begin(), content.end()));
+}
+
+std::filesystem::path TempDir::Write(const std::string& relative, const std::vector<uint8_t>& content) const
+{
+    const auto path = m_path / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    return path;
+}
+
+std::string TempDir::Read(const std::string& relative) const
+{
+    std::ifstream in(m_path / relative, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& dir)
+    : m_previous(std::filesystem::current_path())
+{
+    std::filesystem::current_path(dir);
+}
+
+ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(m_previous); }
+
+HeadlessDevice::HeadlessDevice() : m_previousD3D(g_pD3D), m_previousDevice(g_pD3DDevice)
+{
+    const DeviceMode previousMode = GetDeviceMode();
+    SetDeviceMode(DeviceMode::Headless);
+    m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 800;
+    params.BackBufferHeight = 600;
+    m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
+                        &m_device);
+    SetDeviceMode(previousMode);
+    g_pD3D = m_d3d;
+    g_pD3DDevice = m_device;
+}
+
+HeadlessDevice::~HeadlessDevice()
+{
+    g_pD3DDevice = m_previousDevice;
+    g_pD3D = m_previousD3D;
+    if (m_device) m_device->Release();
+    if (m_d3d) m_d3d->Release();
+}
+
+std::vector<DeviceCall> HeadlessDevice::CallsNamed(const std::string& name) const
+{
+    std::vector<DeviceCall> out;
+    for (const auto& call : m_device->Calls())
+        if (call.name == name) out.push_back(call);
+    return out;
+}
+
+XvfbServer::XvfbServer()
+{
+    if (const char* previous = std::getenv("DISPLAY")) {
+        m_hadDisplay = true;
+        m_previousDisplay = previous;
+    }
+    // Find a display number whose lock file is free, and let Xvfb tell us when it is ready
+    // through -displayfd would need a pipe; polling the socket is simpler.
+    for (int display = 90 + (getpid() % 400); display < 1000; ++display) {
+        const std::string number = std::to_string(display);
+        const std::filesystem::path lock = std::filesystem::path("/tmp") / (".X" + number + "-lock");
+        const std::filesystem::path socket = std::filesystem::path("/tmp/.X11-unix") / ("X" + number);
+        if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const std::string name = std::string(1, ':') + number;
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid < 0) return;
+        for (int waited = 0; waited < 100; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (std::filesystem::exists(socket)) {
+                m_pid = pid;
+                m_display = display;
+                setenv("DISPLAY", Display().c_str(), 1);
+                return;
+            }
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) break;  // it exited: try the next number
+        }
+        if (m_pid < 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+}
+
+std::string XvfbServer::Display() const
+{
+    std::string name(1, ':');
+    name += std::to_string(m_display);
+    return name;
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_hadDisplay)
+        setenv("DISPLAY", m_previousDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+}  // namespace testsupport

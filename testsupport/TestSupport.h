@@ -1,0 +1,72 @@
+#pragma once
+#include "shell/platform/d3d9.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A fresh folder under the system's temporary directory, removed on destruction.
+// While it lives, the process's working directory can be switched into it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+    // Writes `content` to a file below the folder (creating sub-folders) and returns its path.
+    std::filesystem::path Write(const std::string& relative, const std::string& content) const;
+    std::filesystem::path Write(const std::string& relative, const std::vector<uint8_t>& content) const;
+    std::string Read(const std::string& relative) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Changes the working directory for its lifetime.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const std::filesystem::path& dir);
+    ~ScopedWorkingDirectory();
+
+private:
+    std::filesystem::path m_previous;
+};
+
+// A headless device in g_pD3DDevice (and g_pD3D) for the test's lifetime.
+class HeadlessDevice {
+public:
+    HeadlessDevice();
+    ~HeadlessDevice();
+    IDirect3DDevice9& Device() { return *m_device; }
+    const std::vector<DeviceCall>& Calls() const { return m_device->Calls(); }
+    void ClearCalls() { m_device->ClearCalls(); }
+    // The recorded calls of one name, in order.
+    std::vector<DeviceCall> CallsNamed(const std::string& name) const;
+
+private:
+    IDirect3D9* m_d3d = nullptr;
+    IDirect3DDevice9* m_device = nullptr;
+    IDirect3D9* m_previousD3D = nullptr;
+    IDirect3DDevice9* m_previousDevice = nullptr;
+};
+
+// A private X server (Xvfb) on a free display, 1024 x 768 x 24, for tests that
+// draw real frames. DISPLAY points at it while it lives.
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    bool Running() const { return m_pid > 0; }
+    std::string Display() const;
+
+private:
+    int m_pid = -1;
+    int m_display = -1;
+    std::string m_previousDisplay;
+    bool m_hadDisplay = false;
+};
+
+}  // namespace testsupport
