@@ -1,0 +1,12 @@
+#include "shell/FrameClock.h"
+
+#include "shell/platform/win.h"
+
+FrameClock g_frameClock;
+
+void FrameClock::BeginFrame() { frameStart = PlatformMilliseconds(); }
+
+void FrameClock::EndFrame()
+{
+    framesPerSecond = static_cast<float>(1000.0 / (PlatformMilliseconds() - frameStart));
+}
