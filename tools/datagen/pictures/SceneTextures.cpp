@@ -63,7 +63,7 @@ Canvas Detail()
             const float fine = Fractal(fx, fy, 8.0f, 32, 2, 32);
             const CellDistance pits = Cells(fx, fy, 21.3333f, 12, 33);
             const float scuff = Smoothstep(0.04f, 0.0f, pits.second - pits.nearest) * 0.5f;
-            const float value = (smudge - 0.5f) * 0.32f + (fine - 0.5f) * 0.08f + scuff * 0.06f;
+            const float value = (smudge - 0.5f) * 0.24f + (fine - 0.5f) * 0.07f + scuff * 0.05f;
             values.At(x, y) = value;
             sum += value;
         }
