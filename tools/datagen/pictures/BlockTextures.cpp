@@ -80,6 +80,31 @@ void Stencil(Canvas& canvas, const Shape& shape, Rgba paint, uint32_t seed)
     });
 }
 
+// A crate face's boards: a frame `frame` pixels wide whose boards meet at
+// mitred corners, and inside it boards `spacing` wide, upright or lying.
+void PaintCrateBoards(Canvas& canvas, Field& height, float frame, float spacing, bool innerUpright, uint32_t seed)
+{
+    for (int y = 0; y < kBlockSize; ++y) {
+        for (int x = 0; x < kBlockSize; ++x) {
+            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+            const float dx = std::min(fx, kBlockSize - fx), dy = std::min(fy, kBlockSize - fy);
+            const float edge = std::min(dx, dy);
+            const bool inFrame = edge < frame;
+            const bool upright = inFrame ? dx < dy : innerUpright;
+            const float inner = innerUpright ? fx - frame : fy - frame;
+            const int board = inFrame ? (upright ? (fx < 128 ? 0 : 1) : (fy < 128 ? 2 : 3)) : 4 + int(inner / spacing);
+            const float along = upright ? fy : fx, across = upright ? fx : fy;
+            const float grain = Grain(along, across + float(board) * 37.0f, seed + uint32_t(board));
+            float seam = std::abs(edge - frame);
+            seam = std::min(seam, inFrame ? std::abs(dx - dy) * 0.7f : DistanceToLine(inner, spacing));
+            const float gap = Smoothstep(0.6f, 2.2f, seam);
+            height.At(x, y) = gap * (inFrame ? 1.0f : 0.72f) + grain * 0.05f;
+            const Rgba wood = BoardColour(grain, HashUnit(board, 0, seed + 100));
+            canvas.At(x, y) = Scale(wood, (inFrame ? 1.03f : 0.89f) * (0.45f + 0.55f * gap));
+        }
+    }
+}
+
 // A breakable block's side: horizontal boards in a board frame, iron bands
 // across top and bottom, and the foundry's spark stencilled in the middle.
 Canvas CrateSide()
@@ -87,28 +112,7 @@ Canvas CrateSide()
     constexpr float kFrame = 26.0f, kBandTop = 34.0f, kBandBottom = 222.0f, kBandHalf = 9.0f;
     Field height(kBlockSize, kBlockSize);
     Canvas canvas(kBlockSize, kBlockSize);
-    for (int y = 0; y < kBlockSize; ++y) {
-        for (int x = 0; x < kBlockSize; ++x) {
-            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
-            const float edge = std::min({fx, fy, kBlockSize - fx, kBlockSize - fy});
-            const bool inFrame = edge < kFrame;
-            // The frame's boards meet at mitred corners; inside, four boards run across.
-            const bool vertical = inFrame && std::min(fx, kBlockSize - fx) < std::min(fy, kBlockSize - fy);
-            const int board = inFrame ? (vertical ? (fx < 128 ? 0 : 1) : (fy < 128 ? 2 : 3)) : 4 + int((fy - kFrame) / 51.0f);
-            const float along = vertical ? fy : fx, across = vertical ? fx : fy;
-            const float grain = Grain(along, across + float(board) * 37.0f, 200 + uint32_t(board));
-            const float shade = HashUnit(board, 0, 201);
-            Rgba wood = BoardColour(grain, shade);
-            float seam = 10.0f;
-            if (!inFrame) seam = DistanceToLine(fy - kFrame, 51.0f);
-            seam = std::min(seam, std::abs(edge - kFrame));
-            if (inFrame) seam = std::min(seam, std::abs(std::min(fx, kBlockSize - fx) - std::min(fy, kBlockSize - fy)) * 0.7f);
-            const float gap = Smoothstep(0.6f, 2.2f, seam);
-            height.At(x, y) = gap * (inFrame ? 1.0f : 0.75f) + grain * 0.05f;
-            wood = Scale(wood, (inFrame ? 1.0f : 0.9f) * (0.45f + 0.55f * gap));
-            canvas.At(x, y) = wood;
-        }
-    }
+    PaintCrateBoards(canvas, height, kFrame, 51.0f, false, 200);
     Stencil(canvas, SparkStencil({128.0f, 128.0f}, 58.0f), WithAlpha(Hex(0x2a1a10), 0.8f), 202);
     // Iron bands across the top and the bottom boards, riveted at each frame board.
     for (const float band : {kBandTop, kBandBottom}) {
@@ -140,25 +144,7 @@ Canvas CrateTop()
     constexpr float kFrame = 30.0f;
     Field height(kBlockSize, kBlockSize);
     Canvas canvas(kBlockSize, kBlockSize);
-    for (int y = 0; y < kBlockSize; ++y) {
-        for (int x = 0; x < kBlockSize; ++x) {
-            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
-            const float dx = std::min(fx, kBlockSize - fx), dy = std::min(fy, kBlockSize - fy);
-            const float edge = std::min(dx, dy);
-            const bool inFrame = edge < kFrame;
-            const bool vertical = inFrame && dx < dy;
-            const int board = inFrame ? (vertical ? (fx < 128 ? 0 : 1) : (fy < 128 ? 2 : 3)) : 4 + int((fx - kFrame) / 49.0f);
-            const float along = (inFrame ? vertical : true) ? fy : fx, across = (inFrame ? vertical : true) ? fx : fy;
-            const float grain = Grain(along, across + float(board) * 29.0f, 210 + uint32_t(board));
-            Rgba wood = BoardColour(grain, HashUnit(board, 0, 211));
-            float seam = std::abs(edge - kFrame);
-            if (!inFrame) seam = std::min(seam, DistanceToLine(fx - kFrame, 49.0f));
-            if (inFrame) seam = std::min(seam, std::abs(dx - dy) * 0.7f);
-            const float gap = Smoothstep(0.6f, 2.2f, seam);
-            height.At(x, y) = gap * (inFrame ? 1.0f : 0.7f) + grain * 0.05f;
-            canvas.At(x, y) = Scale(wood, (inFrame ? 1.05f : 0.88f) * (0.45f + 0.55f * gap));
-        }
-    }
+    PaintCrateBoards(canvas, height, kFrame, 49.0f, true, 210);
     for (int corner = 0; corner < 4; ++corner) {
         const float sx = (corner % 2) ? -1.0f : 1.0f, sy = (corner / 2) ? -1.0f : 1.0f;
         const Point origin{(corner % 2) ? float(kBlockSize) : 0.0f, (corner / 2) ? float(kBlockSize) : 0.0f};
