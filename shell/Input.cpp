@@ -9,21 +9,53 @@ constexpr DWORD kCooperation = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 // Logs one start-up step by its outcome.
 void LogStep(bool succeeded, const char* failure, const char* success) { LogWrite(succeeded ? success : failure); }
 
-// A step on a device that was never created fails like the call itself would.
-bool SetFormat(IDirectInputDevice8A* device, const DIDATAFORMAT& format)
-{
-    return device && SUCCEEDED(device->SetDataFormat(&format));
-}
+// The log lines of one device's set-up: failure, then success, per step.
+struct DeviceSetUpLines {
+    const char* createFailed;
+    const char* created;
+    const char* formatFailed;
+    const char* formatSet;
+    const char* cooperationFailed;
+    const char* cooperationSet;
+    const char* acquiring;
+};
 
-bool SetCooperation(IDirectInputDevice8A* device)
-{
-    return device && SUCCEEDED(device->SetCooperativeLevel(g_hWnd, kCooperation));
-}
+constexpr DeviceSetUpLines kKeyboardLines = {
+    "   Nepodarilo sa nastavit klavesnicu",
+    "   Klavesnica nastavena",
+    "   Nepodarilo sa nastavit format klavesnice",
+    "   Format klavesnice nastaveny",
+    "   nepodarilo sa nastavit ccoperative level pre klavesnicu",
+    "   cooperative level pre klavesnicu nastaveny",
+    "   Acquire klavesnica",
+};
 
-IDirectInputDevice8A* CreateDevice(IDirectInput8A* input, GUID kind)
+constexpr DeviceSetUpLines kMouseLines = {
+    "   Nepodarilo sa nastavit mys ",
+    "   Mys nastavena",
+    "   Nepodarilo sa nastavit formaty mysi",
+    "   Format myse nastavena",
+    "   nepodarilo sa nastavit ccoperative level pre mys",
+    "   cooperative level pre mys nastaveny",
+    "   Acquire mys",
+};
+
+// Creates one device, sets its data format and cooperative level and acquires
+// it, logging each step. A step on a device that was never created counts as
+// failed, as the call itself would.
+IDirectInputDevice8A* SetUpDevice(IDirectInput8A* input, GUID kind, const DIDATAFORMAT& format,
+                                  const DeviceSetUpLines& lines)
 {
     IDirectInputDevice8A* device = nullptr;
-    if (!input || FAILED(input->CreateDevice(kind, &device, nullptr))) return nullptr;
+    if (input && FAILED(input->CreateDevice(kind, &device, nullptr))) device = nullptr;
+    LogStep(device, lines.createFailed, lines.created);
+    LogStep(device && SUCCEEDED(device->SetDataFormat(&format)), lines.formatFailed, lines.formatSet);
+    LogStep(device && SUCCEEDED(device->SetCooperativeLevel(g_hWnd, kCooperation)), lines.cooperationFailed,
+            lines.cooperationSet);
+    if (device) {
+        LogWrite(lines.acquiring);
+        device->Acquire();
+    }
     return device;
 }
 
@@ -44,27 +76,8 @@ void InputState::InitInput()
     m_pDirectInput = SUCCEEDED(result) ? static_cast<IDirectInput8A*>(created) : nullptr;
     LogStep(m_pDirectInput, "   Nepodarilo sa vytvori\x9D m_pDirectInput", "   m_pDirectInput vytvoreny");
 
-    keyboard = CreateDevice(m_pDirectInput, GUID_SysKeyboard);
-    LogStep(keyboard, "   Nepodarilo sa nastavit klavesnicu", "   Klavesnica nastavena");
-    LogStep(SetFormat(keyboard, c_dfDIKeyboard),
-            "   Nepodarilo sa nastavit format klavesnice", "   Format klavesnice nastaveny");
-    LogStep(SetCooperation(keyboard), "   nepodarilo sa nastavit ccoperative level pre klavesnicu",
-            "   cooperative level pre klavesnicu nastaveny");
-    if (keyboard) {
-        LogWrite("   Acquire klavesnica");
-        keyboard->Acquire();
-    }
-
-    mouse = CreateDevice(m_pDirectInput, GUID_SysMouse);
-    LogStep(mouse, "   Nepodarilo sa nastavit mys ", "   Mys nastavena");
-    LogStep(SetFormat(mouse, c_dfDIMouse),
-            "   Nepodarilo sa nastavit formaty mysi", "   Format myse nastavena");
-    LogStep(SetCooperation(mouse), "   nepodarilo sa nastavit ccoperative level pre mys",
-            "   cooperative level pre mys nastaveny");
-    if (mouse) {
-        LogWrite("   Acquire mys");
-        mouse->Acquire();
-    }
+    keyboard = SetUpDevice(m_pDirectInput, GUID_SysKeyboard, c_dfDIKeyboard, kKeyboardLines);
+    mouse = SetUpDevice(m_pDirectInput, GUID_SysMouse, c_dfDIMouse, kMouseLines);
 }
 
 void InputState::ReadKeyboard()
