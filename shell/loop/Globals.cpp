@@ -1,11 +1,12 @@
 // The long-lived objects, defined in one place so that they are constructed in
 // this order before the entry function runs and destroyed in reverse after it.
 #include "scene/Camera.h"
+#include "shell/Graphics.h"
 
 // 1: Screens g_screens       (screens/Screens.h)
 // 2: GameAssets g_gameAssets (game/GameAssets.h)
 Camera g_camera;
-// 4: GraphicsSettings g_graphicsSettings (shell/Graphics.h)
+GraphicsSettings g_graphicsSettings;
 // 5: InputState g_input      (shell/Input.h)
 // 6: LightList g_lights      (shell/Lights.h)
 // 7: Scene g_scene           (scene/Scene.h)
