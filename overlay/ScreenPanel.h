@@ -52,7 +52,7 @@ public:
 private:
     void UpdateVertices();
     Vector3 RotateAroundCenter(Vector3 corner) const;
-    IDirect3DTexture9* FrameTexture(int index) const;
+    IDirect3DTexture9* FrameTexture() const;  // of the integer part of `frame`, or none
 
     std::vector<TextureHandle> m_textures;     // one slot per frame; empty slots hold none
     std::array<ScreenVertex, 6> m_vertices{};  // the first four are drawn as a fan
@@ -61,3 +61,6 @@ private:
     float m_height = 0.0f;  // pixels
     int m_frameCount = 0;   // AddFrame calls that took a slot, failed loads included
 };
+
+// The full-screen picture drawn under the game.
+extern ScreenPanel g_background;
