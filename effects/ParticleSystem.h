@@ -52,8 +52,8 @@ private:
     std::vector<TextureHandle> m_textures;   // one per frame index; empty until set
     VertexBufferHandle m_vertexBuffer;       // room for maxParticles quads
     std::vector<int> m_particleFrames;       // frame index of each queued quad; -1 never drawn
-    std::vector<int> m_frameStarts;          // per frame index: first vertex in the buffer at Flush
-    std::vector<int> m_frameQuads;           // per frame index: quads copied at Flush
+    std::vector<int> m_frameQuads;           // per frame index: quads drawn at Flush
+    std::vector<int> m_copyCursors;          // per frame index: where its next quad goes in the buffer
     int m_particleCount = 0;
     int m_vertexCount = 0;
     int m_maxParticles = 0;
