@@ -1,6 +1,7 @@
 // The long-lived objects, defined in one place so that they are constructed in
 // this order before the entry function runs and destroyed in reverse after it.
 #include "scene/Camera.h"
+#include "scene/Scene.h"
 
 // 1: Screens g_screens       (screens/Screens.h)
 // 2: GameAssets g_gameAssets (game/GameAssets.h)
@@ -8,7 +9,7 @@ Camera g_camera;
 // 4: GraphicsSettings g_graphicsSettings (shell/Graphics.h)
 // 5: InputState g_input      (shell/Input.h)
 // 6: LightList g_lights      (shell/Lights.h)
-// 7: Scene g_scene           (scene/Scene.h)
+Scene g_scene;
 // 8: ScreenPanel g_background (overlay/ScreenPanel.h)
 // 9: Sound g_music           (sound/Sound.h)
 // GameWorld g_gameWorld      (game/GameWorld.h)
