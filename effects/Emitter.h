@@ -11,7 +11,7 @@
 #include <vector>
 
 class ParticleSystem;
-class Scene;
+struct Scene;
 
 struct EmitterParticle {
     Vector3 position;
