@@ -12,10 +12,11 @@ struct OctreeBuilder {
     float minHalfWidth = 0.0f;  // a node at least this wide (half-width) splits
     OctreeCandidates candidates = OctreeCandidates::ParentList;
     std::vector<int32_t> everyFace;  // 0 .. faces.size() - 1
+    int64_t nodes = 0;               // nodes built so far
     int64_t entries = 0;             // face entries listed so far in all nodes
 
     // Fills the node whose min and max are set, then its subtree; false when
-    // the tree grows beyond kMaxOctreeEntries.
+    // the tree grows beyond its bounds.
     bool BuildNode(OctreeNode& node, std::span<const int32_t> parentFaces, int depth)
     {
         node.center = {(node.min.x + node.max.x) / 2, (node.min.y + node.max.y) / 2, (node.min.z + node.max.z) / 2};
@@ -25,7 +26,7 @@ struct OctreeBuilder {
         for (const int32_t f : tested)
             if (FaceTouchesNode(node, faces[f])) node.faceIndices.push_back(f);
         entries += static_cast<int64_t>(node.faceIndices.size());
-        if (entries > kMaxOctreeEntries) return false;
+        if (++nodes > kMaxOctreeNodes || entries > kMaxOctreeEntries) return false;
 
         const float halfWidth = node.center.x - node.min.x;
         if (minHalfWidth > halfWidth || node.faceIndices.empty() || depth >= kMaxOctreeDepth) {
@@ -74,7 +75,7 @@ void SetRootCube(OctreeNode& root, std::span<const SceneFace> faces)
 std::unique_ptr<OctreeNode> BuildOctree(std::span<const SceneFace> faces, int32_t minPolygonsInNode,
                                         OctreeCandidates candidates)
 {
-    OctreeBuilder builder{faces, static_cast<float>(minPolygonsInNode), candidates, {}, 0};
+    OctreeBuilder builder{faces, static_cast<float>(minPolygonsInNode), candidates, {}, 0, 0};
     builder.everyFace.resize(faces.size());
     std::iota(builder.everyFace.begin(), builder.everyFace.end(), 0);
 

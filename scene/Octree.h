@@ -28,16 +28,18 @@ struct OctreeNode {
 // binds for scenes absurdly large next to MinPolygonsInNode, or with
 // coordinates that are not finite, where halving would not end.
 constexpr int kMaxOctreeDepth = 20;
-// The most face entries all nodes' lists may hold together (64 MB): a larger
-// tree is refused rather than allocated.
-constexpr int64_t kMaxOctreeEntries = int64_t(1) << 24;
+// The largest tree built, in nodes (about 70 MB) and in face entries of all
+// nodes' lists together (32 MB): a larger one is refused rather than
+// allocated. The arena needs a few thousand nodes.
+constexpr int64_t kMaxOctreeNodes = int64_t(1) << 19;
+constexpr int64_t kMaxOctreeEntries = int64_t(1) << 23;
 
 // Each node tests only its parent's faces (the same lists, since a child lies
 // inside its parent), or every face of the scene, the plain way: kept to check
 // the first against.
 enum class OctreeCandidates { ParentList, EveryFace };
 
-// The tree over `faces`, or null when it would exceed kMaxOctreeEntries.
+// The tree over `faces`, or null when it would exceed kMaxOctreeNodes or kMaxOctreeEntries.
 // minPolygonsInNode must be positive.
 std::unique_ptr<OctreeNode> BuildOctree(std::span<const SceneFace> faces, int32_t minPolygonsInNode,
                                         OctreeCandidates candidates = OctreeCandidates::ParentList);
