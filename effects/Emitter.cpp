@@ -83,10 +83,11 @@ void Emitter::Bounce(EmitterParticle& particle) const
     // such direction and goes straight back.
     const float s = Vec3Length(particle.velocity);
     Vector3 away = Vec3Subtract(particle.velocity, Vec3Scale(m_scene->hitNormal, s));
-    if (Vec3Length(away) > 0.0f)
-        Vec3Normalize(away);
-    else
-        away = s > 0.0f ? Vec3Scale(particle.velocity, 1.0f / s) : Vector3{};
+    if (Vec3Length(away) == 0.0f) {
+        particle.velocity = Vec3Scale(particle.velocity, -bounciness);
+        return;
+    }
+    Vec3Normalize(away);
     particle.velocity = Vec3Scale(away, -s * bounciness);
 }
 

@@ -2,6 +2,7 @@
 // Small helpers for drawing tests: image files to load as textures, the
 // vertices a recorded draw sent, and the log written since LogStart.
 #include "overlay/ScreenPanel.h"
+#include "scene/tests/SceneFixtures.h"
 #include "shell/platform/d3d9.h"
 #include "testsupport/TestSupport.h"
 
@@ -16,28 +17,7 @@ namespace fixtures {
 // A 24-bit Windows bitmap of `width` x `height` texels, all of one RGB colour.
 inline std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb)
 {
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const int pixelBytes = rowBytes * height;
-    std::vector<uint8_t> file(54 + size_t(pixelBytes), 0);
-    auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&file[at], &value, 4); };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, uint32_t(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    file[26] = 1;
-    file[28] = 24;
-    put32(34, uint32_t(pixelBytes));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* texel = &file[54 + size_t(y) * rowBytes + size_t(x) * 3];
-            texel[0] = uint8_t(rgb);
-            texel[1] = uint8_t(rgb >> 8);
-            texel[2] = uint8_t(rgb >> 16);
-        }
-    return file;
+    return scenetest::Bmp(width, height, std::vector<uint32_t>(size_t(width) * height, rgb));
 }
 
 // The vertices a recorded draw sent, in the layout `Vertex`.
