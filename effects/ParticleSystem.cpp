@@ -6,7 +6,6 @@
 #include "shell/Log.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
