@@ -94,6 +94,21 @@ TEST(PictureFiles, EveryPictureHasItsFormatSizeAndDepth)
     }
 }
 
+// The scene file names its textures itself; each must be painted.
+TEST(PictureFiles, EveryTextureTheSceneNamesIsPainted)
+{
+    std::ifstream scene(picturetest::GameFile("models/scene.geo"));
+    ASSERT_TRUE(scene.is_open());
+    int named = 0;
+    for (std::string token; scene >> token;) {
+        if (token.rfind("textures/", 0) != 0) continue;
+        ++named;
+        SCOPED_TRACE(token);
+        EXPECT_TRUE(picturetest::Load(token, 0).loaded);
+    }
+    EXPECT_GT(named, 0);
+}
+
 std::vector<uint8_t> Bytes(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
