@@ -12,7 +12,7 @@
 #include <vector>
 
 // A texture coordinate as stored; the v is negated when the vertex buffer is filled.
-struct TexCoord {
+struct ModelTexCoord {
     float u = 0.0f;
     float v = 0.0f;
 };
@@ -20,7 +20,7 @@ struct TexCoord {
 // One triangle. Corner order is the reverse of the file's (A, B, C).
 struct ModelFace {
     Vector3 position[3];  // model space
-    TexCoord uv[3];       // (0, 0) where the file gives none
+    ModelTexCoord uv[3];  // (0, 0) where the file gives none
     Vector3 normal[3];    // vertex normals
     Vector3 faceNormal;   // unit normal; (0, 0, 0) for a triangle of no area
     float planeD = 0.0f;  // the face lies in faceNormal . p + planeD = 0
@@ -124,6 +124,12 @@ public:
     int32_t frameCount = 0;     // keyframes
 
 private:
+    // Sets frameCount and faceCount and allocates the keyframes and `current`.
+    void AllocateFrames(int keyframes, int faces);
+    // faceCount x 3 vertices; logs the outcome. A model with no faces gets none.
     bool CreateVertexBuffer();
-    void AllocateFrames(int frameCount, int faceCount);
+    // The derivations a loaded keyframe gets, as the flags ask.
+    void DeriveFrame(ModelFrame& frame);
+    // Frees the vertex buffer and the frames, keeping texture and material.
+    void ReleaseMesh();
 };
