@@ -1,6 +1,8 @@
 // The long-lived objects, defined in one place so that they are constructed in
 // this order before the entry function runs and destroyed in reverse after it.
+#include "overlay/ScreenPanel.h"
 #include "scene/Camera.h"
+#include "scene/Scene.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Lights.h"
@@ -11,7 +13,7 @@ Camera g_camera;
 GraphicsSettings g_graphicsSettings;
 InputState g_input;
 LightList g_lights;
-// 7: Scene g_scene           (scene/Scene.h)
-// 8: ScreenPanel g_background (overlay/ScreenPanel.h)
+Scene g_scene;
+ScreenPanel g_background;
 // 9: Sound g_music           (sound/Sound.h)
 // GameWorld g_gameWorld      (game/GameWorld.h)
