@@ -10,7 +10,9 @@
 //     EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
 //
 // Header only: it builds on testsupport, which only the tests link.
+#include "game/GameWorld.h"
 #include "scene/Camera.h"
+#include "screens/Screens.h"
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
@@ -106,9 +108,8 @@ private:
         g_camera = Camera{};
         g_input = InputState{};
         g_musicTimer = 0.0;
-        *g_modeFlags.matchOver = 0;
-        *g_modeFlags.roundOver = 0;
-        *g_modeFlags.exitPrompt = 0;
+        g_screens = Screens{};
+        g_gameWorld = GameWorld{};
     }
 
     // Drops messages a previous run left behind (a quit posted by a closed window).
