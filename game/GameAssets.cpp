@@ -237,3 +237,4 @@ void GameAssets::EmitBlastFlame(Vector3 position)
 void GameAssets::PlayExplosionSound() { ++soundPlays.explosion; }
 void GameAssets::PlayDeathSound() { ++soundPlays.death; }
 void GameAssets::PlayBonusSound() { ++soundPlays.bonus; }
+void GameAssets::PlayMenuSound() { ++soundPlays.menu; }

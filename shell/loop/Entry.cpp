@@ -3,6 +3,7 @@
 #include "game/GameAssets.h"
 #include "overlay/ScreenPanel.h"
 #include "scene/Scene.h"
+#include "screens/Screens.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Lights.h"
@@ -52,6 +53,7 @@ void ReleaseDeviceObjects()
     g_gameAssets.Release();
     g_background.Release();
     g_scene = Scene();
+    g_screens.Release();
 }
 
 void AddLight()
@@ -72,6 +74,7 @@ void StartUp(HINSTANCE instance)
     g_graphicsSettings.textureMipLevels = 8;
     g_input.InitInput();
     ShowMainWindow();
+    g_screens.LoadScreens();
     *g_modeFlags.inMenu = 1;
     g_scene.LoadScene("models/scene.geo");
     CreateBackground();
