@@ -36,8 +36,12 @@ public:
 
     // Starts the program in a fresh temporary folder, removed afterwards.
     TestDriver() : m_tempDir(std::make_unique<testsupport::TempDir>()) { Start(m_tempDir->Path()); }
-    // Starts the program in the given folder (it reads its data from there and writes log.txt).
-    explicit TestDriver(const std::filesystem::path& workingDirectory) { Start(workingDirectory); }
+    // Starts the program in the given folder (it reads its data from there and
+    // writes log.txt), headless or, under an X server, on a real OpenGL device.
+    explicit TestDriver(const std::filesystem::path& workingDirectory, DeviceMode mode = DeviceMode::Headless)
+    {
+        Start(workingDirectory, mode);
+    }
     ~TestDriver() { ShutDown(); }
     TestDriver(const TestDriver&) = delete;
     TestDriver& operator=(const TestDriver&) = delete;
@@ -81,16 +85,16 @@ public:
         std::ifstream file(m_path / "log.txt", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    // The headless device: its recorded calls and its current states.
+    // The device: headless, its recorded calls and its current states.
     IDirect3DDevice9& Device() const { return *g_pD3DDevice; }
 
 private:
-    void Start(const std::filesystem::path& workingDirectory)
+    void Start(const std::filesystem::path& workingDirectory, DeviceMode mode = DeviceMode::Headless)
     {
         m_path = workingDirectory;
         m_workingDirectory = std::make_unique<testsupport::ScopedWorkingDirectory>(workingDirectory);
         m_previousMode = GetDeviceMode();
-        SetDeviceMode(DeviceMode::Headless);
+        SetDeviceMode(mode);
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();
