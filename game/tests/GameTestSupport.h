@@ -135,6 +135,14 @@ inline std::vector<CellXZ> BurningCells()
     return cells;
 }
 
+// Particles an emitter spawned since its ring's next slot was `slotBefore`
+// (fewer than a whole ring).
+inline int SpawnedSince(const Emitter& emitter, int slotBefore)
+{
+    const int capacity = static_cast<int>(emitter.Particles().size());
+    return (emitter.NextSlot() - slotBefore + capacity) % capacity;
+}
+
 inline int LiveParticles(const Emitter& emitter)
 {
     int count = 0;
