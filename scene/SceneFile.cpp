@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -131,20 +132,22 @@ SceneFileFace ReadSceneFace(SceneFileReader& reader)
     return face;
 }
 
-// Whether indices 0 .. count - 1 each appear once; otherwise the first bad one.
+struct IndexFault {
+    int32_t index = 0;
+    bool outOfRange = false;  // otherwise repeated
+};
+
+// The first index outside 0 .. count - 1 or seen before; none when each appears once.
 template <class Block>
-bool EachIndexOnce(const std::vector<Block>& blocks, int32_t count, int32_t& bad, bool& outOfRange)
+std::optional<IndexFault> FirstBadIndex(const std::vector<Block>& blocks, int32_t count)
 {
     std::vector<bool> seen(static_cast<size_t>(count), false);
     for (const Block& block : blocks) {
-        outOfRange = block.index < 0 || block.index >= count;
-        if (outOfRange || seen[static_cast<size_t>(block.index)]) {
-            bad = block.index;
-            return false;
-        }
+        if (block.index < 0 || block.index >= count) return IndexFault{block.index, true};
+        if (seen[static_cast<size_t>(block.index)]) return IndexFault{block.index, false};
         seen[static_cast<size_t>(block.index)] = true;
     }
-    return true;
+    return std::nullopt;
 }
 
 // Texture mode 0 and 1 draw with textures[0] (mode 1 with all of them),
@@ -181,12 +184,12 @@ std::string CheckSceneFile(const SceneFile& file)
     if (file.numGroups < 0) return Fault(" chyba: zly pocet skupin %d", file.numGroups);
     if (file.numFaces < 0 || file.numFaces > kMaxSceneFaces) return Fault(" chyba: zly pocet ploch %d", file.numFaces);
 
-    int32_t bad = 0;
-    bool outOfRange = false;
-    if (!EachIndexOnce(file.groups, file.numGroups, bad, outOfRange))
-        return Fault(outOfRange ? " chyba: skupina %d mimo rozsahu" : " chyba: skupina %d je v subore dvakrat", bad);
-    if (!EachIndexOnce(file.faces, file.numFaces, bad, outOfRange))
-        return Fault(outOfRange ? " chyba: plocha %d mimo rozsahu" : " chyba: plocha %d je v subore dvakrat", bad);
+    if (const auto bad = FirstBadIndex(file.groups, file.numGroups))
+        return Fault(bad->outOfRange ? " chyba: skupina %d mimo rozsahu" : " chyba: skupina %d je v subore dvakrat",
+                     bad->index);
+    if (const auto bad = FirstBadIndex(file.faces, file.numFaces))
+        return Fault(bad->outOfRange ? " chyba: plocha %d mimo rozsahu" : " chyba: plocha %d je v subore dvakrat",
+                     bad->index);
 
     for (const SceneFileGroup& group : file.groups) {
         if (group.textureCount < 0) return Fault(" chyba: skupina %d ma zly pocet textur %d", group.index, group.textureCount);
