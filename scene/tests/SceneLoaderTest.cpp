@@ -301,6 +301,22 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithALogLineAndStaysEmpty)
     }
 }
 
+TEST_F(SceneLoaderTest, EveryCutOfAGoodFileLoadsOrIsRefused)
+{
+    const std::string good = GeoText(8, kTwoGroups, kThreeFaces);
+    for (size_t length = 0; length < good.size(); ++length) {
+        SCOPED_TRACE(length);
+        LogStart();
+        if (Load(good.substr(0, length))) {
+            EXPECT_EQ(scene.NumFaces, 3);  // only the last number was cut short
+            continue;
+        }
+        const std::vector<std::string> log = LoaderLog();
+        EXPECT_NE(log.back().find(" chyba: "), std::string::npos) << log.back();
+        EXPECT_TRUE(scene.faces.empty() && !scene.root);
+    }
+}
+
 TEST_F(SceneLoaderTest, MissingFileIsLoggedAndLeavesTheSceneEmpty)
 {
     EXPECT_FALSE(scene.LoadScene("models/none.geo"));
