@@ -50,7 +50,8 @@ public:
         if (Failed()) return 0.0f;
         char* end = nullptr;
         const float value = std::strtof(token.c_str(), &end);
-        if (token.empty() || end != token.c_str() + token.size()) Fail(Fault(" chyba: zle realne cislo na riadku %d", m_line));
+        if (token.empty() || end != token.c_str() + token.size())
+            Fail(Fault(" chyba: zle realne cislo na riadku %d", m_line));
         return value;
     }
 
@@ -180,7 +181,8 @@ std::string ReadSceneFile(std::string_view text, SceneFile& file)
 
 std::string CheckSceneFile(const SceneFile& file)
 {
-    if (file.minPolygonsInNode <= 0) return Fault(" chyba: MinPolygonsInNode %d musi byt kladne", file.minPolygonsInNode);
+    if (file.minPolygonsInNode <= 0)
+        return Fault(" chyba: MinPolygonsInNode %d musi byt kladne", file.minPolygonsInNode);
     if (file.numGroups < 0) return Fault(" chyba: zly pocet skupin %d", file.numGroups);
     if (file.numFaces < 0 || file.numFaces > kMaxSceneFaces) return Fault(" chyba: zly pocet ploch %d", file.numFaces);
 
@@ -192,7 +194,8 @@ std::string CheckSceneFile(const SceneFile& file)
                      bad->index);
 
     for (const SceneFileGroup& group : file.groups) {
-        if (group.textureCount < 0) return Fault(" chyba: skupina %d ma zly pocet textur %d", group.index, group.textureCount);
+        if (group.textureCount < 0)
+            return Fault(" chyba: skupina %d ma zly pocet textur %d", group.index, group.textureCount);
         if (group.textureCount < TexturesUsed(group.textureMode))
             return Fault(" chyba: skupina %d ma malo textur pre mod %d", group.index, group.textureMode);
     }

@@ -101,7 +101,8 @@ TEST(Octree, SpanningFaceIsInBothLeavesAndABoundaryPlaneFaceInNone)
     ExpectBox(*root, {0, -50, 0}, {100, 50, 100});
     EXPECT_TRUE(LeavesListing(*root, 0).empty());
     EXPECT_EQ(root->faceIndices, (std::vector<int32_t>{0, 1}));  // the root still lists the floor
-    EXPECT_EQ(LeavesListing(*root, 1), (std::vector<const OctreeNode*>{root->children[6].get(), root->children[7].get()}));
+    const std::vector<const OctreeNode*> bothSides = {root->children[6].get(), root->children[7].get()};
+    EXPECT_EQ(LeavesListing(*root, 1), bothSides);
 }
 
 void ExpectSameTree(const OctreeNode& a, const OctreeNode& b)
