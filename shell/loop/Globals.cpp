@@ -1,5 +1,6 @@
 // The long-lived objects, defined in one place so that they are constructed in
 // this order before the entry function runs and destroyed in reverse after it.
+#include "overlay/ScreenPanel.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "shell/Graphics.h"
@@ -13,6 +14,6 @@ GraphicsSettings g_graphicsSettings;
 InputState g_input;
 LightList g_lights;
 Scene g_scene;
-// 8: ScreenPanel g_background (overlay/ScreenPanel.h)
+ScreenPanel g_background;
 // 9: Sound g_music           (sound/Sound.h)
 // GameWorld g_gameWorld      (game/GameWorld.h)
