@@ -33,6 +33,11 @@ Vec3 FaceNormal(const Triangle& triangle);  // unit, outward; zero for a degener
 void AddTriangle(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c);
 // A planar quad a, b, c, d in order round its front: (b - a) x (d - a) points out.
 void AddQuad(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c, const Corner& d);
+// The same quad cut into a grid of pieces no longer than `maxEdge` on either
+// side (positions and texture coordinates interpolated). The scene's segment
+// query takes points just outside a long edge for hits, so collidable faces
+// near the play area are kept short.
+void AddPanel(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c, const Corner& d, float maxEdge);
 
 // One point of a profile turned round an axis: `radius` from the axis at
 // `height` along it; `along` is the texture parameter there (0 first point, 1 last).
@@ -59,21 +64,27 @@ void AddSphere(Mesh& mesh, const Frame& frame, int segments, int rings, const Su
 // The point of the unit sphere at (around, along) of AddSphere.
 Vec3 SpherePoint(float around, float along);
 
-// A capped cylinder of `radius` from height `bottom` to `top` on the frame's y
-// axis. along: 0..1 over bottom cap, side and top cap by length.
+// A cylinder of `radius` from height `bottom` to `top` on the frame's y
+// axis, with the ends asked for (an end standing on something is hidden).
+// along: 0..1 over bottom cap, side and top cap by length.
+struct Ends {
+    bool bottom = true, top = true;
+};
 void AddCylinder(Mesh& mesh, const Frame& frame, float radius, float bottom, float top, int segments,
-                 const SurfaceUv& uv);
+                 const SurfaceUv& uv, Ends ends = {});
 
-// A tube of `radius` along `path` (at least two points) with closed ends.
+// A tube of `radius` along `path` (at least two points), its ends closed if asked.
 // around: 0..1 round the tube; along: 0 at the first point, 1 at the last.
-void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments, const SurfaceUv& uv);
+void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments, const SurfaceUv& uv,
+             Ends ends = {});
 
 // An axis-aligned box; each face maps the texture with `texelsPerUnit`
 // repeats per world unit (planar, u and v along the face as seen from outside).
 struct BoxFaces {
     bool bottom = true, top = true, left = true, right = true, back = true, front = true;
 };
-void AddBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces faces = {});
+// `maxEdge` above 0 cuts the faces as AddPanel does.
+void AddBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces faces = {}, float maxEdge = 0.0f);
 
 // Every corner of `mesh` moved by `frame`.
 void Transform(Mesh& mesh, const Frame& frame);
