@@ -17,6 +17,16 @@ using platformtest::SeenMessages;
 
 class PlatformWindowTest : public platformtest::RealWindowTest {};
 
+void PushAltEnter(HWND window)
+{
+    SDL_Event altEnter{};
+    altEnter.type = SDL_KEYDOWN;
+    altEnter.key.windowID = SDL_GetWindowID(SdlWindowOf(window));
+    altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    altEnter.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&altEnter);
+}
+
 TEST_F(PlatformWindowTest, CloseRequestsEndInTheQuitMessage)
 {
     struct Case {
@@ -71,19 +81,14 @@ TEST_F(PlatformWindowTest, PopupIsFullScreenAndAltEnterToggles)
     if (IsSkipped()) return;
     PumpAll();
     EXPECT_TRUE(IsFullScreenWindow(m_window));
-    SDL_Event altEnter{};
-    altEnter.type = SDL_KEYDOWN;
-    altEnter.key.windowID = SDL_GetWindowID(SdlWindowOf(m_window));
-    altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    altEnter.key.keysym.mod = KMOD_LALT;
-    SDL_PushEvent(&altEnter);
+    PushAltEnter(m_window);
     PumpAll();
     EXPECT_FALSE(IsFullScreenWindow(m_window));
     int width = 0, height = 0;
     SDL_GetWindowSize(SdlWindowOf(m_window), &width, &height);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
-    SDL_PushEvent(&altEnter);
+    PushAltEnter(m_window);
     PumpAll();
     EXPECT_TRUE(IsFullScreenWindow(m_window));
 }
@@ -146,12 +151,7 @@ TEST_F(PlatformWindowTest, PresentScalesThePictureToTheDesktopOrShowsItInAWindow
     EXPECT_EQ(fullScreen.At(1, 1), kColor & 0xFFFFFF);
     EXPECT_EQ(fullScreen.At(1022, 766), kColor & 0xFFFFFF);
 
-    SDL_Event altEnter{};
-    altEnter.type = SDL_KEYDOWN;
-    altEnter.key.windowID = SDL_GetWindowID(SdlWindowOf(m_window));
-    altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    altEnter.key.keysym.mod = KMOD_LALT;
-    SDL_PushEvent(&altEnter);
+    PushAltEnter(m_window);
     presentFrame();
     const Screenshot windowed(*m_xvfb);  // 800 x 600 in the middle of the desktop
     ASSERT_TRUE(windowed.Taken());
