@@ -1,9 +1,58 @@
 #include "tools/datagen/DataSet.h"
+#include "tools/datagen/geometry/ArenaScene.h"
+#include "tools/datagen/geometry/AseFile.h"
+#include "tools/datagen/geometry/BlockMesh.h"
+#include "tools/datagen/geometry/BombModel.h"
+#include "tools/datagen/geometry/FigureModel.h"
+#include "tools/datagen/geometry/FileOutput.h"
+#include "tools/datagen/geometry/LevelFile.h"
+#include "tools/datagen/geometry/Md2File.h"
 
-// Placeholder until this half of the data arrives.
+#include <cstdio>
+
+namespace {
+
+bool WriteMd2(const std::filesystem::path& path, const Md2Model& model)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!FormatMd2(model, bytes, error)) {
+        std::fprintf(stderr, "datagen: %s: %s\n", path.string().c_str(), error.c_str());
+        return false;
+    }
+    return WriteWholeFile(path, bytes);
+}
+
+Md2Model BombFile()
+{
+    Md2Model model;
+    model.skinName = "textures/bomba.jpg";
+    model.frames = {BombModel()};
+    model.frameNames = {"bomb"};
+    return model;
+}
+
+Md2Model FigureFile()
+{
+    Md2Model model;
+    model.skinName = "textures/player1.jpg";
+    for (int frame = 0; frame < kFigureFrames; ++frame) {
+        model.frames.push_back(FigureFrame(frame));
+        model.frameNames.push_back(FigureFrameName(frame));
+    }
+    return model;
+}
+
+}  // namespace
+
 bool WriteGeometry(const std::filesystem::path& root)
 {
-    std::error_code error;
-    std::filesystem::create_directories(root / "models", error);
-    return !error;
+    const std::filesystem::path models = root / "models";
+    bool ok = WriteWholeFile(models / "level.txt", FormatLevel());
+    ok = WriteWholeFile(models / "scene.geo", FormatScene(ArenaScene())) && ok;
+    ok = WriteWholeFile(models / "kockas.ase", FormatAse("block_body", BlockBody())) && ok;
+    ok = WriteWholeFile(models / "kockav.ase", FormatAse("block_top", BlockTop())) && ok;
+    ok = WriteMd2(models / "bomba.md2", BombFile()) && ok;
+    ok = WriteMd2(models / "player1.md2", FigureFile()) && ok;
+    return ok;
 }

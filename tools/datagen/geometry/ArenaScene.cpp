@@ -1,0 +1,348 @@
+#include "tools/datagen/geometry/ArenaScene.h"
+
+#include "tools/datagen/Names.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Heights in world units.
+constexpr float kDeck = -2.0f;        // the roof round the raised test floor
+constexpr float kChannelDepth = 1.5f; // ember surface below the deck
+constexpr float kFarWallTop = 7.0f;   // far and side walls
+constexpr float kNearWallTop = 2.5f;  // near side kept low: every camera looks over it
+constexpr float kArenaMin = -5.0f;    // inner faces of the border wall
+constexpr float kArenaMax = 125.0f;
+constexpr float kWallThickness = 5.0f;
+
+struct Rect {
+    float x0, z0, x1, z1;
+    bool Contains(float x, float z) const { return x > x0 && x < x1 && z > z0 && z < z1; }
+};
+
+// The ember channel ring round the plinth: outer and inner edges.
+constexpr Rect kChannelOuter = {-21.0f, -21.0f, 141.0f, 141.0f};
+constexpr Rect kChannelInner = {-15.0f, -15.0f, 135.0f, 135.0f};
+constexpr Rect kPlinth = {kArenaMin - kWallThickness, kArenaMin - kWallThickness, kArenaMax + kWallThickness,
+                          kArenaMax + kWallThickness};
+// The roof deck reaches the fronts of the halls round it.
+constexpr Rect kDeckArea = {-82.0f, -78.0f, 178.0f, 232.0f};
+
+enum GroupIndex : int {
+    kFloorGroup,
+    kWallGroup,
+    kIronGroup,
+    kBrassRoundGroup,
+    kIronRoundGroup,
+    kRoofGroup,
+    kWoodGroup,
+    kEmberGroup,
+    kGlowGroup,
+    kGrateGroup,
+    kGroupCount
+};
+
+SceneDescription EmptyGroups()
+{
+    SceneDescription scene;
+    // Leaves of about 22 units: the tree stays three levels deep.
+    scene.minPolygonsInNode = 25;
+    scene.groups.resize(kGroupCount);
+    SceneGroup& floor = scene.groups[kFloorGroup];
+    floor.textures = {names::kFloor, names::kDetail};
+    floor.textureMode = 2;
+    scene.groups[kWallGroup].textures = {names::kWall};
+    SceneGroup& iron = scene.groups[kIronGroup];
+    iron.textures = {names::kIron};
+    iron.materialKind = 1;
+    iron.specular = 1;
+    SceneGroup& brass = scene.groups[kBrassRoundGroup];
+    brass.textures = {names::kBrass};
+    brass.materialKind = 1;
+    brass.specular = 1;
+    brass.smoothNormals = 1;
+    SceneGroup& ironRound = scene.groups[kIronRoundGroup];
+    ironRound.textures = {names::kIron};
+    ironRound.materialKind = 1;
+    ironRound.specular = 1;
+    ironRound.smoothNormals = 1;
+    scene.groups[kRoofGroup].textures = {names::kRoof};
+    scene.groups[kWoodGroup].textures = {names::kWood};
+    SceneGroup& ember = scene.groups[kEmberGroup];
+    ember.textures.assign(names::kEmber.begin(), names::kEmber.end());
+    ember.textureMode = 1;
+    ember.frameDuration = 110.0f;
+    SceneGroup& glow = scene.groups[kGlowGroup];
+    glow.textures = {names::kGlow};
+    glow.blendMode = 2;
+    glow.noCollision = 1;
+    SceneGroup& grate = scene.groups[kGrateGroup];
+    grate.textures = {names::kGrate};
+    grate.blendMode = 1;
+    grate.noCollision = 1;
+    return scene;
+}
+
+Mesh& Faces(SceneDescription& scene, GroupIndex group) { return scene.groups[group].faces; }
+
+// The floor, textured by position: one slate tile per cell (the picture
+// holds 2 x 2). Its quads are shifted off the cells so that no cell centre
+// lies on a triangle's edge, where the segment query would be unsure.
+void AddFloor(SceneDescription& scene)
+{
+    std::vector<float> lines = {kArenaMin};
+    for (float x = 2.5f; x < kArenaMax; x += 10.0f) lines.push_back(x);
+    lines.push_back(kArenaMax);
+    const auto corner = [](float x, float z) { return Corner{{x, 0.0f, z}, {(x + 5.0f) / 20.0f, (z + 5.0f) / 20.0f}}; };
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        for (size_t j = 0; j + 1 < lines.size(); ++j) {
+            const float x0 = lines[i], x1 = lines[i + 1], z0 = lines[j], z1 = lines[j + 1];
+            // Split along the diagonal from (x0, z1) to (x1, z0), away from the cell centres.
+            AddTriangle(Faces(scene, kFloorGroup), corner(x0, z0), corner(x0, z1), corner(x1, z0));
+            AddTriangle(Faces(scene, kFloorGroup), corner(x0, z1), corner(x1, z1), corner(x1, z0));
+        }
+}
+
+void AddBorderWall(SceneDescription& scene)
+{
+    Mesh& wall = Faces(scene, kWallGroup);
+    Mesh& iron = Faces(scene, kIronGroup);
+    const float lo = kArenaMin - kWallThickness, hi = kArenaMax + kWallThickness;
+    constexpr float kTile = 0.1f;  // one picture of stones per 10 units
+    // Far wall, then the two sides between the far and the near wall, then the low near wall.
+    AddBox(wall, {lo, kDeck, lo}, {hi, kFarWallTop, kArenaMin}, kTile, {.bottom = false, .top = false});
+    AddBox(wall, {lo, kDeck, kArenaMin}, {kArenaMin, kFarWallTop, kArenaMax}, kTile,
+           {.bottom = false, .top = false, .back = false});
+    AddBox(wall, {kArenaMax, kDeck, kArenaMin}, {hi, kFarWallTop, kArenaMax}, kTile,
+           {.bottom = false, .top = false, .back = false});
+    AddBox(wall, {lo, kDeck, kArenaMax}, {hi, kNearWallTop, hi}, kTile, {.bottom = false, .top = false});
+    // Iron coping along the tops, flush with the inner faces.
+    constexpr float kCoping = 0.6f, kOverhang = 0.5f;
+    AddBox(iron, {lo - kOverhang, kFarWallTop, lo - kOverhang}, {hi + kOverhang, kFarWallTop + kCoping, kArenaMin}, kTile,
+           {.bottom = false});
+    AddBox(iron, {lo - kOverhang, kFarWallTop, kArenaMin}, {kArenaMin, kFarWallTop + kCoping, kArenaMax}, kTile,
+           {.bottom = false, .back = false});
+    AddBox(iron, {kArenaMax, kFarWallTop, kArenaMin}, {hi + kOverhang, kFarWallTop + kCoping, kArenaMax}, kTile,
+           {.bottom = false, .back = false});
+    AddBox(iron, {lo - kOverhang, kNearWallTop, kArenaMax}, {hi + kOverhang, kNearWallTop + kCoping, hi + kOverhang},
+           kTile, {.bottom = false});
+}
+
+SurfaceUv Wrap(float aroundRepeats, float alongRepeats)
+{
+    return [=](float around, float along) { return Uv{around * aroundRepeats, (1.0f - along) * alongRepeats}; };
+}
+
+// A round column with a brass foot and head; `lamp` puts a glow above it.
+void AddColumn(SceneDescription& scene, Vec3 foot, float height, float radius)
+{
+    AddCylinder(Faces(scene, kIronRoundGroup), Translated(foot), radius, 0.0f, height, 14, Wrap(2.0f, height / 10.0f));
+    AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), radius * 1.25f, 0.0f, 1.2f, 14, Wrap(2.0f, 0.5f));
+    AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), radius * 1.3f, height, height + 1.4f, 14,
+                Wrap(2.0f, 0.5f));
+}
+
+// A glow facing the cameras' side of the arena (+z and up).
+void AddGlow(SceneDescription& scene, Vec3 centre, float size)
+{
+    const Vec3 right = {-size, 0.0f, 0.0f};
+    const Vec3 up = Normalized({0.0f, 1.0f, -0.8f}) * size;
+    AddQuad(Faces(scene, kGlowGroup), {centre - right + up, {0.0f, 0.0f}}, {centre + right + up, {1.0f, 0.0f}},
+            {centre + right - up, {1.0f, 1.0f}}, {centre - right - up, {0.0f, 1.0f}});
+}
+
+void AddCornerColumns(SceneDescription& scene)
+{
+    const float a = kArenaMin - kWallThickness / 2.0f, b = kArenaMax + kWallThickness / 2.0f;
+    for (const float x : {a, b}) {
+        AddColumn(scene, {x, kFarWallTop, a}, 10.0f, 2.2f);
+        AddGlow(scene, {x, kFarWallTop + 15.5f, a - 1.0f}, 5.0f);
+        AddColumn(scene, {x, kNearWallTop, b}, 3.0f, 2.2f);
+    }
+}
+
+// The deck: a grid over every edge of the areas it leaves out, each cell
+// laid unless it falls into the plinth or the channel.
+void AddDeck(SceneDescription& scene)
+{
+    const std::vector<Rect> holes = {kPlinth, kChannelOuter};
+    std::vector<float> xs = {kDeckArea.x0, kDeckArea.x1}, zs = {kDeckArea.z0, kDeckArea.z1};
+    for (const Rect& hole : holes) {
+        xs.insert(xs.end(), {hole.x0, hole.x1});
+        zs.insert(zs.end(), {hole.z0, hole.z1});
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(zs.begin(), zs.end());
+    constexpr float kTile = 1.0f / 20.0f;
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t j = 0; j + 1 < zs.size(); ++j) {
+            const float x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
+            const float cx = (x0 + x1) / 2.0f, cz = (z0 + z1) / 2.0f;
+            if (x1 <= x0 || z1 <= z0 || kChannelOuter.Contains(cx, cz)) continue;
+            const auto corner = [](float x, float z) { return Corner{{x, kDeck, z}, {x * kTile, z * kTile}}; };
+            AddQuad(Faces(scene, kRoofGroup), corner(x0, z0), corner(x0, z1), corner(x1, z1), corner(x1, z0));
+        }
+}
+
+// The ember channel sunk into the deck round the plinth; a grate covers
+// its near side (below the arena's level, so nothing of the game is behind it).
+void AddEmberChannel(SceneDescription& scene)
+{
+    const float bottom = kDeck - kChannelDepth;
+    const Rect& o = kChannelOuter;
+    const Rect& n = kChannelInner;
+    const float width = n.x0 - o.x0;
+    Mesh& ember = Faces(scene, kEmberGroup);
+    const auto strip = [&](Rect r, bool alongX) {
+        const auto corner = [&](float x, float z) {
+            const float along = alongX ? x : z, across = alongX ? z - r.z0 : x - r.x0;
+            return Corner{{x, bottom, z}, {along / width, across / width}};
+        };
+        AddQuad(ember, corner(r.x0, r.z0), corner(r.x0, r.z1), corner(r.x1, r.z1), corner(r.x1, r.z0));
+    };
+    strip({o.x0, o.z0, o.x1, n.z0}, true);
+    strip({o.x0, n.z1, o.x1, o.z1}, true);
+    strip({o.x0, n.z0, n.x0, n.z1}, false);
+    strip({n.x1, n.z0, o.x1, n.z1}, false);
+
+    // Iron linings: the inner block's outward faces and the outer edge's inward ones.
+    Mesh& iron = Faces(scene, kIronGroup);
+    AddBox(iron, {n.x0, bottom, n.z0}, {n.x1, kDeck, n.z1}, 0.25f, {.bottom = false, .top = false});
+    const auto lining = [&](Vec3 a, Vec3 b) {
+        const float length = Length(b - a) * 0.25f;
+        AddQuad(iron, {{a.x, kDeck, a.z}, {0.0f, 0.0f}}, {{b.x, kDeck, b.z}, {length, 0.0f}},
+                {{b.x, bottom, b.z}, {length, 0.4f}}, {{a.x, bottom, a.z}, {0.0f, 0.4f}});
+    };
+    lining({o.x1, 0.0f, o.z0}, {o.x0, 0.0f, o.z0});
+    lining({o.x0, 0.0f, o.z0}, {o.x0, 0.0f, o.z1});
+    lining({o.x0, 0.0f, o.z1}, {o.x1, 0.0f, o.z1});
+    lining({o.x1, 0.0f, o.z1}, {o.x1, 0.0f, o.z0});
+
+    // The grate over the near run, a little below the deck.
+    const float y = kDeck - 0.25f;
+    const auto grate = [&](float x, float z) { return Corner{{x, y, z}, {x / width, (z - n.z1) / width}}; };
+    AddQuad(Faces(scene, kGrateGroup), grate(o.x0, n.z1), grate(o.x0, o.z1), grate(o.x1, o.z1), grate(o.x1, n.z1));
+}
+
+// Pipes along the outside of the far and side walls, with elbows down into the deck.
+void AddPipes(SceneDescription& scene)
+{
+    Mesh& pipes = Faces(scene, kIronRoundGroup);
+    constexpr float kRadius = 1.1f, kHeight = 3.2f;
+    const float out = kArenaMin - kWallThickness - 1.8f;       // far and left runs
+    const float outRight = kArenaMax + kWallThickness + 1.8f;  // right run
+    const Vec3 run[] = {{out, kDeck, 128.0f}, {out, kHeight, 126.0f}, {out, kHeight, out}, {outRight, kHeight, out},
+                        {outRight, kHeight, 126.0f}, {outRight, kDeck, 128.0f}};
+    for (size_t i = 0; i + 1 < std::size(run); ++i) {
+        const Vec3 a = run[i], b = run[i + 1];
+        const float length = Length(b - a);
+        const Vec3 path[] = {a, b};
+        AddTube(pipes, path, kRadius, 10, Wrap(1.0f, length / 10.0f));
+    }
+    for (const Vec3& joint : std::span(run).subspan(1, 4))
+        AddSphere(Faces(scene, kBrassRoundGroup), Scaled(joint, {1.5f, 1.5f, 1.5f}), 10, 6, Wrap(1.0f, 1.0f));
+}
+
+// Tiered wooden stands beyond the far channel, with lamp posts behind them.
+void AddStands(SceneDescription& scene)
+{
+    constexpr int kTiers = 5;
+    constexpr float kDepth = 6.0f, kRise = 3.6f, kFront = -27.0f;
+    for (int k = 0; k < kTiers; ++k) {
+        const float z1 = kFront - kDepth * float(k), z0 = z1 - kDepth;
+        const float top = kDeck + kRise * float(k + 1);
+        AddBox(Faces(scene, kWoodGroup), {-5.0f, kDeck, z0}, {125.0f, top, z1}, 0.1f,
+               {.bottom = false, .back = k == kTiers - 1});
+    }
+    const float back = kFront - kDepth * kTiers;
+    for (float x = 5.0f; x <= 115.0f; x += 27.5f) {
+        AddCylinder(Faces(scene, kIronRoundGroup), Translated({x, kDeck, back - 1.5f}), 0.7f, 0.0f, 34.0f, 8,
+                    Wrap(1.0f, 3.0f));
+        AddSphere(Faces(scene, kBrassRoundGroup), Scaled({x, kDeck + 34.5f, back - 1.5f}, {1.4f, 1.4f, 1.4f}), 10, 6,
+                  Wrap(1.0f, 1.0f));
+        AddGlow(scene, {x, kDeck + 34.5f, back - 2.5f}, 7.0f);
+    }
+}
+
+// Deterministic pseudo-random numbers for the crate stacks (a fixed seed).
+class Random {
+public:
+    explicit Random(uint32_t seed) : m_state(seed) {}
+    float Next()  // 0 .. 1
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return float(m_state >> 8) / float(1u << 24);
+    }
+
+private:
+    uint32_t m_state;
+};
+
+// Stacks of fireworks crates in two yards beside the arena; the near ones low.
+void AddCrates(SceneDescription& scene)
+{
+    Random random(20261218u);
+    const auto stack = [&](float x, float z, int levels) {
+        float y = kDeck;
+        for (int level = 0; level < levels; ++level) {
+            const float size = 5.0f + 3.0f * random.Next();
+            const float dx = (random.Next() - 0.5f) * 1.5f, dz = (random.Next() - 0.5f) * 1.5f;
+            AddBox(Faces(scene, kWoodGroup), {x + dx - size / 2.0f, y, z + dz - size / 2.0f},
+                   {x + dx + size / 2.0f, y + size * 0.8f, z + dz + size / 2.0f}, 1.0f / size, {.bottom = false});
+            y += size * 0.8f;
+        }
+    };
+    for (float z = -50.0f; z <= 150.0f; z += 20.0f) {
+        const int levels = z > 100.0f ? 1 : 1 + int(random.Next() * 3.0f);
+        stack(-40.0f - 12.0f * random.Next(), z + 6.0f * random.Next(), levels);
+        stack(-62.0f - 8.0f * random.Next(), z + 6.0f * random.Next(), levels + 1);
+        stack(157.0f + 10.0f * random.Next(), z + 6.0f * random.Next(), levels);
+    }
+}
+
+// The foundry round the roof: a long hall beyond the stands, a hall on each
+// side, and two chimneys. Tall enough to close the low camera's view.
+void AddHalls(SceneDescription& scene)
+{
+    Mesh& wall = Faces(scene, kWallGroup);
+    Mesh& iron = Faces(scene, kIronGroup);
+    constexpr float kTile = 0.05f;
+    const auto hall = [&](Vec3 lo, Vec3 hi, BoxFaces walls) {
+        BoxFaces sides = walls;
+        sides.top = false;
+        sides.bottom = false;
+        AddBox(wall, lo, hi, kTile, sides);
+        AddBox(iron, {lo.x, hi.y, lo.z}, {hi.x, hi.y + 1.0f, hi.z}, kTile, {.bottom = false});
+    };
+    hall({-125.0f, kDeck, -125.0f}, {235.0f, 72.0f, kDeckArea.z0}, {.back = false});
+    hall({-125.0f, kDeck, kDeckArea.z0}, {kDeckArea.x0, 44.0f, 232.0f}, {.left = false, .back = false});
+    hall({kDeckArea.x1, kDeck, kDeckArea.z0}, {235.0f, 64.0f, 232.0f}, {.right = false, .back = false});
+
+    // Lit windows along the long hall's front.
+    for (float x = -60.0f; x <= 170.0f; x += 23.0f) AddGlow(scene, {x, 40.0f, kDeckArea.z0 + 0.6f}, 5.5f);
+
+    for (const float x : {-40.0f, 150.0f}) {
+        const Vec3 foot = {x, 72.0f, -100.0f};
+        AddCylinder(Faces(scene, kIronRoundGroup), Translated(foot), 8.0f, 0.0f, 40.0f, 16, Wrap(3.0f, 4.0f));
+        AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), 8.6f, 34.0f, 36.5f, 16, Wrap(3.0f, 0.5f));
+        AddGlow(scene, {x, 72.0f + 44.0f, -100.0f}, 8.0f);
+    }
+}
+
+}  // namespace
+
+SceneDescription ArenaScene()
+{
+    SceneDescription scene = EmptyGroups();
+    AddFloor(scene);
+    AddBorderWall(scene);
+    AddCornerColumns(scene);
+    AddDeck(scene);
+    AddEmberChannel(scene);
+    AddPipes(scene);
+    AddStands(scene);
+    AddCrates(scene);
+    AddHalls(scene);
+    return scene;
+}
