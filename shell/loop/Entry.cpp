@@ -1,3 +1,77 @@
 #include "shell/loop/Entry.h"
 
-int WinMain(HINSTANCE, HINSTANCE, char*, int) { return 0; }
+#include "shell/Graphics.h"
+#include "shell/Input.h"
+#include "shell/Lights.h"
+#include "shell/RenderStates.h"
+#include "shell/Window.h"
+#include "shell/loop/FrameLoop.h"
+#include "shell/loop/ModeFlags.h"
+
+namespace {
+void RegisterWindowClass(HINSTANCE instance)
+{
+    WNDCLASSEXA windowClass;
+    windowClass.style = CS_CLASSDC;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowTitle;
+    RegisterClassExA(&windowClass);
+}
+
+// Full screen (a popup at the origin) unless the settings ask for a window.
+HWND CreateMainWindow(const GraphicsSettings& settings, HINSTANCE instance)
+{
+    if (settings.windowed == 1)
+        return CreateWindowExA(0, kWindowTitle, kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, settings.width,
+                               settings.height, GetDesktopWindow(), nullptr, instance, nullptr);
+    return CreateWindowExA(WS_EX_APPWINDOW, kWindowTitle, kWindowTitle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                           0, 0, settings.width, settings.height, nullptr, nullptr, instance, nullptr);
+}
+
+void ShowMainWindow()
+{
+    ShowWindow(g_hWnd, SW_SHOWDEFAULT);
+    UpdateWindow(g_hWnd);
+}
+
+void AddLight()
+{
+    g_lights.Reserve(1);
+    AddSceneLight(g_lights);
+}
+}  // namespace
+
+void StartUp(HINSTANCE instance)
+{
+    RegisterWindowClass(instance);
+    g_graphicsSettings = FixedGraphicsSettings();
+    g_hWnd = CreateMainWindow(g_graphicsSettings, instance);
+    g_hInstance = instance;
+    InitGraphics(g_graphicsSettings);
+    SetDefaultDeviceStates();
+    g_graphicsSettings.textureMipLevels = 8;
+    g_input.InitInput();
+    ShowMainWindow();
+    *g_modeFlags.inMenu = 1;
+    *g_modeFlags.cameraPreset = 0;
+    AddLight();
+}
+
+void ShutDown()
+{
+    g_lights.Free();
+    g_input.ReleaseInput();
+    ReleaseGraphics();
+    // A quit from the menu leaves the window open; closing it ended with WM_DESTROY.
+    if (g_hWnd) DestroyWindow(g_hWnd);
+    UnregisterClassA(kWindowTitle, g_hInstance);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int)
+{
+    StartUp(instance);
+    RunMessageLoop();
+    ShutDown();
+    return 0;
+}

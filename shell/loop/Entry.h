@@ -1,5 +1,12 @@
 #pragma once
+// The program: start-up, the message loop, shutdown.
 #include "shell/platform/win.h"
 
-// The program: start-up, the message loop, shutdown. Returns the exit code.
+// Takes the instance handle; the other arguments are ignored. Returns 0.
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
+
+// The window, the log, the device and its default states, input, and every
+// object the frames need, in their order. Failures are logged; start-up goes on.
+void StartUp(HINSTANCE instance);
+// Releases what StartUp created, in reverse; the global objects go after WinMain returns.
+void ShutDown();

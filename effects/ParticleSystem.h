@@ -1,0 +1,61 @@
+#pragma once
+// Many small textured squares that always face the camera (sparks, flames,
+// bonus sprites). Users queue quads one at a time during a frame; each is
+// turned toward the camera and moved to world space on the CPU when queued, and
+// Flush draws them all through one vertex buffer, grouped by texture frame,
+// with the identity world transform. The caller chooses blending, alpha test
+// and depth writes around Flush.
+#include "math/Types.h"
+#include "overlay/DeviceResource.h"
+
+#include <cstdint>
+#include <vector>
+
+// A vertex in world space with packed ARGB colour and texture uv.
+struct ParticleVertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    uint32_t diffuse = 0;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+static_assert(sizeof(ParticleVertex) == 24);
+constexpr DWORD kParticleVertexFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr int kVerticesPerQuad = 6;
+
+class ParticleSystem {
+public:
+    // Room for `maxParticles` quads between two flushes and `maxFrames`
+    // texture frames; logs and creates the vertex buffer.
+    void CreateParticleSystem(int maxParticles, int maxFrames);
+    // Loads the texture of frame `index` (0 .. maxFrames - 1).
+    void SetFrameTexture(int index, const char* path, Color colorKey);
+    // Queues one camera-facing quad centred at `position`, 2 x halfSize wide and
+    // high, turned by `roll` radians about its facing axis, textured with frame
+    // trunc(frame). Quads beyond maxParticles before the next Flush are dropped;
+    // frames outside 0 .. maxFrames - 1 are queued but never drawn.
+    void AddParticle(Vector3 position, Color color, float halfSize, float roll, float frame);
+    // Draws the queue, frame 0's quads first, each frame's in queue order, and
+    // empties it. Touches nothing when the queue is empty.
+    void Flush();
+    void Release();
+
+    int ParticleCount() const { return m_particleCount; }
+    int VertexCount() const { return m_vertexCount; }
+    int MaxParticles() const { return m_maxParticles; }
+    int MaxFrames() const { return m_maxFrames; }
+    IDirect3DTexture9* FrameTexture(int index) const;
+
+private:
+    std::vector<ParticleVertex> m_vertices;  // six per queued quad, in queue order
+    std::vector<TextureHandle> m_textures;   // one per frame index; empty until set
+    VertexBufferHandle m_vertexBuffer;       // room for maxParticles quads
+    std::vector<int> m_particleFrames;       // frame index of each queued quad; -1 never drawn
+    std::vector<int> m_frameQuads;           // per frame index: quads drawn at Flush
+    std::vector<int> m_copyCursors;          // per frame index: where its next quad goes in the buffer
+    int m_particleCount = 0;
+    int m_vertexCount = 0;
+    int m_maxParticles = 0;
+    int m_maxFrames = 0;
+};

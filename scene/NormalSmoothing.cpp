@@ -1,0 +1,54 @@
+#include "scene/NormalSmoothing.h"
+
+#include "math/MathUtil.h"
+
+#include <bit>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct CornerRef {
+    int32_t face = 0;
+    int32_t corner = 0;  // 0, 1 or 2
+};
+
+// Positions compare as floats: -0 equals 0, so both hash alike. Positions
+// with a NaN equal nothing, not even themselves, and are kept out of the map.
+struct PositionHash {
+    size_t operator()(Vector3 p) const
+    {
+        const auto bits = [](float f) { return size_t(std::bit_cast<uint32_t>(f + 0.0f)); };
+        return (bits(p.x) * 0x9E3779B1u) ^ (bits(p.y) * 0x85EBCA77u) ^ (bits(p.z) * 0xC2B2AE3Du);
+    }
+};
+struct PositionEqual {
+    bool operator()(Vector3 a, Vector3 b) const { return a.x == b.x && a.y == b.y && a.z == b.z; }
+};
+
+bool HasNaN(Vector3 p) { return std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z); }
+
+}  // namespace
+
+void SmoothGroupNormals(std::span<SceneFace> faces, std::span<const int32_t> groupFaces)
+{
+    // The corners at each position, in face order and corner order: the order
+    // in which their normals are added, so the sums round as a corner-by-corner
+    // search over the whole group would.
+    std::unordered_map<Vector3, std::vector<CornerRef>, PositionHash, PositionEqual> cornersAt;
+    cornersAt.reserve(groupFaces.size() * 3);
+    for (const int32_t f : groupFaces)
+        for (int32_t k = 0; k < 3; ++k)
+            if (!HasNaN(faces[f].position[k])) cornersAt[faces[f].position[k]].push_back({f, k});
+
+    for (const int32_t f : groupFaces)
+        for (int32_t k = 0; k < 3; ++k) {
+            const auto shared = cornersAt.find(faces[f].position[k]);
+            if (shared == cornersAt.end()) continue;  // a NaN position matches no corner
+            Vector3 sum = faces[f].normal[k];
+            for (const CornerRef& c : shared->second) sum = Vec3Add(sum, faces[c.face].normal[c.corner]);
+            Vec3Normalize(sum);
+            for (const CornerRef& c : shared->second) faces[c.face].normal[c.corner] = sum;
+        }
+}

@@ -1,0 +1,8 @@
+#include "scene/Scene.h"
+
+#include "scene/Octree.h"
+
+Scene::Scene() = default;
+Scene::~Scene() = default;
+Scene::Scene(Scene&&) noexcept = default;
+Scene& Scene::operator=(Scene&&) noexcept = default;

@@ -1,0 +1,128 @@
+#include "math/Geometry.h"
+#include "scene/NormalSmoothing.h"
+#include "scene/Octree.h"
+#include "scene/Scene.h"
+#include "scene/SceneFile.h"
+#include "shell/Graphics.h"
+#include "shell/Log.h"
+#include "shell/platform/d3dx9.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Opaque magenta texels of scene textures become transparent black.
+constexpr D3DCOLOR kSceneColorKey = 0xFFFF00FF;
+// The second texture layer repeats every 64 units over the ground plane.
+constexpr float kSecondLayerTile = 64.0f;
+
+bool ReadWholeFile(const char* path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+SceneTexture LoadSceneTexture(const std::string& path)
+{
+    LogFormat("  Textura %s", path.c_str());
+    IDirect3DTexture9* texture = nullptr;
+    const HRESULT result = D3DXCreateTextureFromFileExA(
+        g_pD3DDevice, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, static_cast<UINT>(g_graphicsSettings.textureMipLevels),
+        0, g_graphicsSettings.textureFormat, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, kSceneColorKey, nullptr,
+        nullptr, &texture);
+    if (result < 0) LogFormat("  chyba pri vytvarani textury: %s", path.c_str());
+    return SceneTexture(texture);
+}
+
+void BuildGroup(const SceneFileGroup& block, SceneGroup& group)
+{
+    group.textureCount = block.textureCount;
+    group.frameDuration = block.frameDuration;
+    LogFormat(" Material %d", block.index);
+    group.frameTimer = 0.0f;
+    group.currentFrame = 0;
+    for (const std::string& path : block.texturePaths) group.textures.push_back(LoadSceneTexture(path));
+    group.blendMode = block.blendMode;
+    group.textureMode = block.textureMode;
+    group.materialKind = block.materialKind;
+    group.noCollision = block.noCollision;
+    group.specular = block.specular;
+    group.smoothNormals = block.smoothNormals;
+}
+
+void BuildFace(const SceneFileFace& block, SceneFace& face)
+{
+    for (int k = 0; k < 3; ++k) {
+        const SceneFileCorner& c = block.corners[k];
+        face.position[k] = {c.x, c.y, c.z};
+        face.uv[k] = {c.u, c.v};
+    }
+    face.plane = PlaneFromPoints(face.position[0], face.position[1], face.position[2]);
+    for (int k = 0; k < 3; ++k) {
+        face.normal[k] = {face.plane.a, face.plane.b, face.plane.c};
+        face.uv2[k] = {face.position[k].x / kSecondLayerTile, face.position[k].z / kSecondLayerTile};
+    }
+    face.index = block.index;
+    face.group = block.group;
+}
+
+// Room for every face as three vertices.
+SceneVertexBuffer CreateSceneVertexBuffer(int32_t faceCount)
+{
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    const UINT length = static_cast<UINT>(faceCount) * 3u * sizeof(SceneVertex);
+    const bool created = g_pD3DDevice && g_pD3DDevice->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kSceneVertexFormat,
+                                                                          D3DPOOL_DEFAULT, &buffer, nullptr) >= 0;
+    LogWrite(created ? " Vertex Buffer vytvoreny" : " Chyba pri vytvarani VB");
+    return SceneVertexBuffer(created ? buffer : nullptr);
+}
+
+}  // namespace
+
+bool Scene::LoadScene(const char* path)
+{
+    *this = Scene{};
+    LogWrite("Vytvaram OCTree");
+    LogFormat(" Subor: %s", path);
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        LogWrite(" Subor sa nepodarilo otvrit");
+        return false;
+    }
+    SceneFile file;
+    std::string fault = ReadSceneFile(text, file);
+    if (fault.empty()) fault = CheckSceneFile(file);
+    if (!fault.empty()) {
+        LogWrite(fault);
+        return false;
+    }
+
+    MinPolygonsInNode = file.minPolygonsInNode;
+    NumGroups = file.numGroups;
+    NumFaces = file.numFaces;
+    LogFormat(" MinPolygonsInNode: %d", MinPolygonsInNode);
+    LogFormat(" NumGroups: %d", NumGroups);
+    LogFormat(" NumFaces: %d", NumFaces);
+
+    groups.resize(static_cast<size_t>(NumGroups));
+    for (const SceneFileGroup& block : file.groups) BuildGroup(block, groups[block.index]);
+    faces.resize(static_cast<size_t>(NumFaces));
+    for (const SceneFileFace& block : file.faces) BuildFace(block, faces[block.index]);
+    for (const SceneFace& face : faces) groups[face.group].faceIndices.push_back(face.index);
+
+    vertexBuffer = CreateSceneVertexBuffer(NumFaces);
+    for (SceneGroup& group : groups)
+        if (group.smoothNormals == 1) SmoothGroupNormals(faces, group.faceIndices);
+
+    LogWrite(" Vytvaram strom");
+    root = BuildOctree(faces, MinPolygonsInNode);
+    if (!root) {
+        LogWrite(" chyba: OCTree je prilis velky");
+        *this = Scene{};
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,100 @@
+#include "shell/loop/FrameLoop.h"
+
+#include "scene/Camera.h"
+#include "shell/FrameClock.h"
+#include "shell/Graphics.h"
+#include "shell/Input.h"
+#include "shell/Lights.h"
+#include "shell/RenderStates.h"
+#include "shell/Window.h"
+#include "shell/loop/CameraPresets.h"
+#include "shell/loop/ModeFlags.h"
+
+double g_musicTimer = 0.0;
+
+namespace {
+constexpr double kMusicLengthMs = 105000.0;  // the track is started again after this much frame time
+
+std::function<void()> g_frameEndHook;
+
+void BeginDrawing()
+{
+    if (!g_pD3DDevice) return;
+    g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackColorARGB(g_graphicsSettings), 1.0f, 0);
+    g_pD3DDevice->BeginScene();
+}
+
+void EndDrawing()
+{
+    if (!g_pD3DDevice) return;
+    g_pD3DDevice->EndScene();
+    g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void ReadInput()
+{
+    g_input.ReadKeyboard();
+    g_input.ReadMouse();
+}
+
+// The background and the camera, projection and light of game mode; the
+// game world runs under them while the match-winner screen is not up.
+void RunGameFrame()
+{
+    SetDepthWrite(0);
+    SetDepthWrite(1);
+    ReadCameraKeys();
+    ApplyCameraPreset();
+    g_camera.UpdateCamera();
+    SetProjection();
+    g_lights.Apply();
+}
+}  // namespace
+
+bool AdvanceMusicTimer(double& timer, float frameMs)
+{
+    if (timer > kMusicLengthMs) {
+        timer = 0.0;
+        return true;
+    }
+    timer += frameMs;
+    return false;
+}
+
+void RunFrame()
+{
+    g_frameClock.BeginFrame();
+    BeginDrawing();
+    ReadInput();
+    AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f));
+    if (*g_modeFlags.inMenu != 1) RunGameFrame();
+    ShowCursor(FALSE);
+    EndDrawing();
+    if (g_frameEndHook) g_frameEndHook();
+    g_frameClock.EndFrame();
+}
+
+void RunMessageLoop()
+{
+    MSG message;
+    while (message.message != WM_QUIT) {
+        if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        } else {
+            RunFrame();
+        }
+    }
+}
+
+LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        if (window == g_hWnd) g_hWnd = nullptr;  // the handle dies with the window
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void SetFrameEndHook(std::function<void()> hook) { g_frameEndHook = std::move(hook); }

@@ -1,0 +1,27 @@
+#pragma once
+// The message loop and the frame: one frame runs whenever no window message
+// waits, back to back, with no pause of the program's own.
+#include "shell/platform/win.h"
+
+#include <functional>
+
+// Milliseconds of frame time accumulated since the music was last started.
+extern double g_musicTimer;
+
+// Handles every waiting message and otherwise runs a frame, until the quit
+// message arrives.
+void RunMessageLoop();
+// One frame: clear, input, music timer, then the menu or the game, present,
+// and measure the frame's duration for the next one.
+void RunFrame();
+// Quits when the window is destroyed; everything else goes to the default handling.
+LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Adds one frame's milliseconds to the timer, or, once it has passed 105000
+// ms, sets it back to 0 without adding and returns true: the music is due to
+// start again from its beginning.
+bool AdvanceMusicTimer(double& timer, float frameMs);
+
+// Runs inside RunFrame just before the frame's duration is measured (none by
+// default). The test driver moves its scripted clock here.
+void SetFrameEndHook(std::function<void()> hook);

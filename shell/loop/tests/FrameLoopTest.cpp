@@ -1,0 +1,214 @@
+#include "shell/loop/CameraPresets.h"
+#include "shell/Window.h"
+#include "shell/loop/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> CallNames(const IDirect3DDevice9& device)
+{
+    std::vector<std::string> names;
+    for (const auto& call : device.Calls()) names.push_back(call.name);
+    return names;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(StartUp, LogsGraphicsThenInputAfterTheBanner)
+{
+    // The lines of each step are checked beside InitGraphics and InitInput; here, their order.
+    TestDriver driver;
+    const std::vector<std::string> lines = Lines(driver.Log());
+    ASSERT_EQ(lines.size(), 6u + 11u + 10u);
+    EXPECT_EQ(lines[1], "<<<<<<<<<<<<<<<<QUORL.1 ENGINE>>>>>>>>>>>>>>>");
+    EXPECT_EQ(lines[6], "Fusewick v1.1");
+    EXPECT_EQ(lines[16], "inicializacia g_pD3D uspesna");
+    EXPECT_EQ(lines[17], "Nastavujem Direct Input");
+    EXPECT_EQ(lines.back(), "   Acquire mys");
+}
+
+TEST(StartUp, SetsTheDefaultStatesAndStartsInTheMenu)
+{
+    TestDriver driver;
+    DWORD value = 0;
+    const auto renderState = [&](D3DRENDERSTATETYPE state) {
+        driver.Device().GetRenderState(state, &value);
+        return value;
+    };
+    const auto samplerState = [&](DWORD sampler, D3DSAMPLERSTATETYPE type) {
+        driver.Device().GetSamplerState(sampler, type, &value);
+        return value;
+    };
+    EXPECT_EQ(renderState(D3DRS_NORMALIZENORMALS), DWORD(TRUE));
+    EXPECT_EQ(renderState(D3DRS_ZENABLE), 1u);
+    EXPECT_EQ(renderState(D3DRS_CULLMODE), DWORD(D3DCULL_NONE));
+    EXPECT_EQ(renderState(D3DRS_SHADEMODE), DWORD(D3DSHADE_GOURAUD));
+    for (DWORD sampler : {0u, 1u}) {
+        EXPECT_EQ(samplerState(sampler, D3DSAMP_MINFILTER), DWORD(D3DTEXF_LINEAR));
+        EXPECT_EQ(samplerState(sampler, D3DSAMP_MAGFILTER), DWORD(D3DTEXF_LINEAR));
+    }
+    EXPECT_EQ(samplerState(0, D3DSAMP_MIPFILTER), DWORD(D3DTEXF_LINEAR));
+    EXPECT_EQ(g_graphicsSettings.textureMipLevels, 8);
+    EXPECT_EQ(*g_modeFlags.inMenu, 1);
+    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(g_lights.count, 1);
+}
+
+TEST(RunFrame, MenuFrameClearsToOpaqueBlackAndPresents)
+{
+    TestDriver driver;
+    driver.Device().ClearCalls();
+    driver.Frame();
+    EXPECT_EQ(CallNames(driver.Device()), (std::vector<std::string>{"Clear", "BeginScene", "EndScene", "Present"}));
+    const DeviceCall& clear = driver.Device().Calls()[0];
+    EXPECT_EQ(clear.args, (std::vector<double>{0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0, 0}));
+}
+
+TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
+{
+    TestDriver driver;
+    *g_modeFlags.inMenu = 0;
+    driver.Device().ClearCalls();
+    driver.Frame();
+    const std::vector<std::string> expected = {
+        "Clear",        "BeginScene",   "SetRenderState", "SetRenderState", "SetTransform",
+        "SetTransform", "SetLight",     "LightEnable",    "EndScene",       "Present",
+    };
+    ASSERT_EQ(CallNames(driver.Device()), expected);
+    const auto& calls = driver.Device().Calls();
+    EXPECT_EQ(calls[2].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
+    EXPECT_EQ(calls[3].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
+    EXPECT_EQ(calls[4].args[0], double(D3DTS_VIEW));
+    EXPECT_EQ(calls[5].args[0], double(D3DTS_PROJECTION));
+}
+
+TEST(RunFrame, MeasuresTheDriversFrameDuration)
+{
+    TestDriver driver;
+    driver.Frame();
+    EXPECT_FLOAT_EQ(g_frameClock.FrameMs(1.0f), float(TestDriver::kFrameMs));
+    driver.Frame({}, 0.5);
+    EXPECT_FLOAT_EQ(g_frameClock.FrameMs(1.0f), 0.5f);
+    driver.Frame({}, 0.0);
+    EXPECT_EQ(g_frameClock.PerFrame(1.0f), 0.0f);
+}
+
+TEST(MusicTimer, RestartsOnlyOnceItIsPastTheTrackLength)
+{
+    struct Case {
+        double before;
+        bool restarts;
+        double after;
+    };
+    const Case cases[] = {
+        {0.0, false, 20.0},
+        {104990.0, false, 105010.0},
+        {105000.0, false, 105020.0},  // exactly the length does not restart yet
+        {105000.5, true, 0.0},        // the restarting frame adds nothing
+    };
+    for (const Case& c : cases) {
+        double timer = c.before;
+        EXPECT_EQ(AdvanceMusicTimer(timer, 20.0f), c.restarts) << c.before;
+        EXPECT_DOUBLE_EQ(timer, c.after) << c.before;
+    }
+}
+
+TEST(MusicTimer, RunsInTheMenuFrames)
+{
+    TestDriver driver;
+    driver.Frames(3);  // the first frame counts 1 ms: no frame was measured before it
+    EXPECT_DOUBLE_EQ(g_musicTimer, 1.0 + 2 * TestDriver::kFrameMs);
+}
+
+class CameraKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override { *g_modeFlags.inMenu = 0; }
+    TestDriver driver;
+};
+
+TEST_F(CameraKeysTest, HighestDigitKeyOfTheFrameWins)
+{
+    driver.Frame({DIK_3, DIK_6});
+    EXPECT_EQ(*g_modeFlags.cameraPreset, 5);
+    driver.Frame({DIK_3, DIK_6, DIK_1});  // only 1 is new
+    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    driver.Frames(3, {DIK_3, DIK_6, DIK_1});
+    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+}
+
+TEST_F(CameraKeysTest, EscapeTogglesTheExitPromptOnlyWhileNoRoundHasEnded)
+{
+    driver.Press(DIK_ESCAPE);
+    EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
+    driver.Frames(5, {DIK_ESCAPE});  // held: one toggle only
+    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
+    driver.Frame();
+
+    *g_modeFlags.roundOver = 1;
+    driver.Press(DIK_ESCAPE);
+    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
+    *g_modeFlags.roundOver = 0;
+    *g_modeFlags.matchOver = 1;
+    driver.Press(DIK_ESCAPE);
+    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
+}
+
+TEST_F(CameraKeysTest, EscapeInTheMenuDoesNothing)
+{
+    *g_modeFlags.inMenu = 1;
+    driver.Press(DIK_ESCAPE);
+    driver.Press(DIK_4);
+    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
+    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+}
+
+TEST_F(CameraKeysTest, EachPresetPlacesTheCameraAndOthersLeaveIt)
+{
+    const int keys[kCameraPresetCount] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
+    for (int preset = 0; preset < kCameraPresetCount; ++preset) {
+        driver.Press(keys[preset]);
+        EXPECT_EQ(*g_modeFlags.cameraPreset, preset);
+        EXPECT_EQ(g_camera.eye.x, kCameraPresets[preset].eye.x) << preset;
+        EXPECT_EQ(g_camera.target.z, kCameraPresets[preset].target.z) << preset;
+    }
+    EXPECT_EQ(g_camera.eye.y, 70.0f);
+    EXPECT_EQ(g_camera.target.x, 45.0f);
+
+    for (int32_t outside : {7, -1}) {
+        *g_modeFlags.cameraPreset = outside;
+        g_camera.eye = {1.0f, 2.0f, 3.0f};
+        driver.Frame();
+        EXPECT_EQ(g_camera.eye.y, 2.0f) << outside;
+    }
+}
+
+TEST(WindowClose, EndsTheProgramWithExitCodeZero)
+{
+    testsupport::TempDir dir;
+    testsupport::ScopedWorkingDirectory cwd(dir.Path());
+    SetDeviceMode(DeviceMode::Headless);
+    SetScriptedClock(true);
+    int frames = 0;
+    SetFrameEndHook([&frames] {
+        AdvanceScriptedClock(10.0);
+        if (++frames == 3) DestroyWindow(g_hWnd);  // as the system close command would
+    });
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    SetFrameEndHook(nullptr);
+    SetScriptedClock(false);
+    SetDeviceMode(DeviceMode::OpenGL);
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(g_pD3DDevice, nullptr);
+    EXPECT_EQ(g_input.keyboard, nullptr);
+}
+
+}  // namespace
