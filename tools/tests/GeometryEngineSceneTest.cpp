@@ -23,7 +23,8 @@ protected:
     EngineScene() : cwd(dir.Path())
     {
         for (const char* folder : {"models", "textures"})
-            std::filesystem::create_directory_symlink(std::filesystem::path(FUSEWICK_GAME_DIR) / folder, dir.Path() / folder);
+            std::filesystem::create_directory_symlink(std::filesystem::path(FUSEWICK_GAME_DIR) / folder,
+                                                      dir.Path() / folder);
         g_graphicsSettings = FixedGraphicsSettings();
         LogStart();
     }

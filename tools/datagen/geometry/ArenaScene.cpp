@@ -8,11 +8,11 @@
 namespace {
 
 // Heights in world units.
-constexpr float kDeck = -2.0f;        // the roof round the raised test floor
+constexpr float kDeck = -2.0f;         // the roof round the raised test floor
 constexpr float kChannelDepth = 1.5f;  // ember surface below the deck
-constexpr float kFarWallTop = 7.0f;   // far and side walls
-constexpr float kNearWallTop = 2.5f;  // near side kept low: every camera looks over it
-constexpr float kArenaMin = -5.0f;    // inner faces of the border wall
+constexpr float kFarWallTop = 7.0f;    // far and side walls
+constexpr float kNearWallTop = 2.5f;   // near side kept low: every camera looks over it
+constexpr float kArenaMin = -5.0f;     // inner faces of the border wall
 constexpr float kArenaMax = 125.0f;
 constexpr float kWallThickness = 5.0f;
 
@@ -36,9 +36,9 @@ constexpr Rect kDeckArea = {-82.0f, -78.0f, 178.0f, 232.5f};
 // flat collidable faces lie on, far from y = 0 and from the cell centres
 // (multiples of 10) where vertical segments probe the floor.
 constexpr float kSceneMinX = -124.75f, kSceneMaxX = 235.25f;
-constexpr float kSceneMinZ = -125.0f;                   // the far hall's back; the near end is kDeckArea.z1
-constexpr float kSceneMinY = kDeck - kChannelDepth;     // the channel's bed
-constexpr float kSceneMaxY = 120.0f;                    // the chimney tops
+constexpr float kSceneMinZ = -125.0f;                // the far hall's back; the near end is kDeckArea.z1
+constexpr float kSceneMinY = kDeck - kChannelDepth;  // the channel's bed
+constexpr float kSceneMaxY = 120.0f;                 // the chimney tops
 
 enum GroupIndex : int {
     kFloorGroup,
@@ -115,7 +115,8 @@ void AddFloor(SceneDescription& scene)
         }
 }
 
-constexpr BoxFaces kNoFaces = {.bottom = false, .top = false, .left = false, .right = false, .back = false, .front = false};
+constexpr BoxFaces kNoFaces = {
+    .bottom = false, .top = false, .left = false, .right = false, .back = false, .front = false};
 
 // A box whose faces toward the arena and top are cut short (sparks meet
 // them) and whose other faces stay whole; `toArena` marks the first kind.
@@ -199,7 +200,10 @@ void AddDeck(SceneDescription& scene)
 {
     const Rect& o = kChannelOuter;
     const Rect& n = kChannelInner;
-    const Rect holes[] = {kPlinth, {o.x0, o.z0, o.x1, n.z0}, {o.x0, n.z1, o.x1, o.z1}, {o.x0, n.z0, n.x0, n.z1},
+    const Rect holes[] = {kPlinth,
+                          {o.x0, o.z0, o.x1, n.z0},
+                          {o.x0, n.z1, o.x1, o.z1},
+                          {o.x0, n.z0, n.x0, n.z1},
                           {n.x1, n.z0, o.x1, n.z1}};
     std::vector<float> xs = {kDeckArea.x0, kDeckArea.x1}, zs = {kDeckArea.z0, kDeckArea.z1};
     for (const Rect& hole : holes) {
@@ -269,8 +273,8 @@ void AddPipes(SceneDescription& scene)
     constexpr float kRadius = 1.1f, kHeight = 3.2f;
     const float out = kArenaMin - kWallThickness - 1.8f;       // far and left runs
     const float outRight = kArenaMax + kWallThickness + 1.8f;  // right run
-    const Vec3 run[] = {{out, kDeck, 128.0f}, {out, kHeight, 126.0f}, {out, kHeight, out}, {outRight, kHeight, out},
-                        {outRight, kHeight, 126.0f}, {outRight, kDeck, 128.0f}};
+    const Vec3 run[] = {{out, kDeck, 128.0f},     {out, kHeight, 126.0f},      {out, kHeight, out},
+                        {outRight, kHeight, out}, {outRight, kHeight, 126.0f}, {outRight, kDeck, 128.0f}};
     for (size_t i = 0; i + 1 < std::size(run); ++i) {
         const Vec3 a = run[i], b = run[i + 1];
         const float length = Length(b - a);
@@ -322,8 +326,8 @@ void AddMortarRack(SceneDescription& scene, Vec3 foot)
     constexpr int kColumns = 3, kRows = 2;
     constexpr float kSpacing = 3.2f, kRadius = 1.1f, kHeight = 6.5f, kSled = 1.6f;
     const float halfX = kSpacing * kColumns / 2.0f, halfZ = kSpacing * kRows / 2.0f;
-    AddBox(Faces(scene, kWoodGroup), {foot.x - halfX, foot.y, foot.z - halfZ}, {foot.x + halfX, foot.y + kSled, foot.z + halfZ},
-           0.1f, {.bottom = false});
+    AddBox(Faces(scene, kWoodGroup), {foot.x - halfX, foot.y, foot.z - halfZ},
+           {foot.x + halfX, foot.y + kSled, foot.z + halfZ}, 0.1f, {.bottom = false});
     for (int i = 0; i < kColumns; ++i)
         for (int j = 0; j < kRows; ++j) {
             const Vec3 base = {foot.x - halfX + kSpacing * (float(i) + 0.5f), foot.y + kSled,
@@ -397,7 +401,8 @@ void AddHalls(SceneDescription& scene)
         walls.top = true;
         AddBox(iron, {lo.x, hi.y, lo.z}, {hi.x, hi.y + 1.0f, hi.z}, kTile, walls);
     };
-    hall({kSceneMinX, kDeck, kSceneMinZ}, {kSceneMaxX, 72.0f, kDeckArea.z0}, {.left = false, .right = false, .back = false});
+    hall({kSceneMinX, kDeck, kSceneMinZ}, {kSceneMaxX, 72.0f, kDeckArea.z0},
+         {.left = false, .right = false, .back = false});
     hall({kSceneMinX, kDeck, kDeckArea.z0}, {kDeckArea.x0, 44.0f, kDeckArea.z1},
          {.left = false, .back = false, .front = false});
     hall({kDeckArea.x1, kDeck, kDeckArea.z0}, {kSceneMaxX, 64.0f, kDeckArea.z1},
