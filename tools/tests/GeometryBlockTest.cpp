@@ -102,7 +102,8 @@ TEST_F(BlockMeshes, TogetherCloseTheBlockWithEveryFaceOutward)
     std::map<std::tuple<float, float, float, float, float, float>, int> edges;
     for (const LoadedFace& face : both) {
         const Vector3 n = ModelFaceNormal(face);
-        const Vector3 centre = Vec3Scale(Vec3Add(Vec3Add(face.position[0], face.position[1]), face.position[2]), 1.0f / 3);
+        const Vector3 centre =
+            Vec3Scale(Vec3Add(Vec3Add(face.position[0], face.position[1]), face.position[2]), 1.0f / 3);
         EXPECT_GT(Vec3Dot(n, Vec3Subtract(centre, {0.0f, 5.0f, 0.0f})), 0.0f);
         for (int k = 0; k < 3; ++k) {
             const Vector3 a = face.position[size_t(k)], b = face.position[size_t((k + 1) % 3)];
@@ -140,7 +141,8 @@ TEST_F(BlockMeshes, SidesMapThePictureUprightAndUnmirrored)
                 m[k][2] = face.uv[size_t(k)].u;
                 m[k][3] = face.uv[size_t(k)].v;
             }
-            const double ds1 = m[1][0] - m[0][0], dt1 = m[1][1] - m[0][1], ds2 = m[2][0] - m[0][0], dt2 = m[2][1] - m[0][1];
+            const double ds1 = m[1][0] - m[0][0], dt1 = m[1][1] - m[0][1], ds2 = m[2][0] - m[0][0],
+                         dt2 = m[2][1] - m[0][1];
             const double det = ds1 * dt2 - ds2 * dt1;
             ASSERT_NE(det, 0.0);
             const double duds = ((m[1][2] - m[0][2]) * dt2 - (m[2][2] - m[0][2]) * dt1) / det;

@@ -11,8 +11,8 @@ using namespace geometry_test;
 
 namespace {
 
-constexpr const char* kModelFiles[] = {"level.txt", "scene.geo", "kockas.ase", "kockav.ase", "bomba.md2",
-                                       "player1.md2"};
+constexpr const char* kModelFiles[] = {"level.txt",  "scene.geo", "kockas.ase",
+                                       "kockav.ase", "bomba.md2", "player1.md2"};
 
 TEST(GeometryFiles, LevelHasThirtySixPillarsAndLeavesTheStartCellsFree)
 {

@@ -44,8 +44,8 @@ std::vector<float> PieceVolumes(const std::vector<std::array<int, 3>>& corners, 
 
 float FaceArea(const LoadedFace& face)
 {
-    const Vector3 n = Vec3Cross(Vec3Subtract(face.position[2], face.position[0]),
-                                Vec3Subtract(face.position[1], face.position[0]));
+    const Vector3 n =
+        Vec3Cross(Vec3Subtract(face.position[2], face.position[0]), Vec3Subtract(face.position[1], face.position[0]));
     return 0.5f * Vec3Length(n);
 }
 

@@ -113,7 +113,10 @@ TEST(BombModel, RoundShellStandsOnTheGroundClosedAndMappedOnItsPicture)
 
 class PlayerFigure : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { s_figure = new Md2Record(LoadMd2(ReadBytes(FUSEWICK_GAME_DIR "/models/player1.md2"))); }
+    static void SetUpTestSuite()
+    {
+        s_figure = new Md2Record(LoadMd2(ReadBytes(FUSEWICK_GAME_DIR "/models/player1.md2")));
+    }
     static void TearDownTestSuite() { delete s_figure; }
     static const Md2Record& Figure() { return *s_figure; }
     // The faces of frame `f` mapped into one area of the skin.
@@ -162,9 +165,11 @@ TEST_F(PlayerFigure, FiftyFramesWithinTheFormatStandingOnTheGround)
 
 TEST_F(PlayerFigure, EveryFaceLiesInOneAreaOfTheSharedSkin)
 {
-    const names::UvRect areas[] = {skin::kFace, skin::kHeadBack, skin::kHelmet, skin::kBody, skin::kLimbs, kGloves, kBoots};
+    const names::UvRect areas[] = {skin::kFace,  skin::kHeadBack, skin::kHelmet, skin::kBody,
+                                   skin::kLimbs, kGloves,         kBoots};
     for (const LoadedFace& face : Figure().frames[0])
-        EXPECT_TRUE(std::any_of(std::begin(areas), std::end(areas), [&](const names::UvRect& r) { return FaceInRect(face, r); }))
+        EXPECT_TRUE(std::any_of(std::begin(areas), std::end(areas),
+                                [&](const names::UvRect& r) { return FaceInRect(face, r); }))
             << face.uv[0].u << ", " << face.uv[0].v;
     for (const names::UvRect& area : areas) EXPECT_FALSE(Part(0, area).empty());
 }
@@ -195,7 +200,8 @@ TEST_F(PlayerFigure, WalkSwingsLegsAndArmsInOppositionAndCloses)
     EXPECT_LT(bootLead * gloveLead, 0.0f);
     // Three quarters in, the other foot leads.
     const size_t threeQuarters = kWalkFirstFrame + 18;
-    EXPECT_LT(bootLead * (SideCentroid(threeQuarters, kBoots, 1.0f).z - SideCentroid(threeQuarters, kBoots, -1.0f).z), 0.0f);
+    EXPECT_LT(bootLead * (SideCentroid(threeQuarters, kBoots, 1.0f).z - SideCentroid(threeQuarters, kBoots, -1.0f).z),
+              0.0f);
 }
 
 TEST_F(PlayerFigure, StandsInFramesZeroAndThirtySixAndMovesSmoothlyBetweenFrames)

@@ -40,7 +40,8 @@ public:
     {
         SkipBlanks();
         const size_t start = m_position;
-        while (m_position < m_text.size() && !std::isspace(static_cast<unsigned char>(m_text[m_position]))) ++m_position;
+        while (m_position < m_text.size() && !std::isspace(static_cast<unsigned char>(m_text[m_position])))
+            ++m_position;
         if (start == m_position) m_failed = true;
         return m_text.substr(start, m_position - start);
     }

@@ -6,6 +6,7 @@
 
 #include "math/Geometry.h"
 #include "math/MathUtil.h"
+#include "shell/loop/CameraPresets.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,8 @@ using namespace geometry_test;
 
 namespace {
 
-struct Preset {
-    Vector3 eye, target;
-};
-// The game's seven camera positions (keys 1 to 7).
-constexpr Preset kPresets[] = {
-    {{75, 164, 165}, {65, 74, 111}}, {{84, 170, 148}, {76, 75, 103}}, {{59, 215, 75}, {59, 110, 66}},
-    {{56, 147, 147}, {56, 0, 62}},   {{-4, 149, 178}, {25, 65, 121}}, {{143, 127, 146}, {101, 44, 96}},
-    {{-2, 70, 176}, {45, 22, 95}},
-};
-constexpr float kFieldOfView = 0.87266463f;  // vertical, radians
+// The projection: vertical field of view (radians), aspect, far plane.
+constexpr float kFieldOfView = 0.87266463f;
 constexpr float kAspect = 4.0f / 3.0f;
 constexpr float kFarDistance = 500.0f;
 
@@ -226,7 +219,7 @@ TEST_F(ArenaScene, KeyedAndAdditivePartsHideNothingOfTheGameFromAnyPreset)
         if (GroupOf(face).blendMode == 0) continue;
         const auto& c = face.face.position;
         const Vector3 centre = Vec3Scale(Vec3Add(Vec3Add(c[0], c[1]), c[2]), 1.0f / 3.0f);
-        for (const Preset& preset : kPresets)
+        for (const CameraPreset& preset : kCameraPresets)
             for (const Vector3& corner : c)
                 for (const float t : {0.0f, 0.5f, 0.95f}) {
                     const Vector3 through = Lerp(corner, centre, t);
@@ -241,7 +234,7 @@ TEST_F(ArenaScene, KeyedAndAdditivePartsHideNothingOfTheGameFromAnyPreset)
 
 TEST_F(ArenaScene, EveryPresetSeesTheWholeGridOverTheNearSide)
 {
-    for (const Preset& preset : kPresets)
+    for (const CameraPreset& preset : kCameraPresets)
         for (int r = 0; r < 13; ++r)
             for (int c = 0; c < 13; ++c)
                 for (const float y : {0.5f, 10.0f}) {
@@ -253,7 +246,7 @@ TEST_F(ArenaScene, EveryPresetSeesTheWholeGridOverTheNearSide)
 
 TEST_F(ArenaScene, NoPresetLooksIntoEmptinessBelowTheHorizon)
 {
-    for (const Preset& preset : kPresets) {
+    for (const CameraPreset& preset : kCameraPresets) {
         Vector3 forward = Vec3Subtract(preset.target, preset.eye);
         Vec3Normalize(forward);
         Vector3 right = Vec3Cross(forward, {0.0f, 1.0f, 0.0f});  // up x forward: the view's right

@@ -8,11 +8,11 @@
 namespace {
 
 // Heights in world units.
-constexpr float kDeck = -2.0f;        // the roof round the raised test floor
+constexpr float kDeck = -2.0f;         // the roof round the raised test floor
 constexpr float kChannelDepth = 1.5f;  // ember surface below the deck
-constexpr float kFarWallTop = 7.0f;   // far and side walls
-constexpr float kNearWallTop = 2.5f;  // near side kept low: every camera looks over it
-constexpr float kArenaMin = -5.0f;    // inner faces of the border wall
+constexpr float kFarWallTop = 7.0f;    // far and side walls
+constexpr float kNearWallTop = 2.5f;   // near side kept low: every camera looks over it
+constexpr float kArenaMin = -5.0f;     // inner faces of the border wall
 constexpr float kArenaMax = 125.0f;
 constexpr float kWallThickness = 5.0f;
 
@@ -36,9 +36,9 @@ constexpr Rect kDeckArea = {-82.0f, -78.0f, 178.0f, 232.5f};
 // flat collidable faces lie on, far from y = 0 and from the cell centres
 // (multiples of 10) where vertical segments probe the floor.
 constexpr float kSceneMinX = -124.75f, kSceneMaxX = 235.25f;
-constexpr float kSceneMinZ = -125.0f;                   // the far hall's back; the near end is kDeckArea.z1
-constexpr float kSceneMinY = kDeck - kChannelDepth;     // the channel's bed
-constexpr float kSceneMaxY = 120.0f;                    // the chimney tops
+constexpr float kSceneMinZ = -125.0f;                // the far hall's back; the near end is kDeckArea.z1
+constexpr float kSceneMinY = kDeck - kChannelDepth;  // the channel's bed
+constexpr float kSceneMaxY = 120.0f;                 // the chimney tops
 
 enum GroupIndex : int {
     kFloorGroup,
@@ -115,7 +115,8 @@ void AddFloor(SceneDescription& scene)
         }
 }
 
-constexpr BoxFaces kNoFaces = {.bottom = false, .top = false, .left = false, .right = false, .back = false, .front = false};
+constexpr BoxFaces kNoFaces = {
+    .bottom = false, .top = false, .left = false, .right = false, .back = false, .front = false};
 
 // A box whose faces toward the arena and top are cut short (sparks meet
 // them) and whose other faces stay whole; `toArena` marks the first kind.
@@ -199,7 +200,10 @@ void AddDeck(SceneDescription& scene)
 {
     const Rect& o = kChannelOuter;
     const Rect& n = kChannelInner;
-    const Rect holes[] = {kPlinth, {o.x0, o.z0, o.x1, n.z0}, {o.x0, n.z1, o.x1, o.z1}, {o.x0, n.z0, n.x0, n.z1},
+    const Rect holes[] = {kPlinth,
+                          {o.x0, o.z0, o.x1, n.z0},
+                          {o.x0, n.z1, o.x1, o.z1},
+                          {o.x0, n.z0, n.x0, n.z1},
                           {n.x1, n.z0, o.x1, n.z1}};
     std::vector<float> xs = {kDeckArea.x0, kDeckArea.x1}, zs = {kDeckArea.z0, kDeckArea.z1};
     for (const Rect& hole : holes) {
@@ -269,8 +273,8 @@ void AddPipes(SceneDescription& scene)
     constexpr float kRadius = 1.1f, kHeight = 3.2f;
     const float out = kArenaMin - kWallThickness - 1.8f;       // far and left runs
     const float outRight = kArenaMax + kWallThickness + 1.8f;  // right run
-    const Vec3 run[] = {{out, kDeck, 128.0f}, {out, kHeight, 126.0f}, {out, kHeight, out}, {outRight, kHeight, out},
-                        {outRight, kHeight, 126.0f}, {outRight, kDeck, 128.0f}};
+    const Vec3 run[] = {{out, kDeck, 128.0f},     {out, kHeight, 126.0f},      {out, kHeight, out},
+                        {outRight, kHeight, out}, {outRight, kHeight, 126.0f}, {outRight, kDeck, 128.0f}};
     for (size_t i = 0; i + 1 < std::size(run); ++i) {
         const Vec3 a = run[i], b = run[i + 1];
         const float length = Length(b - a);
@@ -278,7 +282,7 @@ void AddPipes(SceneDescription& scene)
         AddTube(pipes, path, kRadius, 10, Wrap(1.0f, length / 10.0f), {.bottom = false, .top = false});
     }
     for (const Vec3& joint : std::span(run).subspan(1, 4))
-        AddSphere(Faces(scene, kBrassRoundGroup), Scaled(joint, {1.5f, 1.5f, 1.5f}), 8, 5, Wrap(1.0f, 1.0f));
+        AddSphere(Faces(scene, kBrassRoundGroup), Scaled(joint, {1.5f, 1.5f, 1.5f}), 6, 4, Wrap(1.0f, 1.0f));
 }
 
 // Tiered wooden stands beyond the far channel, with lamp posts behind them.
@@ -316,7 +320,26 @@ private:
     uint32_t m_state;
 };
 
-// Stacks of fireworks crates in two yards beside the arena; the near ones low.
+// Racks of firework mortars: iron tubes standing in a wooden sled.
+void AddMortarRack(SceneDescription& scene, Vec3 foot)
+{
+    constexpr int kColumns = 3, kRows = 2;
+    constexpr float kSpacing = 3.2f, kRadius = 1.1f, kHeight = 6.5f, kSled = 1.6f;
+    const float halfX = kSpacing * kColumns / 2.0f, halfZ = kSpacing * kRows / 2.0f;
+    AddBox(Faces(scene, kWoodGroup), {foot.x - halfX, foot.y, foot.z - halfZ},
+           {foot.x + halfX, foot.y + kSled, foot.z + halfZ}, 0.1f, {.bottom = false});
+    for (int i = 0; i < kColumns; ++i)
+        for (int j = 0; j < kRows; ++j) {
+            const Vec3 base = {foot.x - halfX + kSpacing * (float(i) + 0.5f), foot.y + kSled,
+                               foot.z - halfZ + kSpacing * (float(j) + 0.5f)};
+            const float height = kHeight - 0.6f * float((i + 2 * j) % 3);
+            AddCylinder(Faces(scene, kIronRoundGroup), Translated(base), kRadius, 0.0f, height, 6, Wrap(1.0f, 0.6f),
+                        {.bottom = false});
+        }
+}
+
+// Stacks of fireworks crates and mortar racks in the two yards beside the
+// arena; the near ones low.
 void AddCrates(SceneDescription& scene)
 {
     Random random(20261218u);
@@ -330,12 +353,35 @@ void AddCrates(SceneDescription& scene)
             y += size * 0.8f;
         }
     };
+    AddMortarRack(scene, {-38.0f, kDeck, 42.0f});
+    AddMortarRack(scene, {-52.0f, kDeck, 100.0f});
+    AddMortarRack(scene, {160.0f, kDeck, 30.0f});
     for (float z = -50.0f; z <= 150.0f; z += 25.0f) {
         const int levels = z > 100.0f ? 1 : 1 + int(random.Next() * 3.0f);
         stack(-40.0f - 12.0f * random.Next(), z + 6.0f * random.Next(), levels);
         stack(-62.0f - 8.0f * random.Next(), z + 6.0f * random.Next(), levels + 1);
         stack(157.0f + 10.0f * random.Next(), z + 6.0f * random.Next(), levels);
     }
+}
+
+// A furnace mouth on a hall's front at x = foot.x facing `facing` (+1: +x):
+// a glowing door of embers in an iron frame, and the glow of its heat above.
+void AddFurnaceMouth(SceneDescription& scene, Vec3 foot, float facing)
+{
+    constexpr float kHalfWidth = 7.0f, kHeight = 12.0f, kFrame = 1.2f;
+    const float door = foot.x + facing * 0.3f, proud = foot.x + facing * 0.9f;
+    const float z0 = foot.z - kHalfWidth, z1 = foot.z + kHalfWidth, y0 = foot.y, y1 = foot.y + kHeight;
+    // Seen from in front, right is +z on a front facing +x and -z on one facing -x.
+    const float zl = facing > 0.0f ? z0 : z1, zr = facing > 0.0f ? z1 : z0;
+    AddQuad(Faces(scene, kEmberGroup), {{door, y1, zl}, {0.0f, 0.0f}}, {{door, y1, zr}, {2.0f, 0.0f}},
+            {{door, y0, zr}, {2.0f, 2.0f}}, {{door, y0, zl}, {0.0f, 2.0f}});
+    // The frame: a lintel over the door and a post either side, standing proud of it.
+    Mesh& iron = Faces(scene, kIronGroup);
+    const float x0 = std::min(foot.x, proud), x1 = std::max(foot.x, proud);
+    AddBox(iron, {x0, y1, z0 - kFrame}, {x1, y1 + kFrame, z1 + kFrame}, 0.2f);
+    AddBox(iron, {x0, y0, z0 - kFrame}, {x1, y1, z0}, 0.2f, {.bottom = false, .top = false});
+    AddBox(iron, {x0, y0, z1}, {x1, y1, z1 + kFrame}, 0.2f, {.bottom = false, .top = false});
+    AddGlow(scene, {foot.x + facing * 2.5f, y1 + 4.5f, foot.z}, 7.0f);
 }
 
 // The foundry round the roof: a long hall beyond the stands, a hall on each
@@ -347,7 +393,7 @@ void AddHalls(SceneDescription& scene)
 {
     Mesh& wall = Faces(scene, kWallGroup);
     Mesh& iron = Faces(scene, kIronGroup);
-    constexpr float kTile = 0.05f;
+    constexpr float kTile = 0.08f;
     const auto hall = [&](Vec3 lo, Vec3 hi, BoxFaces walls) {
         walls.bottom = false;
         walls.top = false;
@@ -355,7 +401,8 @@ void AddHalls(SceneDescription& scene)
         walls.top = true;
         AddBox(iron, {lo.x, hi.y, lo.z}, {hi.x, hi.y + 1.0f, hi.z}, kTile, walls);
     };
-    hall({kSceneMinX, kDeck, kSceneMinZ}, {kSceneMaxX, 72.0f, kDeckArea.z0}, {.left = false, .right = false, .back = false});
+    hall({kSceneMinX, kDeck, kSceneMinZ}, {kSceneMaxX, 72.0f, kDeckArea.z0},
+         {.left = false, .right = false, .back = false});
     hall({kSceneMinX, kDeck, kDeckArea.z0}, {kDeckArea.x0, 44.0f, kDeckArea.z1},
          {.left = false, .back = false, .front = false});
     hall({kDeckArea.x1, kDeck, kDeckArea.z0}, {kSceneMaxX, 64.0f, kDeckArea.z1},
@@ -363,6 +410,11 @@ void AddHalls(SceneDescription& scene)
 
     // Lit windows along the long hall's front.
     for (float x = -60.0f; x <= 170.0f; x += 23.0f) AddGlow(scene, {x, 40.0f, kDeckArea.z0 + 0.6f}, 5.5f);
+    // Furnace mouths in the side halls, facing the arena across the yards.
+    for (const float z : {10.0f, 80.0f}) {
+        AddFurnaceMouth(scene, {kDeckArea.x0, kDeck, z}, 1.0f);
+        AddFurnaceMouth(scene, {kDeckArea.x1, kDeck, z}, -1.0f);
+    }
 
     for (const float x : {-40.0f, 150.0f}) {
         const Vec3 foot = {x, 73.0f, -100.0f};

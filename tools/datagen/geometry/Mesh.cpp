@@ -109,9 +109,7 @@ void AddCylinder(Mesh& mesh, const Frame& frame, float radius, float bottom, flo
 void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments, const SurfaceUv& uv, Ends ends)
 {
     const size_t last = path.size() - 1;
-    const auto tangent = [&](size_t j) {
-        return Normalized(path[std::min(j + 1, last)] - path[j == 0 ? 0 : j - 1]);
-    };
+    const auto tangent = [&](size_t j) { return Normalized(path[std::min(j + 1, last)] - path[j == 0 ? 0 : j - 1]); };
     // Rings in frames (side, up, tangent) with side x up = tangent, which
     // turns the quads between them outward.
     const auto ring = [&](size_t j, int i, float r) {
@@ -125,7 +123,8 @@ void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments,
     };
     for (size_t j = 0; j < last; ++j)
         for (int i = 0; i < segments; ++i)
-            AddQuad(mesh, ring(j, i, radius), ring(j, i + 1, radius), ring(j + 1, i + 1, radius), ring(j + 1, i, radius));
+            AddQuad(mesh, ring(j, i, radius), ring(j, i + 1, radius), ring(j + 1, i + 1, radius),
+                    ring(j + 1, i, radius));
     for (int i = 0; i < segments; ++i) {
         if (ends.bottom) AddTriangle(mesh, ring(0, 0, 0.0f), ring(0, i + 1, radius), ring(0, i, radius));
         if (ends.top) AddTriangle(mesh, ring(last, 0, 0.0f), ring(last, i, radius), ring(last, i + 1, radius));
@@ -164,4 +163,3 @@ void Transform(Mesh& mesh, const Frame& frame)
         for (Corner& corner : triangle.corners) corner.position = frame.Point(corner.position);
 }
 
-void Append(Mesh& mesh, const Mesh& more) { mesh.insert(mesh.end(), more.begin(), more.end()); }
