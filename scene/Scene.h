@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 struct OctreeNode;  // private to the scene (scene/Octree.h)

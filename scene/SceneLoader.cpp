@@ -74,8 +74,9 @@ SceneVertexBuffer CreateSceneVertexBuffer(int32_t faceCount)
 {
     IDirect3DVertexBuffer9* buffer = nullptr;
     const UINT length = static_cast<UINT>(faceCount) * 3u * sizeof(SceneVertex);
-    const bool created = g_pD3DDevice && g_pD3DDevice->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kSceneVertexFormat,
-                                                                          D3DPOOL_DEFAULT, &buffer, nullptr) >= 0;
+    const bool created = g_pD3DDevice && g_pD3DDevice->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY,
+                                                                          kSceneVertexFormat, D3DPOOL_DEFAULT,
+                                                                          &buffer, nullptr) >= 0;
     LogWrite(created ? " Vertex Buffer vytvoreny" : " Chyba pri vytvarani VB");
     return SceneVertexBuffer(created ? buffer : nullptr);
 }

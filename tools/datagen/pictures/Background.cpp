@@ -1,7 +1,8 @@
 // The sky behind the arena, 800 x 600, drawn first in every game frame: deep
 // indigo overhead through dusky violet to a thin warm band at the horizon,
-// the first stars, a far city skyline with lit windows and a few distant
-// fireworks. Its key is pure red, which the picture never comes near.
+// the first stars, a far city skyline against the afterglow and a few
+// distant fireworks. Its key is pure red, which the picture never comes near.
+#include "tools/datagen/pictures/Filters.h"
 #include "tools/datagen/pictures/Noise.h"
 #include "tools/datagen/pictures/Palette.h"
 #include "tools/datagen/pictures/Pictures.h"
@@ -15,77 +16,96 @@ namespace pictures {
 namespace {
 using namespace palette;
 constexpr int kWidth = 800, kHeight = 600;
-constexpr float kHorizonRow = 372.0f;  // row of the horizon line
+constexpr float kHorizonRow = 388.0f;
 
 Rgba SkyAt(float x, float y)
 {
-    const float t = y / kHorizonRow;
-    Rgba sky = Mix(kSkyTop, kSkyMid, Smoothstep(0.0f, 0.85f, t));
-    sky = Mix(sky, Hex(0x8a5a78), Smoothstep(0.72f, 0.95f, t) * 0.6f);
-    sky = Mix(sky, kHorizon, Smoothstep(0.88f, 1.0f, t) * 0.85f);
-    // Thin high clouds catching the last light.
-    const float cloud = Fractal(x * 0.35f, y * 1.6f, 96.0f, 0, 5, 700);
-    sky = Mix(sky, Hex(0x6d5a9a), Smoothstep(0.56f, 0.75f, cloud) * Smoothstep(0.2f, 0.7f, t) * 0.35f);
+    const float t = std::min(1.0f, y / kHorizonRow);
+    Rgba sky = Mix(kSkyTop, kSkyMid, Smoothstep(0.05f, 0.8f, t));
+    sky = Mix(sky, Hex(0x8a5a7e), Smoothstep(0.7f, 0.93f, t) * 0.7f);
+    sky = Mix(sky, kHorizon, Smoothstep(0.86f, 1.0f, t) * 0.9f);
+    // Long thin clouds lit from below by the last light.
+    const float cloud = Fractal(x * 0.3f, y * 1.8f, 110.0f, 0, 5, 700);
+    const float band = Smoothstep(0.3f, 0.75f, t) * Smoothstep(1.0f, 0.85f, t);
+    sky = Mix(sky, Mix(Hex(0x6d5a9a), Hex(0xc07a6a), Smoothstep(0.55f, 0.9f, t)), Smoothstep(0.55f, 0.72f, cloud) * band * 0.45f);
     return sky;
 }
 
 void PaintStars(Canvas& canvas)
 {
     Random random(701);
-    for (int i = 0; i < 320; ++i) {
-        const float x = random.Range(0.0f, float(kWidth)), y = random.Range(0.0f, kHorizonRow * 0.8f);
-        const float bright = random.Unit() * random.Unit() * (1.0f - y / (kHorizonRow * 0.8f));
+    const float lowest = kHorizonRow * 0.72f;
+    for (int i = 0; i < 260; ++i) {
+        const float x = random.Range(0.0f, float(kWidth)), y = random.Range(0.0f, lowest);
+        const float fade = 1.0f - y / lowest;  // fewer and fainter towards the afterglow
+        const float bright = random.Unit() * random.Unit() * fade;
         const Rgba colour = Mix(Hex(0xcfd8ff), Hex(0xfff0d0), random.Unit());
-        const float r = 0.5f + 1.1f * bright;
-        Fill(canvas, Circle({x, y}, r), WithAlpha(colour, 0.3f + 0.7f * bright));
-        if (bright > 0.55f) {
-            Fill(canvas, Capsule({x - 5.0f * bright, y}, {x + 5.0f * bright, y}, 0.4f), WithAlpha(colour, 0.5f));
-            Fill(canvas, Capsule({x, y - 5.0f * bright}, {x, y + 5.0f * bright}, 0.4f), WithAlpha(colour, 0.5f));
+        Fill(canvas, Circle({x, y}, 0.45f + 0.9f * bright), WithAlpha(colour, 0.25f + 0.75f * bright));
+        if (bright > 0.6f) {
+            const float reach = 6.0f * bright;
+            Fill(canvas, Capsule({x - reach, y}, {x + reach, y}, 0.35f), WithAlpha(colour, 0.45f));
+            Fill(canvas, Capsule({x, y - reach}, {x, y + reach}, 0.35f), WithAlpha(colour, 0.45f));
         }
     }
 }
 
-// A distant firework: a ring of fading sparks round a faint glow.
+// A distant firework: a sphere of sparks falling a little under their own
+// weight, with a soft glow round it. Painted on its own patch, blurred for
+// the glow, and added to the sky.
 void PaintFirework(Canvas& canvas, Point centre, float radius, Rgba colour, uint32_t seed)
 {
+    const int half = int(radius * 1.5f);
+    const int size = 2 * half;
+    Canvas patch(size, size, {0.0f, 0.0f, 0.0f, 1.0f});
     Random random(seed);
-    for (int y = int(centre.y - radius * 1.3f); y < int(centre.y + radius * 1.3f); ++y)
-        for (int x = int(centre.x - radius * 1.3f); x < int(centre.x + radius * 1.3f); ++x) {
-            const float r = std::hypot(float(x) - centre.x, float(y) - centre.y) / (radius * 1.3f);
-            if (r < 1.0f) canvas.Add(x, y, colour, (1.0f - r) * (1.0f - r) * 0.12f);
-        }
-    for (int ray = 0; ray < 28; ++ray) {
-        const float angle = 2.0f * kPi * float(ray) / 28.0f + random.Range(-0.05f, 0.05f);
-        const float length = radius * random.Range(0.8f, 1.0f);
-        for (int dot = 3; dot < 9; ++dot) {
-            const float t = float(dot) / 8.0f;
-            const Point p{centre.x + std::cos(angle) * length * t, centre.y + std::sin(angle) * length * t + t * t * radius * 0.15f};
-            Fill(canvas, Circle(p, 0.6f + 0.6f * t), WithAlpha(Mix(kFireCore, colour, t), 0.25f + 0.5f * t));
+    const Point middle{float(half), float(half)};
+    for (int ray = 0; ray < 36; ++ray) {
+        const float angle = 2.0f * kPi * float(ray) / 36.0f + random.Range(-0.06f, 0.06f);
+        const float length = radius * random.Range(0.75f, 1.0f);
+        for (int dot = 2; dot <= 10; ++dot) {
+            const float t = float(dot) / 10.0f;
+            const Point p{middle.x + std::cos(angle) * length * t, middle.y + std::sin(angle) * length * t + t * t * radius * 0.22f};
+            Fill(patch, Circle(p, 0.5f + 0.5f * t), WithAlpha(kWhite, 0.25f + 0.6f * t * t));
         }
     }
+    Field sparks(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) sparks.At(x, y) = patch.At(x, y).r;
+    const Field glow = Blur(sparks, radius * 0.35f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int tx = x + int(centre.x) - half, ty = y + int(centre.y) - half;
+            canvas.Add(tx, ty, Mix(colour, kFireCore, sparks.At(x, y) * 0.5f), sparks.At(x, y) * 0.7f + glow.At(x, y) * 1.6f);
+        }
 }
 
-// Two rows of buildings: a paler far row and a darker near one with windows.
+// Two rows of buildings against the afterglow: a hazy far row and a darker
+// near one with lit windows, masts and chimneys.
 void PaintSkyline(Canvas& canvas)
 {
-    for (int layer = 0; layer < 2; ++layer) {
-        Random random(710 + uint32_t(layer));
-        const Rgba body = layer == 0 ? Hex(0x3a2d5c) : Hex(0x1c1730);
-        float x = -10.0f;
+    struct Row {
+        Rgba body;
+        float low, high, base;
+        uint32_t seed;
+        bool windows;
+    };
+    const Row rows[] = {{Hex(0x4e3b68), 8.0f, 30.0f, kHorizonRow + 2.0f, 710, false},
+                        {Hex(0x1d1731), 12.0f, 52.0f, kHorizonRow + 10.0f, 711, true}};
+    for (const Row& row : rows) {
+        Random random(row.seed);
+        float x = -random.Range(0.0f, 20.0f);
         while (x < kWidth) {
-            const float width = random.Range(14.0f, 46.0f);
-            const float height = layer == 0 ? random.Range(10.0f, 42.0f) : random.Range(18.0f, 74.0f) * (random.Unit() < 0.15f ? 1.6f : 1.0f);
-            const float top = kHorizonRow - height;
-            Fill(canvas, Box({x + width * 0.5f, kHorizonRow + 40.0f - height * 0.5f - 20.0f}, width * 0.5f, height * 0.5f + 20.0f), body);
-            if (layer == 1 && random.Unit() < 0.3f)  // a chimney or mast
-                Fill(canvas, Box({x + width * 0.3f, top - 7.0f}, 1.5f, 7.0f), body);
-            if (layer == 1) {
-                for (float wy = top + 5.0f; wy < kHorizonRow - 3.0f; wy += 7.0f)
+            const float width = random.Range(12.0f, 38.0f);
+            const float height = random.Range(row.low, row.high) * (random.Unit() < 0.12f ? 1.7f : 1.0f);
+            const float top = row.base - height;
+            Fill(canvas, Box({x + width * 0.5f, top + (row.base - top) * 0.5f}, width * 0.5f, (row.base - top) * 0.5f), row.body);
+            if (random.Unit() < 0.25f) Fill(canvas, Box({x + width * random.Range(0.2f, 0.8f), top - 6.0f}, 1.2f, 6.0f), row.body);
+            if (row.windows)
+                for (float wy = top + 5.0f; wy < row.base - 4.0f; wy += 7.0f)
                     for (float wx = x + 4.0f; wx < x + width - 4.0f; wx += 6.0f)
-                        if (random.Unit() < 0.18f)
-                            Fill(canvas, Box({wx + 1.0f, wy + 1.5f}, 1.3f, 1.8f), Mix(Hex(0xffd38a), Hex(0xffa94d), random.Unit()));
-            }
-            x += width + random.Range(0.0f, 6.0f);
+                        if (random.Unit() < 0.16f)
+                            Fill(canvas, Box({wx + 1.0f, wy + 1.5f}, 1.2f, 1.7f), Mix(Hex(0xffd38a), Hex(0xffa94d), random.Unit()));
+            x += width + random.Range(0.0f, 5.0f);
         }
     }
 }
@@ -93,17 +113,17 @@ void PaintSkyline(Canvas& canvas)
 Canvas Background()
 {
     Canvas canvas(kWidth, kHeight);
-    PaintAll(canvas, [](Point p) {
-        if (p.y < kHorizonRow) return SkyAt(p.x, p.y);
-        // Below the horizon: the dusky roofs of the city fading to the foundry's dark.
-        const float t = (p.y - kHorizonRow) / (kHeight - kHorizonRow);
-        return Mix(Hex(0x2a2040), Hex(0x14111f), Smoothstep(0.0f, 0.6f, t));
-    });
+    PaintAll(canvas, [](Point p) { return SkyAt(p.x, p.y); });
     PaintStars(canvas);
-    PaintFirework(canvas, {150.0f, 150.0f}, 46.0f, Hex(0xffb347), 720);
-    PaintFirework(canvas, {610.0f, 95.0f}, 38.0f, Hex(0x7fd7ff), 721);
-    PaintFirework(canvas, {690.0f, 245.0f}, 26.0f, Hex(0xff9ad0), 722);
+    PaintFirework(canvas, {160.0f, 170.0f}, 44.0f, Hex(0xffb347), 720);
+    PaintFirework(canvas, {620.0f, 110.0f}, 34.0f, Hex(0x7fd7ff), 721);
+    PaintFirework(canvas, {700.0f, 262.0f}, 22.0f, Hex(0xffa0d8), 722);
     PaintSkyline(canvas);
+    // Below the city: the dark roofs between it and the foundry.
+    const float ground = kHorizonRow + 10.0f;
+    Fill(canvas, Box({kWidth * 0.5f, (ground + kHeight) * 0.5f}, kWidth * 0.5f, (kHeight - ground) * 0.5f), [&](Point p) {
+        return Mix(Hex(0x1d1731), Hex(0x0f0d17), Smoothstep(ground, float(kHeight), p.y));
+    });
     return canvas;
 }
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pictures {
 
@@ -32,34 +33,42 @@ Rgba BoardColour(float grain, float boardShade)
     return Scale(Mix(kWoodDark, kWoodLight, 0.25f + 0.6f * grain), 0.85f + 0.3f * boardShade);
 }
 
-// Rivets on a line from `from` to `to`, `count` of them, added to `height`.
-void AddRivets(Field& height, Point from, Point to, int count, float radius)
+// `count` rivets on a line from `from` to `to`: domes on the relief, their
+// heads in `head`.
+void AddRivets(Canvas& canvas, Field& height, Point from, Point to, int count, float radius, Rgba head)
 {
     for (int i = 0; i < count; ++i) {
         const float t = count > 1 ? float(i) / float(count - 1) : 0.5f;
         const Point c{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
         for (int y = int(c.y - radius) - 1; y <= int(c.y + radius) + 1; ++y)
-            for (int x = int(c.x - radius) - 1; x <= int(c.x + radius) + 1; ++x)
-                if (height.Contains(x, y))
-                    height.At(x, y) = std::max(height.At(x, y), 1.2f * Dome(std::hypot(float(x) + 0.5f - c.x, float(y) + 0.5f - c.y), radius));
+            for (int x = int(c.x - radius) - 1; x <= int(c.x + radius) + 1; ++x) {
+                if (!height.Contains(x, y)) continue;
+                const float dome = Dome(std::hypot(float(x) + 0.5f - c.x, float(y) + 0.5f - c.y), radius);
+                if (dome <= 0.0f) continue;
+                height.At(x, y) += dome * 0.9f;
+                canvas.At(x, y) = Mix(canvas.At(x, y), head, std::min(1.0f, dome * 3.0f));
+            }
     }
 }
 
-// A stencilled spark: eight rays round a dot, with the bridges a stencil leaves.
+// A stencilled spark: an eight-pointed star round a round hole, with the
+// bridges a stencil leaves to hold its middle.
 Shape SparkStencil(Point centre, float radius)
 {
-    Shape spark = Circle(centre, radius * 0.22f);
-    for (int ray = 0; ray < 8; ++ray) {
-        const float angle = float(ray) * kPi / 4.0f + kPi / 8.0f;
-        const float length = (ray % 2 == 0) ? radius : radius * 0.68f;
-        const float cs = std::cos(angle), sn = std::sin(angle);
-        const float inner = radius * 0.34f, half = radius * 0.09f;
-        spark = Union(std::move(spark),
-                      Polygon({{centre.x + cs * inner - sn * half, centre.y + sn * inner + cs * half},
-                               {centre.x + cs * length, centre.y + sn * length},
-                               {centre.x + cs * inner + sn * half, centre.y + sn * inner - cs * half}}));
+    std::vector<Point> corners;
+    for (int i = 0; i < 16; ++i) {
+        const float angle = float(i) * kPi / 8.0f - kPi / 2.0f;
+        const float r = i % 2 == 0 ? (i % 4 == 0 ? radius : radius * 0.78f) : radius * 0.4f;
+        corners.push_back({centre.x + std::cos(angle) * r, centre.y + std::sin(angle) * r});
     }
-    return Cut(std::move(spark), Ring(centre, radius * 0.28f, radius * 0.025f));
+    Shape spark = Cut(Polygon(std::move(corners)), Circle(centre, radius * 0.2f));
+    for (int bridge = 0; bridge < 4; ++bridge) {
+        const float angle = float(bridge) * kPi / 2.0f + kPi / 4.0f;
+        const Point a{centre.x + std::cos(angle) * radius * 0.15f, centre.y + std::sin(angle) * radius * 0.15f};
+        const Point b{centre.x + std::cos(angle) * radius * 0.5f, centre.y + std::sin(angle) * radius * 0.5f};
+        spark = Cut(std::move(spark), Capsule(a, b, radius * 0.035f));
+    }
+    return spark;
 }
 
 // Paints a worn stencil: paint where the shape is, thinned by noise.
@@ -67,8 +76,33 @@ void Stencil(Canvas& canvas, const Shape& shape, Rgba paint, uint32_t seed)
 {
     Fill(canvas, shape, [&](Point p) {
         const float wear = Fractal(p.x, p.y, 12.0f, 0, 3, seed);
-        return WithAlpha(paint, paint.a * Smoothstep(0.28f, 0.5f, wear));
+        return WithAlpha(paint, paint.a * Smoothstep(0.22f, 0.38f, wear));
     });
+}
+
+// A crate face's boards: a frame `frame` pixels wide whose boards meet at
+// mitred corners, and inside it boards `spacing` wide, upright or lying.
+void PaintCrateBoards(Canvas& canvas, Field& height, float frame, float spacing, bool innerUpright, uint32_t seed)
+{
+    for (int y = 0; y < kBlockSize; ++y) {
+        for (int x = 0; x < kBlockSize; ++x) {
+            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+            const float dx = std::min(fx, kBlockSize - fx), dy = std::min(fy, kBlockSize - fy);
+            const float edge = std::min(dx, dy);
+            const bool inFrame = edge < frame;
+            const bool upright = inFrame ? dx < dy : innerUpright;
+            const float inner = innerUpright ? fx - frame : fy - frame;
+            const int board = inFrame ? (upright ? (fx < 128 ? 0 : 1) : (fy < 128 ? 2 : 3)) : 4 + int(inner / spacing);
+            const float along = upright ? fy : fx, across = upright ? fx : fy;
+            const float grain = Grain(along, across + float(board) * 37.0f, seed + uint32_t(board));
+            float seam = std::abs(edge - frame);
+            seam = std::min(seam, inFrame ? std::abs(dx - dy) * 0.7f : DistanceToLine(inner, spacing));
+            const float gap = Smoothstep(0.6f, 2.2f, seam);
+            height.At(x, y) = gap * (inFrame ? 1.0f : 0.72f) + grain * 0.05f;
+            const Rgba wood = BoardColour(grain, HashUnit(board, 0, seed + 100));
+            canvas.At(x, y) = Scale(wood, (inFrame ? 1.03f : 0.89f) * (0.45f + 0.55f * gap));
+        }
+    }
 }
 
 // A breakable block's side: horizontal boards in a board frame, iron bands
@@ -78,29 +112,8 @@ Canvas CrateSide()
     constexpr float kFrame = 26.0f, kBandTop = 34.0f, kBandBottom = 222.0f, kBandHalf = 9.0f;
     Field height(kBlockSize, kBlockSize);
     Canvas canvas(kBlockSize, kBlockSize);
-    for (int y = 0; y < kBlockSize; ++y) {
-        for (int x = 0; x < kBlockSize; ++x) {
-            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
-            const float edge = std::min({fx, fy, kBlockSize - fx, kBlockSize - fy});
-            const bool inFrame = edge < kFrame;
-            // The frame's boards meet at mitred corners; inside, four boards run across.
-            const bool vertical = inFrame && std::min(fx, kBlockSize - fx) < std::min(fy, kBlockSize - fy);
-            const int board = inFrame ? (vertical ? (fx < 128 ? 0 : 1) : (fy < 128 ? 2 : 3)) : 4 + int((fy - kFrame) / 51.0f);
-            const float along = vertical ? fy : fx, across = vertical ? fx : fy;
-            const float grain = Grain(along, across + float(board) * 37.0f, 200 + uint32_t(board));
-            const float shade = HashUnit(board, 0, 201);
-            Rgba wood = BoardColour(grain, shade);
-            float seam = 10.0f;
-            if (!inFrame) seam = DistanceToLine(fy - kFrame, 51.0f);
-            seam = std::min(seam, std::abs(edge - kFrame));
-            if (inFrame) seam = std::min(seam, std::abs(std::min(fx, kBlockSize - fx) - std::min(fy, kBlockSize - fy)) * 0.7f);
-            const float gap = Smoothstep(0.6f, 2.2f, seam);
-            height.At(x, y) = gap * (inFrame ? 1.0f : 0.75f) + grain * 0.05f;
-            wood = Scale(wood, (inFrame ? 1.0f : 0.9f) * (0.45f + 0.55f * gap));
-            canvas.At(x, y) = wood;
-        }
-    }
-    Stencil(canvas, SparkStencil({128.0f, 128.0f}, 52.0f), WithAlpha(Hex(0x2a1a10), 0.75f), 202);
+    PaintCrateBoards(canvas, height, kFrame, 51.0f, false, 200);
+    Stencil(canvas, SparkStencil({128.0f, 128.0f}, 58.0f), WithAlpha(Hex(0x2a1a10), 0.8f), 202);
     // Iron bands across the top and the bottom boards, riveted at each frame board.
     for (const float band : {kBandTop, kBandBottom}) {
         const Shape strap = Box({128.0f, band}, 128.0f, kBandHalf, 0.0f);
@@ -112,7 +125,7 @@ Canvas CrateSide()
         for (int y = int(band - kBandHalf); y < int(band + kBandHalf); ++y)
             for (int x = 0; x < kBlockSize; ++x)
                 height.At(x, y) = 1.3f - 0.3f * Smoothstep(kBandHalf - 2.0f, kBandHalf, std::abs(float(y) + 0.5f - band));
-        AddRivets(height, {12.0f, band}, {244.0f, band}, 6, 3.6f);
+        AddRivets(canvas, height, {12.0f, band}, {244.0f, band}, 6, 3.6f, Hex(0x5c616b));
     }
     ApplyRelief(canvas, height, 5.0f, 0.8f);
     // Darken the very border so that neighbouring crates read apart.
@@ -131,37 +144,20 @@ Canvas CrateTop()
     constexpr float kFrame = 30.0f;
     Field height(kBlockSize, kBlockSize);
     Canvas canvas(kBlockSize, kBlockSize);
-    for (int y = 0; y < kBlockSize; ++y) {
-        for (int x = 0; x < kBlockSize; ++x) {
-            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
-            const float dx = std::min(fx, kBlockSize - fx), dy = std::min(fy, kBlockSize - fy);
-            const float edge = std::min(dx, dy);
-            const bool inFrame = edge < kFrame;
-            const bool vertical = inFrame && dx < dy;
-            const int board = inFrame ? (vertical ? (fx < 128 ? 0 : 1) : (fy < 128 ? 2 : 3)) : 4 + int((fx - kFrame) / 49.0f);
-            const float along = (inFrame ? vertical : true) ? fy : fx, across = (inFrame ? vertical : true) ? fx : fy;
-            const float grain = Grain(along, across + float(board) * 29.0f, 210 + uint32_t(board));
-            Rgba wood = BoardColour(grain, HashUnit(board, 0, 211));
-            float seam = std::abs(edge - kFrame);
-            if (!inFrame) seam = std::min(seam, DistanceToLine(fx - kFrame, 49.0f));
-            if (inFrame) seam = std::min(seam, std::abs(dx - dy) * 0.7f);
-            const float gap = Smoothstep(0.6f, 2.2f, seam);
-            height.At(x, y) = gap * (inFrame ? 1.0f : 0.7f) + grain * 0.05f;
-            canvas.At(x, y) = Scale(wood, (inFrame ? 1.05f : 0.88f) * (0.45f + 0.55f * gap));
-        }
-    }
+    PaintCrateBoards(canvas, height, kFrame, 49.0f, true, 210);
     for (int corner = 0; corner < 4; ++corner) {
         const float sx = (corner % 2) ? -1.0f : 1.0f, sy = (corner / 2) ? -1.0f : 1.0f;
         const Point origin{(corner % 2) ? float(kBlockSize) : 0.0f, (corner / 2) ? float(kBlockSize) : 0.0f};
-        const Shape bracket = Polygon({origin, {origin.x + sx * 62.0f, origin.y}, {origin.x + sx * 62.0f, origin.y + sy * 14.0f},
-                                       {origin.x + sx * 14.0f, origin.y + sy * 14.0f}, {origin.x + sx * 14.0f, origin.y + sy * 62.0f},
-                                       {origin.x, origin.y + sy * 62.0f}});
-        Fill(canvas, bracket, [&](Point p) { return Mix(kIron, kIronLight, 0.3f + 0.3f * Fractal(p.x, p.y, 8.0f, 0, 2, 212)); });
+        const Shape bracket = Polygon({origin, {origin.x + sx * 56.0f, origin.y}, {origin.x + sx * 56.0f, origin.y + sy * 12.0f},
+                                       {origin.x + sx * 12.0f, origin.y + sy * 12.0f}, {origin.x + sx * 12.0f, origin.y + sy * 56.0f},
+                                       {origin.x, origin.y + sy * 56.0f}});
+        Fill(canvas, bracket, [&](Point p) { return Mix(kIron, kIronLight, 0.3f + 0.4f * Fractal(p.x, p.y, 8.0f, 0, 2, 212)); });
         const Field plate = Rasterize(kBlockSize, kBlockSize, bracket);
         for (int y = 0; y < kBlockSize; ++y)
-            for (int x = 0; x < kBlockSize; ++x) height.At(x, y) = std::max(height.At(x, y), plate.At(x, y) * 1.2f);
-        AddRivets(height, {origin.x + sx * 7.0f, origin.y + sy * 7.0f}, {origin.x + sx * 52.0f, origin.y + sy * 7.0f}, 3, 3.4f);
-        AddRivets(height, {origin.x + sx * 7.0f, origin.y + sy * 30.0f}, {origin.x + sx * 7.0f, origin.y + sy * 52.0f}, 2, 3.4f);
+            for (int x = 0; x < kBlockSize; ++x) height.At(x, y) = std::max(height.At(x, y), plate.At(x, y) * 1.15f);
+        const Rgba head = Hex(0x6a707c);
+        AddRivets(canvas, height, {origin.x + sx * 6.0f, origin.y + sy * 6.0f}, {origin.x + sx * 48.0f, origin.y + sy * 6.0f}, 3, 3.2f, head);
+        AddRivets(canvas, height, {origin.x + sx * 6.0f, origin.y + sy * 27.0f}, {origin.x + sx * 6.0f, origin.y + sy * 48.0f}, 2, 3.2f, head);
     }
     ApplyRelief(canvas, height, 5.0f, 0.8f);
     return canvas;
@@ -207,16 +203,13 @@ Canvas IronSide()
         }
     }
     PaintBrassRim(canvas, height, kRim);
-    const float inner = kRim + 9.0f;
-    AddRivets(height, {inner, inner}, {kBlockSize - inner, inner}, 7, 4.2f);
-    AddRivets(height, {inner, kBlockSize - inner}, {kBlockSize - inner, kBlockSize - inner}, 7, 4.2f);
-    AddRivets(height, {inner, inner}, {inner, kBlockSize - inner}, 7, 4.2f);
-    AddRivets(height, {kBlockSize - inner, inner}, {kBlockSize - inner, kBlockSize - inner}, 7, 4.2f);
-    AddRivets(height, {128.0f, 128.0f}, {128.0f, 128.0f}, 1, 9.0f);
-    for (int y = 0; y < kBlockSize; ++y)
-        for (int x = 0; x < kBlockSize; ++x)
-            if (height.At(x, y) > 1.0f && std::min({x, y, kBlockSize - 1 - x, kBlockSize - 1 - y}) >= int(kRim))
-                canvas.At(x, y) = Mix(canvas.At(x, y), Hex(0x6a707c), 0.6f);  // rivet heads catch the light
+    const float inner = kRim + 9.0f, far = kBlockSize - inner;
+    const Rgba head = Hex(0x6a707c);
+    AddRivets(canvas, height, {inner, inner}, {far, inner}, 7, 4.2f, head);
+    AddRivets(canvas, height, {inner, far}, {far, far}, 7, 4.2f, head);
+    AddRivets(canvas, height, {inner, inner}, {inner, far}, 7, 4.2f, head);
+    AddRivets(canvas, height, {far, inner}, {far, far}, 7, 4.2f, head);
+    AddRivets(canvas, height, {128.0f, 128.0f}, {128.0f, 128.0f}, 1, 10.0f, Mix(kBrass, kBrassLight, 0.3f));  // the brace's boss
     ApplyRelief(canvas, height, 6.0f, 0.9f);
     return canvas;
 }
@@ -288,7 +281,7 @@ Canvas Bomb()
             height.At(x, y) = h;
         }
     }
-    AddRivets(height, {8.0f, 128.0f}, {kSize - 8.0f, 128.0f}, 16, 3.2f);
+    AddRivets(canvas, height, {8.0f, 128.0f}, {kSize - 8.0f, 128.0f}, 16, 3.2f, Hex(0x4a4f58));
     for (const float u : {64.0f, 192.0f})
         Stencil(canvas, SparkStencil({u, 92.0f}, 20.0f), WithAlpha(kBrass, 0.85f), 251);
     ApplyRelief(canvas, height, 4.0f, 0.6f, Edges::Wrap);

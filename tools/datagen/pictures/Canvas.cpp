@@ -22,11 +22,6 @@ Rgba WithAlpha(Rgba color, float alpha)
     return color;
 }
 
-float Luminance(Rgba color)
-{
-    return 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
-}
-
 uint8_t ToByte(float channel)
 {
     return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
@@ -74,24 +69,9 @@ float Field::Wrapped(int x, int y) const
     return At(Wrap(x, m_width), Wrap(y, m_height));
 }
 
-float Field::Sample(float x, float y) const
-{
-    const float fx = x - 0.5f, fy = y - 0.5f;
-    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    const float tx = fx - float(x0), ty = fy - float(y0);
-    const float top = Clamped(x0, y0) + (Clamped(x0 + 1, y0) - Clamped(x0, y0)) * tx;
-    const float bottom = Clamped(x0, y0 + 1) + (Clamped(x0 + 1, y0 + 1) - Clamped(x0, y0 + 1)) * tx;
-    return top + (bottom - top) * ty;
-}
-
 Canvas::Canvas(int width, int height, Rgba fill)
     : m_width(width), m_height(height), m_pixels(size_t(width) * size_t(height), fill)
 {
-}
-
-const Rgba& Canvas::Wrapped(int x, int y) const
-{
-    return At(Wrap(x, m_width), Wrap(y, m_height));
 }
 
 void Canvas::Blend(int x, int y, Rgba color, float coverage)

@@ -25,7 +25,6 @@ constexpr Rgba Hex(uint32_t rgb, float alpha = 1.0f)
 Rgba Mix(Rgba from, Rgba to, float t);  // t 0 gives `from`, 1 gives `to`; alpha mixes too
 Rgba Scale(Rgba color, float factor);   // red, green and blue times factor, alpha kept
 Rgba WithAlpha(Rgba color, float alpha);
-float Luminance(Rgba color);
 uint8_t ToByte(float channel);  // 0-1 to 0-255, rounded and clamped
 float Smoothstep(float edge0, float edge1, float x);  // 0 below edge0, 1 above edge1, smooth between
 float Dome(float distance, float radius);           // height 1 at the centre of a rivet or boss, 0 at its edge
@@ -43,7 +42,6 @@ public:
     float At(int x, int y) const { return m_values[Index(x, y)]; }
     float Clamped(int x, int y) const;  // edges repeat outwards
     float Wrapped(int x, int y) const;  // the field tiles
-    float Sample(float x, float y) const;  // bilinear at a point in pixel units, edges repeat
 
 private:
     int Index(int x, int y) const { return y * m_width + x; }
@@ -61,7 +59,6 @@ public:
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
     Rgba& At(int x, int y) { return m_pixels[Index(x, y)]; }
     const Rgba& At(int x, int y) const { return m_pixels[Index(x, y)]; }
-    const Rgba& Wrapped(int x, int y) const;
 
     // Paints `color` over the pixel, its alpha scaled by `coverage` (0-1).
     void Blend(int x, int y, Rgba color, float coverage = 1.0f);

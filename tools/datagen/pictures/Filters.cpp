@@ -95,11 +95,4 @@ void Composite(Canvas& canvas, const Field& coverage, Rgba color, int dx, int dy
             if (coverage.At(x, y) > 0.0f) canvas.Blend(x + dx, y + dy, color, coverage.At(x, y));
 }
 
-void AddLight(Canvas& canvas, const Field& amount, Rgba color, float strength)
-{
-    for (int y = 0; y < std::min(canvas.Height(), amount.Height()); ++y)
-        for (int x = 0; x < std::min(canvas.Width(), amount.Width()); ++x)
-            canvas.Add(x, y, color, amount.At(x, y) * strength);
-}
-
 }  // namespace pictures

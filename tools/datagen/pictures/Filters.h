@@ -30,7 +30,5 @@ void ApplyRelief(Canvas& canvas, const Field& height, float depth, float amount,
 
 // Paints `color` over the canvas where the field covers it, offset by (dx, dy).
 void Composite(Canvas& canvas, const Field& coverage, Rgba color, int dx = 0, int dy = 0);
-// Adds `color` times the field's value (light that glows on the picture).
-void AddLight(Canvas& canvas, const Field& amount, Rgba color, float strength = 1.0f);
 
 }  // namespace pictures

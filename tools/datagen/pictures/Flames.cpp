@@ -30,35 +30,41 @@ Rgba FireColour(float heat)
 Canvas Flame(int frame)
 {
     const float age = float(frame) / float(kFrames - 1);  // 0 young, 1 spent
-    const float reach = 0.62f + 0.3f * std::sqrt(age);   // fireball radius, fraction of the half size
-    const float brightness = 1.35f - 1.05f * age;
-    const float breakup = Smoothstep(0.1f, 0.9f, age);   // how torn the fire is
+    const float reach = 0.66f + 0.16f * std::sqrt(age);  // fireball radius, fraction of the half size
+    const float brightness = 1.55f - 1.2f * std::sqrt(age);
+    const float breakup = Smoothstep(0.15f, 1.0f, age);  // how torn the fire is
+    const uint32_t seed = 400;
     Canvas canvas(kSize, kSize);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const float dx = (float(x) + 0.5f) / (kSize * 0.5f) - 1.0f, dy = (float(y) + 0.5f) / (kSize * 0.5f) - 1.0f;
+            const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
+            const float dx = fx / (kSize * 0.5f) - 1.0f, dy = fy / (kSize * 0.5f) - 1.0f;
             const float r = std::hypot(dx, dy);
-            if (r >= 0.94f) continue;
+            if (r >= 0.9f) continue;
             const float angle = std::atan2(dy, dx);
-            // Tongues: the edge reaches further in some directions.
-            const float tongues = ValueNoise(angle * 4.0f + 20.0f, float(frame) * 0.3f, 1.0f, 0, 401);
-            const float turbulence = Fractal(float(x) + float(frame) * 9.0f, float(y) - float(frame) * 7.0f, 24.0f, 0, 4, 402);
-            const float edge = reach * (0.78f + 0.32f * tongues);
-            const float rr = r / edge + (turbulence - 0.5f) * (0.35f + 0.5f * breakup);
-            float heat = std::pow(std::clamp(1.0f - rr, 0.0f, 1.0f), 0.8f + 0.6f * age) * brightness;
-            // An old fire breaks into billows with dark gaps.
-            heat *= 1.0f - breakup * Smoothstep(0.55f, 0.35f, turbulence) * 0.9f;
-            // The young burst throws bright rays.
-            const float rays = std::pow(std::abs(std::sin(angle * 7.0f + 1.3f)), 24.0f) * Smoothstep(0.9f, 0.2f, r);
-            heat += rays * (1.0f - age) * (1.0f - age) * 0.7f;
+            // Billows drift a little from frame to frame, so the eight read as one fire.
+            const float billow = Fractal(fx + float(frame) * 5.0f, fy - float(frame) * 8.0f, 26.0f, 0, 4, seed);
+            const float tongues = ValueNoise(angle * 3.0f + 10.0f, float(frame) * 0.25f, 1.0f, 0, seed + 1);
+            const float edge = reach * (0.85f + 0.25f * tongues);
+            const float rr = r / edge + (billow - 0.5f) * (0.5f + 0.45f * breakup);
+            float heat = std::pow(std::clamp(1.0f - rr, 0.0f, 1.0f), 0.6f + 0.9f * age) * brightness;
+            // An old fire breaks into separate flames with dark gaps between.
+            const float gaps = Fractal(fx - float(frame) * 3.0f, fy + float(frame) * 6.0f, 18.0f, 0, 3, seed + 2);
+            heat *= 1.0f - breakup * Smoothstep(0.52f, 0.36f, gaps) * 0.95f;
+            // The young burst throws a few bright streaks.
+            const float streak = std::pow(ValueNoise(angle * 9.0f + 40.0f, 0.5f, 1.0f, 0, seed + 3), 6.0f);
+            heat += streak * Smoothstep(1.0f, 0.25f, r) * (1.0f - age) * (1.0f - age) * 0.9f;
             Rgba colour = FireColour(heat);
-            // Smoke: a dim grey veil in the later frames where the fire has gone.
-            const float smoke = breakup * Smoothstep(0.3f, 0.7f, turbulence) * Smoothstep(1.0f, 0.3f, rr) * 0.16f;
-            colour = Mix(colour, kSmoke, std::clamp(smoke * (1.0f - std::min(1.0f, heat * 2.0f)) * 4.0f, 0.0f, 1.0f) * 0.55f);
-            // Embers: sparse glowing specks that survive to the end.
-            const float speck = HashUnit(x / 3, y / 3, 403 + uint32_t(frame / 3));
-            if (speck > 0.985f && rr < 1.0f) colour = Mix(colour, kFireOrange, 0.6f * (0.4f + 0.6f * age));
-            const float window = Smoothstep(0.94f, 0.78f, r);  // nothing reaches the border
+            // Smoke: a dim grey veil where the later fire has burnt out.
+            const float smoke = breakup * Smoothstep(0.35f, 0.75f, billow) * Smoothstep(1.05f, 0.4f, rr);
+            colour = Mix(colour, Scale(kSmoke, 0.45f), std::clamp(smoke * (1.0f - heat * 2.0f), 0.0f, 1.0f) * 0.6f);
+            // Embers: small round glowing specks, more of them as the fire dies.
+            const CellDistance speck = Cells(fx, fy, 9.0f, 0, seed + 4 + uint32_t(frame / 2));
+            if ((speck.id & 15u) < 1u + uint32_t(age * 4.0f) && rr < 1.1f) {
+                const float glow = Smoothstep(0.2f, 0.05f, speck.nearest) * (0.35f + 0.4f * age);
+                colour = Mix(colour, kFireOrange, glow);
+            }
+            const float window = Smoothstep(0.9f, 0.72f, r);  // nothing reaches the border
             canvas.At(x, y) = Scale(colour, window);
         }
     }

@@ -16,7 +16,7 @@ namespace {
 constexpr int kCell = 16;
 constexpr int kUsableColumns = 12;  // 16 x 0.75
 constexpr int kInkColumns = 11;     // one column left free between neighbours
-constexpr float kSize = 13.0f;      // pixels per em: capitals ~10 pixels, descenders to the bottom row
+constexpr float kSize = 14.0f;      // pixels per em: capitals 10 pixels tall from row 2, descenders to the bottom row
 constexpr float kBaseline = 12.0f;  // within the cell
 
 struct InkBounds {

@@ -98,8 +98,8 @@ Canvas Keyboard()
 {
     Canvas canvas(kWidth, kHeight);
     // A dark board with a thin brass edge.
-    Fill(canvas, Box({kWidth * 0.5f, kHeight * 0.5f}, kWidth * 0.5f - 1.0f, kHeight * 0.5f - 1.0f, 12.0f), Scale(kBrass, 0.7f));
-    Fill(canvas, Box({kWidth * 0.5f, kHeight * 0.5f}, kWidth * 0.5f - 3.0f, kHeight * 0.5f - 3.0f, 10.0f), [](Point p) {
+    Fill(canvas, Box({kWidth * 0.5f, kHeight * 0.5f}, kWidth * 0.5f - 3.0f, kHeight * 0.5f - 3.0f, 14.0f), Scale(kBrass, 0.7f));
+    Fill(canvas, Box({kWidth * 0.5f, kHeight * 0.5f}, kWidth * 0.5f - 5.0f, kHeight * 0.5f - 5.0f, 12.0f), [](Point p) {
         return Mix(Hex(0x221e38), Hex(0x121019), Smoothstep(0.0f, float(kHeight), p.y));
     });
     const char* arrowKeys[4] = {"", "", "", ""};

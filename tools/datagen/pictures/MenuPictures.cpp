@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace pictures {
 
@@ -182,19 +183,35 @@ Canvas GameLogo()
     Canvas canvas(kWidth, kHeight);
     const float size = TitleFace().FittingSize("FUSEWICK", kWidth - 24.0f, 80.0f, 0.02f);
     const Ink ink = TitleFace().Render("FUSEWICK", size, 0.02f);
-    // The fuse: a gentle wave under the title, burning at its right end.
+    // The fuse: a twisted cord in a gentle wave under the title, burnt to a
+    // glowing stub at its right end where the spark eats along it.
+    constexpr int kSteps = 120;
     std::vector<Point> fuse;
-    for (int i = 0; i <= 40; ++i) {
-        const float t = float(i) / 40.0f;
-        fuse.push_back({22.0f + t * 236.0f, 112.0f + std::sin(t * kPi * 2.2f) * 5.0f});
+    for (int i = 0; i <= kSteps; ++i) {
+        const float t = float(i) / float(kSteps);
+        fuse.push_back({20.0f + t * 232.0f, 113.0f + std::sin(t * kPi * 2.2f + 0.4f) * 5.0f});
     }
-    for (size_t i = 1; i < fuse.size(); ++i) {
-        Fill(canvas, Capsule(fuse[i - 1], fuse[i], 3.0f), Hex(0x5a4128));
-        Fill(canvas, Capsule(fuse[i - 1], fuse[i], 1.4f), (i % 2) ? Hex(0xb89a6a) : Hex(0x8a6d45));
+    for (size_t i = 1; i < fuse.size(); ++i) Fill(canvas, Capsule(fuse[i - 1], fuse[i], 3.4f), Hex(0x3a2a1a));
+    for (size_t i = 2; i + 1 < fuse.size(); i += 2) {
+        const float t = float(i) / float(kSteps);
+        const float tx = fuse[i + 1].x - fuse[i - 1].x, ty = fuse[i + 1].y - fuse[i - 1].y;
+        const float length = std::hypot(tx, ty);
+        const Point along{tx / length, ty / length}, normal{-ty / length, tx / length};
+        const Point a{fuse[i].x + normal.x * 2.4f - along.x * 1.6f, fuse[i].y + normal.y * 2.4f - along.y * 1.6f};
+        const Point b{fuse[i].x - normal.x * 2.4f + along.x * 1.6f, fuse[i].y - normal.y * 2.4f + along.y * 1.6f};
+        const Rgba strand = Mix(Hex(0xc9a878), Hex(0x2a1c14), Smoothstep(0.8f, 0.92f, t));  // burnt near the end
+        Fill(canvas, Capsule(a, b, 0.9f), Mix(strand, kFireOrange, Smoothstep(0.9f, 1.0f, t)));
     }
-    const Point spark{fuse.back().x + 6.0f, fuse.back().y - 2.0f};
-    AddHalo(canvas, spark, 26.0f, kFireOrange, 0.6f);
-    PaintSparkBurst(canvas, spark, 18.0f, 14, 601);
+    const Point spark{fuse.back().x + 4.0f, fuse.back().y - 1.0f};
+    AddHalo(canvas, spark, 34.0f, kFireOrange, 0.55f);
+    PaintSparkBurst(canvas, spark, 20.0f, 16, 601);
+    Random flying(604);
+    for (int i = 0; i < 16; ++i) {
+        const float angle = flying.Range(-kPi, 0.2f), distance = flying.Range(14.0f, 34.0f);
+        const Point p{spark.x + std::cos(angle) * distance, spark.y + std::sin(angle) * distance * 0.8f};
+        const Point tail{p.x - std::cos(angle) * 4.0f, p.y - std::sin(angle) * 3.2f};
+        Fill(canvas, Capsule(tail, p, 0.7f), WithAlpha(Mix(kFireCore, kFireOrange, flying.Unit()), 0.9f));
+    }
     TextStyle style = GoldStyle(size);
     style.faceTop = kFireCore;
     style.faceBottom = kFireOrange;

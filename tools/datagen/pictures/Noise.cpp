@@ -42,11 +42,6 @@ float Random::Range(float low, float high)
     return low + (high - low) * Unit();
 }
 
-int Random::Below(int count)
-{
-    return count > 0 ? int(Next() % uint32_t(count)) : 0;
-}
-
 namespace {
 int WrapLattice(int value, int period)
 {

@@ -16,7 +16,6 @@ public:
     uint32_t Next();
     float Unit();                            // 0 up to 1
     float Range(float low, float high);      // low up to high
-    int Below(int count);                    // 0 up to count - 1
 
 private:
     uint32_t m_state;

@@ -63,7 +63,7 @@ Canvas Detail()
             const float fine = Fractal(fx, fy, 8.0f, 32, 2, 32);
             const CellDistance pits = Cells(fx, fy, 21.3333f, 12, 33);
             const float scuff = Smoothstep(0.04f, 0.0f, pits.second - pits.nearest) * 0.5f;
-            const float value = (smudge - 0.5f) * 0.32f + (fine - 0.5f) * 0.08f + scuff * 0.06f;
+            const float value = (smudge - 0.5f) * 0.24f + (fine - 0.5f) * 0.07f + scuff * 0.05f;
             values.At(x, y) = value;
             sum += value;
         }
@@ -166,12 +166,13 @@ Canvas Brass()
             streak += amplitude[k] * std::sin(2.0f * kPi * float(k + 4) * (float(y) + 0.5f) / kSize + phase[k]);
         for (int x = 0; x < kSize; ++x) {
             const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
-            const float patina = Fractal(fx, fy, 32.0f, 4, 4, 62);
+            const float patina = Fractal(fx, fy, 32.0f, 4, 3, 62);
             const float groove = Smoothstep(1.0f, 3.0f, std::min(std::abs(fy - 88.0f), std::abs(fy - 124.0f)));
             const bool copper = fy > 88.0f && fy < 124.0f;
             Rgba metal = copper ? kCopper : kBrass;
-            metal = Scale(metal, 0.92f + 0.05f * streak + 0.1f * (patina - 0.5f));
-            metal = Mix(metal, kBrassLight, Smoothstep(0.62f, 0.8f, patina) * 0.25f);
+            metal = Scale(metal, 0.93f + 0.07f * streak + 0.06f * (patina - 0.5f));
+            // The brushing catches the light in fine bright lines.
+            metal = Mix(metal, kBrassLight, Smoothstep(0.8f, 1.6f, streak) * 0.35f);
             albedo.At(x, y) = Scale(metal, 0.55f + 0.45f * groove);
             height.At(x, y) = groove;
         }

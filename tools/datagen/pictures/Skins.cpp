@@ -69,7 +69,8 @@ void PaintFace(Canvas& canvas, const Area& face)
         Fill(canvas, Ellipse({eye.x + side * -w * 0.01f, eye.y + w * 0.015f}, w * 0.062f, w * 0.08f), Hex(0x3a2a20));
         Fill(canvas, Ellipse({eye.x + side * -w * 0.01f, eye.y + w * 0.02f}, w * 0.04f, w * 0.055f), kEyeDark);
         Fill(canvas, Circle({eye.x + w * 0.025f, eye.y - w * 0.02f}, w * 0.02f), kWhite);
-        Fill(canvas, Capsule({eye.x - w * 0.07f, eye.y - w * 0.17f + side * w * 0.0f}, {eye.x + w * 0.07f, eye.y - w * 0.19f + side * -w * 0.015f}, w * 0.018f), kHair);
+        // Brows a little higher at their inner ends: a cheerful, open look.
+        Fill(canvas, Capsule({eye.x - side * w * 0.06f, eye.y - w * 0.195f}, {eye.x + side * w * 0.07f, eye.y - w * 0.175f}, w * 0.018f), kHair);
     }
     Fill(canvas, Ellipse(face.At(0.5f, 0.64f), w * 0.05f, w * 0.035f), Mix(kSkin, kSkinShade, 0.6f));
     // A wide friendly grin round the mouth line at v ~0.76 of the area.

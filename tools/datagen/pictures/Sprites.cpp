@@ -36,27 +36,6 @@ Canvas BadgeBase(Rgba discInner, Rgba discOuter)
     return canvas;
 }
 
-Canvas BombBadge()
-{
-    Canvas canvas = BadgeBase(Hex(0xfff2b8), Hex(0xf2b640));
-    PaintBombIcon(canvas, {64.0f, 64.0f}, 70.0f);
-    return canvas;
-}
-
-Canvas FlameBadge()
-{
-    Canvas canvas = BadgeBase(Hex(0x6a4fc0), Hex(0x2e2168));
-    PaintFlameIcon(canvas, {64.0f, 62.0f}, 66.0f);
-    return canvas;
-}
-
-Canvas SpeedBadge()
-{
-    Canvas canvas = BadgeBase(Hex(0x5fd884), Hex(0x1f7d43));
-    PaintBoltIcon(canvas, {66.0f, 64.0f}, 70.0f);
-    return canvas;
-}
-
 // The burst's spark: a white core with orange rays, hard-edged so that no
 // texel blends towards the magenta around it (the key cuts only exact
 // magenta; a blended texel would stay as a pink fringe).
@@ -88,9 +67,25 @@ Canvas Spark()
 
 void AddSprites(PictureList& pictures)
 {
-    pictures.push_back({"textures/bonusbomb.bmp", FileFormat::Bmp32, BombBadge()});
-    pictures.push_back({"textures/bonusflame.bmp", FileFormat::Bmp32, FlameBadge()});
-    pictures.push_back({"textures/bonusspeed.bmp", FileFormat::Bmp32, SpeedBadge()});
+    // Each kind its own disc colour round a bold icon: a bomb on gold, a flame
+    // on violet, a bolt on green; none of them the players' blue or red.
+    struct Badge {
+        const char* path;
+        Rgba discInner, discOuter;
+        void (*icon)(Canvas&, Point, float);
+        Point centre;
+        float size;
+    };
+    const Badge badges[] = {
+        {"textures/bonusbomb.bmp", Hex(0xfff2b8), Hex(0xf2b640), PaintBombIcon, {64.0f, 64.0f}, 70.0f},
+        {"textures/bonusflame.bmp", Hex(0x6a4fc0), Hex(0x2e2168), PaintFlameIcon, {64.0f, 62.0f}, 66.0f},
+        {"textures/bonusspeed.bmp", Hex(0x5fd884), Hex(0x1f7d43), PaintBoltIcon, {66.0f, 64.0f}, 70.0f},
+    };
+    for (const Badge& badge : badges) {
+        Canvas canvas = BadgeBase(badge.discInner, badge.discOuter);
+        badge.icon(canvas, badge.centre, badge.size);
+        pictures.push_back({badge.path, FileFormat::Bmp32, std::move(canvas)});
+    }
     pictures.push_back({"textures/particleBomb.bmp", FileFormat::Bmp24, Spark()});
 }
 

@@ -20,7 +20,7 @@ using namespace palette;
 constexpr int kWidth = 120, kHeight = 79;
 constexpr float kRowTops[3] = {12.5f, 32.5f, 50.5f};  // where the numbers' glyphs start
 constexpr float kGlyph = 13.0f;
-constexpr float kFieldWidth = 28.0f;
+constexpr float kFieldWidth = 24.0f;  // two digits and a margin, inside the brass line
 
 struct Layout {
     float numberX;  // box-local x of the first digit
@@ -62,7 +62,7 @@ void PaintRow(Canvas& canvas, int row, const Layout& layout, const char* label)
     const float top = kRowTops[row];
     const float centreY = top + kGlyph * 0.5f;
     // The light field for the number: two digits fit with a margin round them.
-    const float fieldLeft = layout.numberX - 4.0f;
+    const float fieldLeft = layout.numberX - 3.0f;
     const Shape field = Box({fieldLeft + kFieldWidth * 0.5f, centreY}, kFieldWidth * 0.5f, 8.0f, 3.0f);
     Fill(canvas, Grow(field, 1.2f), Scale(kIron, 0.8f));
     Fill(canvas, field, [&](Point p) { return Mix(kParchment, Hex(0xd9ccb0), Smoothstep(centreY - 8.0f, centreY + 8.0f, p.y)); });

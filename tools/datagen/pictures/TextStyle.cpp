@@ -36,7 +36,7 @@ void PaintText(Canvas& canvas, const Ink& ink, int left, int top, const TextStyl
     }
     if (style.rim.a > 0.0f) Composite(canvas, rim, style.rim, originX, originY);
 
-    const Field height1 = Blur(face, std::max(1.0f, float(ink.coverage.Height()) * 0.05f));
+    const Field relief = Blur(face, std::max(1.0f, float(ink.coverage.Height()) * 0.05f));
     const float inkTop = float(pad), inkBottom = float(pad + ink.coverage.Height());
     for (int y = 0; y < height; ++y) {
         const float t = std::clamp((float(y) - inkTop) / std::max(1.0f, inkBottom - inkTop), 0.0f, 1.0f);
@@ -44,7 +44,7 @@ void PaintText(Canvas& canvas, const Ink& ink, int left, int top, const TextStyl
         for (int x = 0; x < width; ++x) {
             const float coverage = face.At(x, y);
             if (coverage <= 0.0f) continue;
-            const float light = Relief(height1, x, y, float(ink.coverage.Height()) * 0.12f);
+            const float light = Relief(relief, x, y, float(ink.coverage.Height()) * 0.12f);
             const float shade = 1.0f + (light - 1.0f) * style.bevel;
             canvas.Blend(x + originX, y + originY, Scale(base, shade), coverage);
         }
