@@ -51,7 +51,8 @@ class Round {
 public:
     enum class Data { None, Game };
 
-    explicit Round(Data data = Data::None) : m_folder(data), m_driver(m_folder.Path())
+    explicit Round(Data data = Data::None, DeviceMode mode = DeviceMode::Headless)
+        : m_folder(data), m_driver(m_folder.Path(), mode)
     {
         *g_modeFlags.inMenu = 0;
     }

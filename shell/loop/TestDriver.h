@@ -35,9 +35,13 @@ public:
     static constexpr double kFrameMs = 20.0;  // a 50-frames-per-second machine
 
     // Starts the program in a fresh temporary folder, removed afterwards.
-    TestDriver() : m_tempDir(std::make_unique<testsupport::TempDir>()) { Start(m_tempDir->Path()); }
-    // Starts the program in the given folder (it reads its data from there and writes log.txt).
-    explicit TestDriver(const std::filesystem::path& workingDirectory) { Start(workingDirectory); }
+    TestDriver() : m_tempDir(std::make_unique<testsupport::TempDir>()) { Start(m_tempDir->Path(), DeviceMode::Headless); }
+    // Starts the program in the given folder (it reads its data from there
+    // and writes log.txt), on the headless device or, under an X server, on OpenGL.
+    explicit TestDriver(const std::filesystem::path& workingDirectory, DeviceMode mode = DeviceMode::Headless)
+    {
+        Start(workingDirectory, mode);
+    }
     ~TestDriver() { ShutDown(); }
     TestDriver(const TestDriver&) = delete;
     TestDriver& operator=(const TestDriver&) = delete;
@@ -85,12 +89,12 @@ public:
     IDirect3DDevice9& Device() const { return *g_pD3DDevice; }
 
 private:
-    void Start(const std::filesystem::path& workingDirectory)
+    void Start(const std::filesystem::path& workingDirectory, DeviceMode mode)
     {
         m_path = workingDirectory;
         m_workingDirectory = std::make_unique<testsupport::ScopedWorkingDirectory>(workingDirectory);
         m_previousMode = GetDeviceMode();
-        SetDeviceMode(DeviceMode::Headless);
+        SetDeviceMode(mode);
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();
