@@ -45,6 +45,7 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND focusWindow, DWORD, D3DP
     MatrixIdentity(created->m_world);
     MatrixIdentity(created->m_view);
     MatrixIdentity(created->m_projection);
+    created->SetDefaultStates();
     if (!created->m_headless && !GlBackend::Create(*created)) {
         delete created;
         return D3DERR_NOTAVAILABLE;
@@ -53,11 +54,45 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND focusWindow, DWORD, D3DP
     return D3D_OK;
 }
 
+// Direct3D's initial states, so that reading a state never set gives what
+// the device really does (lighting on, counter-clockwise culling, point filters).
+void IDirect3DDevice9::SetDefaultStates()
+{
+    m_renderStates = {
+        {D3DRS_ZENABLE, m_params.EnableAutoDepthStencil ? TRUE : FALSE},
+        {D3DRS_FILLMODE, D3DFILL_SOLID},
+        {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+        {D3DRS_ZWRITEENABLE, TRUE},
+        {D3DRS_ALPHATESTENABLE, FALSE},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+        {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRS_ALPHAREF, 0},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+        {D3DRS_ALPHABLENDENABLE, FALSE},
+        {D3DRS_SPECULARENABLE, FALSE},
+        {D3DRS_AMBIENT, 0},
+        {D3DRS_LIGHTING, TRUE},
+        {D3DRS_NORMALIZENORMALS, FALSE},
+    };
+    for (auto& sampler : m_samplerStates)
+        sampler = {{D3DSAMP_MAGFILTER, D3DTEXF_POINT}, {D3DSAMP_MINFILTER, D3DTEXF_POINT},
+                   {D3DSAMP_MIPFILTER, D3DTEXF_NONE}};
+}
+
 ULONG IDirect3DDevice9::Release()
 {
+    if (m_released) return 0;
+    m_released = true;
     if (!m_headless) GlBackend::Destroy(*this);
-    delete this;
+    DeleteWhenUnused();
     return 0;
+}
+
+void IDirect3DDevice9::DeleteWhenUnused()
+{
+    if (m_released && m_liveTextures == 0 && m_liveBuffers == 0 && m_liveFonts == 0) delete this;
 }
 
 void IDirect3DDevice9::Record(DeviceCall call)
@@ -272,6 +307,7 @@ ULONG IDirect3DVertexBuffer9::Release()
     if (m_device) {
         --m_device->m_liveBuffers;
         if (m_device->m_stream == this) m_device->m_stream = nullptr;
+        m_device->DeleteWhenUnused();
     }
     delete this;
     return 0;
@@ -375,10 +411,11 @@ HRESULT CreateTextureFromTexels(IDirect3DDevice9* device, UINT width, UINT heigh
 ULONG IDirect3DTexture9::Release()
 {
     if (m_device) {
-        --m_device->m_liveTextures;
         for (auto*& bound : m_device->m_textures)
             if (bound == this) bound = nullptr;
-        if (!m_device->m_headless) GlBackend::FreeTexture(*this);
+        if (!m_device->m_headless) GlBackend::FreeTexture(*m_device, *this);
+        --m_device->m_liveTextures;
+        m_device->DeleteWhenUnused();
     }
     delete this;
     return 0;

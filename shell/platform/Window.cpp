@@ -1,23 +1,140 @@
+// Windows and the message queue. With the OpenGL device mode a window is an
+// SDL window and the pump turns SDL's events into messages; headless, a
+// window is only a record and the queue holds what the program posts.
+#include "shell/platform/d3d9.h"
+#include "shell/platform/sdl_window.h"
 #include "shell/platform/win.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-// Headless placeholder of the window system: a window that is only a record,
-// and a message queue. The SDL side replaces it.
 struct PlatformWindow {
     std::string className;
-    int width = 0;
+    int width = 0;   // the size asked for, which is also the picture's: back-buffer pixels
     int height = 0;
+    SDL_Window* sdl = nullptr;
 };
 
 namespace {
 std::map<std::string, WNDPROC> g_classes;
 std::deque<MSG> g_queue;
+std::vector<HWND> g_windows;  // the live ones, in creation order
 PlatformWindow g_desktop;
 int g_cursorCount = 0;
+
+bool IsLive(HWND window) { return std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end(); }
+
+LRESULT SendToProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto it = g_classes.find(window->className);
+    if (it == g_classes.end() || !it->second) return 0;
+    return it->second(window, message, wParam, lParam);
+}
+
+bool OpenSdlWindow(PlatformWindow& window, const char* title, DWORD style)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "No window: %s\n", SDL_GetError());
+        return false;
+    }
+    // The device draws into a framebuffer object of its own, so the window needs no depth buffer.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
+                         ((style & WS_POPUP) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
+    window.sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.width,
+                                  window.height, flags);
+    if (!window.sdl) {
+        std::fprintf(stderr, "No window: %s\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_StopTextInput();  // keys are read as scan codes; no text input, no input method
+    return true;
+}
+
+HWND WindowOfSdlId(Uint32 id)
+{
+    for (HWND window : g_windows)
+        if (window->sdl && SDL_GetWindowID(window->sdl) == id) return window;
+    return nullptr;
+}
+
+void ToggleFullScreen(HWND window)
+{
+    if (!window || !window->sdl) return;
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window->sdl, 0);
+        SDL_SetWindowResizable(window->sdl, SDL_TRUE);
+        SDL_SetWindowSize(window->sdl, window->width, window->height);
+        SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else {
+        SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+void Post(HWND window, UINT message)
+{
+    MSG msg;
+    msg.hwnd = window;
+    msg.message = message;
+    g_queue.push_back(msg);
+}
+
+// One SDL event becomes exactly one message (WM_NULL when it asks nothing of the program).
+void Translate(const SDL_Event& event)
+{
+    HWND target = g_windows.empty() ? nullptr : g_windows.front();
+    UINT message = WM_NULL;
+    switch (event.type) {
+    case SDL_QUIT:  // the last window closed, or an interrupt (Ctrl+C)
+        message = target ? WM_CLOSE : WM_NULL;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            target = WindowOfSdlId(event.window.windowID);
+            message = target ? WM_CLOSE : WM_NULL;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) &&
+            !event.key.repeat)
+            ToggleFullScreen(WindowOfSdlId(event.key.windowID));
+        break;
+    default: break;
+    }
+    Post(target, message);
+}
 }  // namespace
+
+SDL_Window* SdlWindowOf(HWND window) { return window && IsLive(window) ? window->sdl : nullptr; }
+
+PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight)
+{
+    if (areaWidth <= 0 || areaHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {};
+    // Compare areaWidth / pictureWidth with areaHeight / pictureHeight in integers.
+    PictureRect fit;
+    if (int64_t(areaWidth) * pictureHeight <= int64_t(areaHeight) * pictureWidth) {
+        fit.width = areaWidth;
+        fit.height = int((int64_t(areaWidth) * pictureHeight + pictureWidth / 2) / pictureWidth);
+    } else {
+        fit.height = areaHeight;
+        fit.width = int((int64_t(areaHeight) * pictureWidth + pictureHeight / 2) / pictureHeight);
+    }
+    fit.x = (areaWidth - fit.width) / 2;
+    fit.y = (areaHeight - fit.height) / 2;
+    return fit;
+}
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
 {
@@ -31,28 +148,52 @@ BOOL UnregisterClassA(const char* className, HINSTANCE)
     return className && g_classes.erase(className) ? TRUE : FALSE;
 }
 
-HWND CreateWindowExA(DWORD, const char* className, const char*, DWORD, int, int, int width, int height, HWND,
-                     void*, HINSTANCE, void*)
+HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int, int, int width, int height,
+                     HWND, void*, HINSTANCE, void*)
 {
     if (!className || !g_classes.count(className)) return nullptr;
-    return new PlatformWindow{className, width, height};
+    auto window = std::make_unique<PlatformWindow>();
+    window->className = className;
+    window->width = width;
+    window->height = height;
+    if (GetDeviceMode() == DeviceMode::OpenGL && !OpenSdlWindow(*window, title, style)) return nullptr;
+    g_windows.push_back(window.get());
+    return window.release();
 }
 
 HWND GetDesktopWindow() { return &g_desktop; }
-BOOL ShowWindow(HWND, int) { return TRUE; }
-BOOL UpdateWindow(HWND) { return TRUE; }
+
+BOOL ShowWindow(HWND window, int)
+{
+    if (!window || !IsLive(window)) return FALSE;
+    if (window->sdl) {
+        SDL_ShowWindow(window->sdl);
+        SDL_RaiseWindow(window->sdl);
+    }
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND window) { return window && IsLive(window) ? TRUE : FALSE; }
 
 BOOL DestroyWindow(HWND window)
 {
-    if (!window || window == &g_desktop) return FALSE;
-    auto it = g_classes.find(window->className);
-    if (it != g_classes.end() && it->second) it->second(window, WM_DESTROY, 0, 0);
+    if (!window || !IsLive(window)) return FALSE;
+    g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));
+    SendToProcedure(window, WM_DESTROY, 0, 0);
+    // Messages still queued for it would reach a window that no longer exists.
+    std::erase_if(g_queue, [window](const MSG& msg) { return msg.hwnd == window; });
+    if (window->sdl) {
+        SDL_DestroyWindow(window->sdl);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     delete window;
     return TRUE;
 }
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeFlags)
 {
+    SDL_Event event;
+    if (g_queue.empty() && SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&event)) Translate(event);
     if (g_queue.empty()) return FALSE;
     *msg = g_queue.front();
     if (removeFlags & PM_REMOVE) g_queue.pop_front();
@@ -63,10 +204,8 @@ BOOL TranslateMessage(const MSG*) { return TRUE; }
 
 LRESULT DispatchMessageA(const MSG* msg)
 {
-    if (!msg || !msg->hwnd) return 0;
-    auto it = g_classes.find(msg->hwnd->className);
-    if (it == g_classes.end() || !it->second) return 0;
-    return it->second(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    if (!msg || !msg->hwnd || !IsLive(msg->hwnd)) return 0;
+    return SendToProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM)
@@ -83,13 +222,53 @@ void PostQuitMessage(int exitCode)
     g_queue.push_back(quit);
 }
 
-int ShowCursor(BOOL show) { return show ? ++g_cursorCount : --g_cursorCount; }
+int ShowCursor(BOOL show)
+{
+    const bool wasShown = g_cursorCount >= 0;
+    g_cursorCount += show ? 1 : -1;
+    const bool shown = g_cursorCount >= 0;
+    if (shown != wasShown && SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    return g_cursorCount;
+}
 
+// Screen coordinates: the cursor inside the window that has the mouse, plus that
+// window's position (or the desktop's own idea of the cursor when none has it).
 BOOL GetCursorPos(POINT* point)
 {
     if (!point) return FALSE;
     *point = {};
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return TRUE;
+    int x = 0, y = 0;
+    if (SDL_Window* focus = SDL_GetMouseFocus()) {
+        int left = 0, top = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_GetWindowPosition(focus, &left, &top);
+        x += left;
+        y += top;
+    } else {
+        SDL_GetGlobalMouseState(&x, &y);
+    }
+    *point = {x, y};
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND, POINT*) { return TRUE; }
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    if (!window || !point || !IsLive(window)) return FALSE;
+    if (!window->sdl) return TRUE;
+    int left = 0, top = 0, areaWidth = 0, areaHeight = 0;
+    SDL_GetWindowPosition(window->sdl, &left, &top);
+    SDL_GetWindowSize(window->sdl, &areaWidth, &areaHeight);
+    const PictureRect picture = FitPicture(areaWidth, areaHeight, window->width, window->height);
+    if (picture.width <= 0 || picture.height <= 0) return FALSE;
+    const int64_t x = int64_t(point->x - left - picture.x) * window->width;
+    const int64_t y = int64_t(point->y - top - picture.y) * window->height;
+    point->x = LONG(x / picture.width);
+    point->y = LONG(y / picture.height);
+    return TRUE;
+}
+
+bool IsFullScreenWindow(HWND window)
+{
+    return SdlWindowOf(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN);
+}

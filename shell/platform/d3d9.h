@@ -121,12 +121,19 @@ enum D3DLIGHTTYPE : DWORD { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRE
 enum D3DDEVTYPE : DWORD { D3DDEVTYPE_HAL = 1 };
 enum D3DSWAPEFFECT : DWORD { D3DSWAPEFFECT_DISCARD = 1 };
 
+// A vertex holds, in this order: the position (3 floats, or 4 with XYZRHW),
+// the normal (3 floats), the diffuse and specular colours (4 bytes each, in
+// memory B, G, R, A) and the texture-coordinate pairs (2 floats each).
 constexpr DWORD D3DFVF_XYZ = 0x002;
 constexpr DWORD D3DFVF_XYZRHW = 0x004;
+constexpr DWORD D3DFVF_POSITION_MASK = 0x400E;
 constexpr DWORD D3DFVF_NORMAL = 0x010;
 constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+constexpr DWORD D3DFVF_SPECULAR = 0x080;
 constexpr DWORD D3DFVF_TEX1 = 0x100;
 constexpr DWORD D3DFVF_TEX2 = 0x200;
+constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
+constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
 
 constexpr DWORD D3DCLEAR_TARGET = 1;
 constexpr DWORD D3DCLEAR_ZBUFFER = 2;
@@ -171,8 +178,9 @@ struct D3DPRESENT_PARAMETERS {
 };
 
 class IDirect3DDevice9;
-struct GlTexture;
-struct GlBuffer;
+class ID3DXFont;
+struct PlatformFont;
+struct GlContext;
 
 // A 2D texture: 32-bit ARGB texels, kept in memory so that tests can look at
 // them (and so that the GL side can upload them once).
@@ -187,6 +195,7 @@ public:
 
 private:
     friend class IDirect3DDevice9;
+    friend struct GlBackend;
     friend HRESULT CreateTextureFromTexels(IDirect3DDevice9*, UINT, UINT, UINT, std::vector<uint32_t>,
                                            IDirect3DTexture9**);
     IDirect3DDevice9* m_device = nullptr;
@@ -194,7 +203,7 @@ private:
     UINT m_height = 0;
     UINT m_levels = 1;
     std::vector<uint32_t> m_texels;
-    GlTexture* m_gl = nullptr;
+    unsigned m_glName = 0;  // the GL texture object holding the whole chain; 0 when headless
 };
 
 // A vertex buffer in system memory; the GL side streams it at draw time.
@@ -228,6 +237,7 @@ struct DeviceCall {
     Matrix4 matrix;                // SetTransform
     Material material;             // SetMaterial
     D3DLIGHT9 light;               // SetLight
+    std::string text;              // DrawTextA
 };
 
 class IDirect3DDevice9 {
@@ -261,6 +271,9 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
 
+    // Like Direct3D, the device lives on until its last texture, vertex buffer
+    // and text writer are released too: owners may release those after the
+    // device. Its window-system side (the GL context) goes at once.
     ULONG Release();
 
     // --- Beyond Direct3D: what the headless mode and the tests need. ---
@@ -278,12 +291,17 @@ private:
     friend class IDirect3D9;
     friend class IDirect3DTexture9;
     friend class IDirect3DVertexBuffer9;
+    friend class ID3DXFont;
+    friend HRESULT D3DXCreateFont(IDirect3DDevice9*, PlatformFont*, ID3DXFont**);
     friend HRESULT CreateTextureFromTexels(IDirect3DDevice9*, UINT, UINT, UINT, std::vector<uint32_t>,
                                            IDirect3DTexture9**);
     friend struct GlBackend;
 
     void Record(DeviceCall call);
     UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount) const;
+    void SetDefaultStates();
+    // Deletes the device once it is released and nothing it made is left.
+    void DeleteWhenUnused();
 
     bool m_headless = true;
     HWND m_window = nullptr;
@@ -303,7 +321,9 @@ private:
     DWORD m_fvf = 0;
     int m_liveTextures = 0;
     int m_liveBuffers = 0;
-    void* m_gl = nullptr;  // the GL backend's context, when not headless
+    int m_liveFonts = 0;
+    bool m_released = false;
+    GlContext* m_gl = nullptr;  // the GL side, from creation to Release (never when headless)
 };
 
 class IDirect3D9 {

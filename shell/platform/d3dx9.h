@@ -22,8 +22,14 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD quality, DWORD pitchAndFamily, const char* faceName);
 BOOL DeleteObject(HFONT font);
 
-// Draws a whole string left- and top-aligned in a rectangle, in one colour.
-// "Arial" is served by Liberation Sans, which has the same metrics.
+// Draws a whole string (count -1) or its first `count` bytes, left- and
+// top-aligned in the rectangle and cut to it, in one colour (alpha included),
+// blended over the picture; returns the height of the text in pixels. "Arial"
+// is served by Liberation Sans, which has the same metrics; the height is the
+// line's full height in pixels, as a positive height asks of the system font.
+// Each string is rendered once and kept for the next draws. Headless, a draw is
+// recorded as a device call "DrawTextA" (left, top, right, bottom, colour; text).
+// Like a texture, the writer keeps its device alive until it is released.
 class ID3DXFont {
 public:
     int DrawTextA(void* sprite, const char* text, int count, RECT* rect, DWORD format, D3DCOLOR color);
@@ -32,8 +38,17 @@ public:
 
 private:
     friend HRESULT D3DXCreateFont(IDirect3DDevice9*, HFONT, ID3DXFont**);
+    struct TextImage {
+        unsigned image = 0;  // the backend's picture of the string
+        int width = 0;
+        int height = 0;
+    };
+    const TextImage* ImageOf(const std::string& text);
+    void FreeImages();
+
     IDirect3DDevice9* m_device = nullptr;
     int m_height = 0;
     void* m_ttf = nullptr;  // the TTF font, when a window system is behind the device
+    std::map<std::string, TextImage> m_images;
 };
 HRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** created);

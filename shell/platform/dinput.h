@@ -42,6 +42,7 @@ private:
     GUID m_kind = GUID_SysKeyboard;
     DWORD m_formatSize = 0;
     bool m_acquired = false;
+    bool m_watching = false;  // follows the window system's events (wheel, Alt+Enter)
 };
 
 class IDirectInput8A {
@@ -52,6 +53,12 @@ public:
 
 HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, IID interfaceId, void** object, void* outer);
 
+// With a window system behind the program the keyboard reads the keys held now
+// (a key that went down and up between two reads is not seen) and the mouse
+// reads its buttons, the motion since the last read and the wheel turned since
+// the last read (120 per notch, away from the player positive). RETURN pressed
+// with Alt toggles full screen (see PeekMessageA) and reads as up until it is let go.
+//
 // Tests feed the keyboard from a script instead of the window system: while a
 // script is set, the keyboard device reads these 256 bytes (bit 7 = down).
 void SetScriptedKeyboard(bool enabled);
@@ -74,8 +81,9 @@ enum : int {
     DIK_F7 = 0x41, DIK_F8 = 0x42, DIK_F9 = 0x43, DIK_F10 = 0x44, DIK_NUMLOCK = 0x45, DIK_SCROLL = 0x46,
     DIK_NUMPAD7 = 0x47, DIK_NUMPAD8 = 0x48, DIK_NUMPAD9 = 0x49, DIK_SUBTRACT = 0x4A, DIK_NUMPAD4 = 0x4B,
     DIK_NUMPAD5 = 0x4C, DIK_NUMPAD6 = 0x4D, DIK_ADD = 0x4E, DIK_NUMPAD1 = 0x4F, DIK_NUMPAD2 = 0x50,
-    DIK_NUMPAD3 = 0x51, DIK_NUMPAD0 = 0x52, DIK_DECIMAL = 0x53, DIK_F11 = 0x57, DIK_F12 = 0x58,
-    DIK_NUMPADENTER = 0x9C, DIK_RCONTROL = 0x9D, DIK_DIVIDE = 0xB5, DIK_RMENU = 0xB8, DIK_HOME = 0xC7,
-    DIK_UP = 0xC8, DIK_PRIOR = 0xC9, DIK_LEFT = 0xCB, DIK_RIGHT = 0xCD, DIK_END = 0xCF, DIK_DOWN = 0xD0,
-    DIK_NEXT = 0xD1, DIK_INSERT = 0xD2, DIK_DELETE = 0xD3, DIK_LWIN = 0xDB, DIK_RWIN = 0xDC,
+    DIK_NUMPAD3 = 0x51, DIK_NUMPAD0 = 0x52, DIK_DECIMAL = 0x53, DIK_OEM_102 = 0x56, DIK_F11 = 0x57,
+    DIK_F12 = 0x58, DIK_NUMPADENTER = 0x9C, DIK_RCONTROL = 0x9D, DIK_DIVIDE = 0xB5, DIK_SYSRQ = 0xB7,
+    DIK_RMENU = 0xB8, DIK_PAUSE = 0xC5, DIK_HOME = 0xC7, DIK_UP = 0xC8, DIK_PRIOR = 0xC9, DIK_LEFT = 0xCB,
+    DIK_RIGHT = 0xCD, DIK_END = 0xCF, DIK_DOWN = 0xD0, DIK_NEXT = 0xD1, DIK_INSERT = 0xD2, DIK_DELETE = 0xD3,
+    DIK_LWIN = 0xDB, DIK_RWIN = 0xDC, DIK_APPS = 0xDD,
 };

@@ -34,6 +34,7 @@ struct POINT {
     LONG x = 0, y = 0;
 };
 
+constexpr UINT WM_NULL = 0x0000;  // a window-system event that needs nothing of the program
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
@@ -65,8 +66,11 @@ struct WNDCLASSEXA {
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL UnregisterClassA(const char* className, HINSTANCE instance);
-// WS_POPUP asks for full screen: the desktop's full-screen mode with the
-// picture scaled to fit and letter-boxed, never a change of video mode.
+// With the OpenGL device mode this opens a real window (hidden until
+// ShowWindow); headless, the window is only a record. WS_POPUP asks for full
+// screen: the desktop's full-screen mode with the picture scaled to fit and
+// letter-boxed, never a change of video mode; otherwise a window of the given
+// size. Null when the window system can't open one (said on stderr).
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                      int width, int height, HWND parent, void* menu, HINSTANCE instance, void* param);
 HWND GetDesktopWindow();
@@ -74,20 +78,26 @@ BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 BOOL DestroyWindow(HWND window);
 
-// Takes the next waiting message, if any. Closing the window arrives as
-// WM_CLOSE (whose default handling destroys the window, which sends WM_DESTROY
-// to the window procedure); after PostQuitMessage the next message is WM_QUIT.
-// Alt+Enter toggles full screen and an 800 x 600 window inside the pump.
+// Takes the next waiting message, if any: one window-system event becomes one
+// message, so a message is waiting exactly when an event is. Closing the window
+// (or an interrupt, Ctrl+C) arrives as WM_CLOSE, whose default handling destroys
+// the window, which sends WM_DESTROY to the window procedure; after
+// PostQuitMessage the next message is WM_QUIT. Alt+Enter toggles full screen and
+// a window of the created size inside the pump; every other event arrives as WM_NULL.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
+// The cursor shows while the display count is 0 or more (it starts at 0).
 int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* point);
-// Converts to the client area in back-buffer pixels (the picture may be scaled).
+// Converts to the client area in back-buffer pixels: the scale and the black
+// bars of the letter-boxed picture are undone.
 BOOL ScreenToClient(HWND window, POINT* point);
+// Beyond Windows: whether the window fills the desktop now (Alt+Enter changes it).
+bool IsFullScreenWindow(HWND window);
 
 // The millisecond clock, monotonic. timeGetTime is whole milliseconds;
 // PlatformMilliseconds has sub-millisecond resolution, in double precision.

@@ -1,0 +1,439 @@
+// Real frames through the OpenGL device under a private X server: what the
+// fixed-function states put into the back buffer, read back pixel by pixel.
+#include "shell/tests/PlatformTestWindow.h"
+
+#include "math/MathUtil.h"
+#include "shell/platform/d3dx9.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct ScreenVertex {  // 0x144
+    float x, y, z, rhw;
+    D3DCOLOR diffuse;
+    float u, v;
+};
+struct ScreenVertex2 {  // XYZRHW | TEX2
+    float x, y, z, rhw;
+    float u0, v0, u1, v1;
+};
+struct LitVertex {  // 0x152
+    Vector3 position, normal;
+    D3DCOLOR diffuse;
+    float u, v;
+};
+struct PlainVertex {  // XYZ | NORMAL
+    Vector3 position, normal;
+};
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+constexpr D3DCOLOR kClearColor = 0xFF102030;
+
+int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
+
+// Each colour channel within `tolerance` of the expected one.
+::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift : {16, 8, 0})
+        if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    return ::testing::AssertionSuccess();
+}
+
+class PlatformDrawTest : public platformtest::RealWindowTest {
+protected:
+    void SetUp() override
+    {
+        OpenDevice();
+        if (IsSkipped() || HasFatalFailure()) return;
+        m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+        m_device->BeginScene();
+    }
+
+    uint32_t Pixel(int x, int y)
+    {
+        if (m_pixels.empty()) m_pixels = m_device->ReadBackBuffer();
+        return m_pixels.at(size_t(y) * 800 + size_t(x)) | 0xFF000000u;
+    }
+
+    void DrawScreenQuad(float left, float top, float right, float bottom, D3DCOLOR color)
+    {
+        const ScreenVertex quad[4] = {{left, top, 0, 1, color, 0, 0},
+                                      {right, top, 0, 1, color, 1, 0},
+                                      {right, bottom, 0, 1, color, 1, 1},
+                                      {left, bottom, 0, 1, color, 0, 1}};
+        m_device->SetFVF(kScreenFvf);
+        m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex));
+        m_pixels.clear();
+    }
+
+    // A camera on the -z side of the origin looking at it, 50 degrees of view.
+    void SetCamera(Vector3 eye)
+    {
+        const Matrix4 view = D3DXMatrixLookAtLH(eye, {0, 0, 0}, {0, 1, 0});
+        const Matrix4 projection = D3DXMatrixPerspectiveFovLH(0.87266463f, 4.0f / 3.0f, 2.0f, 500.0f);
+        m_device->SetTransform(D3DTS_VIEW, &view);
+        m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    }
+
+    IDirect3DTexture9* MakeTexture(UINT width, UINT height, UINT levels, std::vector<uint32_t> texels)
+    {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(CreateTextureFromTexels(m_device, width, height, levels, std::move(texels), &texture), D3D_OK);
+        return texture;
+    }
+
+    std::vector<uint32_t> m_pixels;
+};
+
+TEST_F(PlatformDrawTest, ClearFillsTheBackBufferAndRowZeroIsTheTop)
+{
+    EXPECT_EQ(Pixel(0, 0), kClearColor);
+    DrawScreenQuad(0, 0, 800, 1, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(400, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Pixel(400, 599), kClearColor);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(PlatformDrawTest, ScreenQuadCoversExactlyItsPixelsInItsVertexColour)
+{
+    DrawScreenQuad(10, 20, 30, 40, 0xFF336699);
+    EXPECT_EQ(Pixel(10, 20), 0xFF336699u);
+    EXPECT_EQ(Pixel(29, 39), 0xFF336699u);
+    EXPECT_EQ(Pixel(9, 20), kClearColor);
+    EXPECT_EQ(Pixel(30, 20), kClearColor);
+    EXPECT_EQ(Pixel(10, 19), kClearColor);
+    EXPECT_EQ(Pixel(10, 40), kClearColor);
+}
+
+TEST_F(PlatformDrawTest, ScreenQuadsAtDepthZeroPassTheDepthTestAndWriteDepth)
+{
+    m_device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    DrawScreenQuad(0, 0, 100, 100, 0xFFFF0000);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    DrawScreenQuad(0, 0, 100, 100, 0xFF00FF00);  // z 0 is not less than the z 0 written
+    EXPECT_EQ(Pixel(50, 50), 0xFFFF0000u);
+    m_device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    DrawScreenQuad(200, 0, 300, 100, 0xFF0000FF);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    DrawScreenQuad(200, 0, 300, 100, 0xFFFFFF00);  // nothing was written there
+    EXPECT_EQ(Pixel(250, 50), 0xFFFFFF00u);
+}
+
+TEST_F(PlatformDrawTest, BlendFactors)
+{
+    struct Case {
+        D3DBLEND source, destination;
+        D3DCOLOR color;
+        uint32_t expected;  // over kClearColor 0x102030
+    };
+    const Case cases[] = {
+        {D3DBLEND_ONE, D3DBLEND_ONE, 0xFF204060, 0xFF306090},                  // additive
+        {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0x80204060, 0xFF204060},              // additive by alpha
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FFFFFF, 0xFF889098},      // half over
+        {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, 0xFF808080, 0xFF081018},             // multiply
+        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0x00405060, 0xFF405060},            // no alpha in the buffer: 1
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        m_device->SetRenderState(D3DRS_SRCBLEND, c.source);
+        m_device->SetRenderState(D3DRS_DESTBLEND, c.destination);
+        const float left = float(i) * 50;
+        DrawScreenQuad(left, 0, left + 40, 40, c.color);
+        EXPECT_TRUE(Near(Pixel(int(left) + 20, 20), c.expected, 1)) << "case " << i;
+    }
+}
+
+// A triangle around the origin in the z = 0 plane, facing the camera on the -z
+// side, given in model space 5 units further away and moved back by the world.
+template <typename Vertex>
+void DrawFacingTriangle(IDirect3DDevice9& device, DWORD fvf, Vertex a, Vertex b, Vertex c, bool clockwise = true)
+{
+    a.position = {-3, -3, 5};
+    b.position = {0, 3, 5};
+    c.position = {3, -3, 5};
+    const Matrix4 world = D3DXMatrixTranslation(0, 0, -5);
+    device.SetTransform(D3DTS_WORLD, &world);
+    const Vertex triangle[3] = {a, clockwise ? b : c, clockwise ? c : b};
+    device.SetFVF(fvf);
+    device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(Vertex));
+}
+
+// A white directional light shining along `direction`.
+D3DLIGHT9 WhiteLight(Vector3 direction)
+{
+    D3DLIGHT9 light;
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1, 1, 1, 1};
+    light.Direction = direction;
+    return light;
+}
+
+void UseLight(IDirect3DDevice9& device, const Material& material, const D3DLIGHT9& light, BOOL lightOn = TRUE)
+{
+    device.SetMaterial(&material);
+    device.SetLight(0, &light);
+    device.LightEnable(0, lightOn);
+    device.SetRenderState(D3DRS_LIGHTING, TRUE);
+}
+
+TEST_F(PlatformDrawTest, DirectionalLightAndMaterialInWorldSpace)
+{
+    struct Case {
+        const char* name;
+        Vector3 eye;
+        Material material;
+        D3DLIGHT9 light;
+        BOOL lightOn;
+        uint32_t expected;
+    };
+    const D3DLIGHT9 white = WhiteLight({0, 0, 2});  // along +z, onto the triangle's face; need not be of unit length
+    D3DLIGHT9 dim = white;
+    dim.Diffuse = {};
+    dim.Ambient = {0.25f, 0.25f, 0.25f, 1};
+    const D3DLIGHT9 sideways = WhiteLight({1, 0, 1});  // 45 degrees: cos = 0.707
+    Material coloured;
+    coloured.Diffuse = {0.5f, 0.25f, 1, 1};
+    Material ambientOnly;
+    ambientOnly.Ambient = {1, 0.5f, 0, 1};
+    Material glowing;
+    glowing.Emissive = {0.5f, 0.5f, 0.5f, 1};
+    const Case cases[] = {
+        {"diffuse", {0, 0, -10}, coloured, white, TRUE, 0xFF8040FF},
+        {"camera elsewhere, same world light", {-5, 0, -8.66f}, coloured, white, TRUE, 0xFF8040FF},
+        {"slanted light", {0, 0, -10}, coloured, sideways, TRUE, 0xFF5A2DB4},
+        {"no global ambient", {0, 0, -10}, ambientOnly, white, FALSE, 0xFF000000},
+        {"light's ambient", {0, 0, -10}, ambientOnly, dim, TRUE, 0xFF402000},
+        {"emissive", {0, 0, -10}, glowing, white, FALSE, 0xFF808080},
+    };
+    for (const Case& c : cases) {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+        SetCamera(c.eye);
+        UseLight(*m_device, c.material, c.light, c.lightOn);
+        const PlainVertex vertex{{}, {0, 0, -1}};
+        DrawFacingTriangle(*m_device, D3DFVF_XYZ | D3DFVF_NORMAL, vertex, vertex, vertex);
+        m_pixels.clear();
+        EXPECT_TRUE(Near(Pixel(400, 300), c.expected, 2)) << c.name;
+    }
+}
+
+TEST_F(PlatformDrawTest, VertexColourIsTheLitDiffuseOnly)
+{
+    SetCamera({0, 0, -10});
+    Material material;
+    material.Diffuse = {1, 0, 0, 1};
+    material.Ambient = {0, 0, 1, 1};
+    D3DLIGHT9 light = WhiteLight({0, 0, 1});
+    light.Ambient = {0.5f, 0.5f, 0.5f, 1};
+    UseLight(*m_device, material, light);
+    const LitVertex vertex{{}, {0, 0, -1}, 0xFF00FF00, 0, 0};
+    DrawFacingTriangle(*m_device, kLitFvf, vertex, vertex, vertex);
+    EXPECT_TRUE(Near(Pixel(400, 300), 0xFF00FF80, 2));  // green from the vertex, blue from the material's ambient
+
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    const LitVertex unlit{{}, {0, 0, -1}, 0xFF336699, 0, 0};
+    DrawFacingTriangle(*m_device, kLitFvf, unlit, unlit, unlit);
+    m_pixels.clear();
+    EXPECT_EQ(Pixel(400, 300), 0xFF336699u);
+}
+
+TEST_F(PlatformDrawTest, SpecularIsAddedOnlyWhileEnabled)
+{
+    SetCamera({0, 0, -10});
+    Material material;
+    material.Diffuse = {0.25f, 0, 0, 1};
+    material.Specular = {1, 1, 1, 1};
+    material.Power = 4;
+    D3DLIGHT9 light = WhiteLight({0, 0, 1});
+    light.Specular = {1, 1, 1, 1};
+    UseLight(*m_device, material, light);
+    const PlainVertex vertex{{}, {0, 0, -1}};
+    DrawFacingTriangle(*m_device, D3DFVF_XYZ | D3DFVF_NORMAL, vertex, vertex, vertex);
+    EXPECT_TRUE(Near(Pixel(400, 300), 0xFF400000, 2));
+
+    m_device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    DrawFacingTriangle(*m_device, D3DFVF_XYZ | D3DFVF_NORMAL, vertex, vertex, vertex);
+    m_pixels.clear();
+    const uint32_t lit = Pixel(400, 300);
+    EXPECT_GT(Channel(lit, 8), 160) << std::hex << lit;  // the highlight faces the camera
+    EXPECT_EQ(Channel(lit, 16), 255);
+}
+
+TEST_F(PlatformDrawTest, CullModesUseClockwiseFrontFaces)
+{
+    struct Case {
+        DWORD cullMode;
+        bool clockwiseShown, counterClockwiseShown;
+    };
+    const Case cases[] = {{D3DCULL_NONE, true, true}, {D3DCULL_CCW, true, false}, {D3DCULL_CW, false, true}};
+    SetCamera({0, 0, -10});
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    const LitVertex white{{}, {0, 0, -1}, 0xFFFFFFFF, 0, 0};
+    for (const Case& c : cases) {
+        for (bool clockwise : {true, false}) {
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+            m_device->SetRenderState(D3DRS_CULLMODE, c.cullMode);
+            DrawFacingTriangle(*m_device, kLitFvf, white, white, white, clockwise);
+            m_pixels.clear();
+            const bool shown = Pixel(400, 300) == 0xFFFFFFFFu;
+            EXPECT_EQ(shown, clockwise ? c.clockwiseShown : c.counterClockwiseShown)
+                << "cull mode " << c.cullMode << (clockwise ? ", clockwise" : ", counter-clockwise");
+        }
+    }
+}
+
+TEST_F(PlatformDrawTest, WireframeLeavesTheInsideEmpty)
+{
+    SetCamera({0, 0, -10});
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+    const LitVertex white{{}, {0, 0, -1}, 0xFFFFFFFF, 0, 0};
+    DrawFacingTriangle(*m_device, kLitFvf, white, white, white);
+    EXPECT_EQ(Pixel(400, 300), kClearColor);
+}
+
+TEST_F(PlatformDrawTest, StageZeroColourOperations)
+{
+    struct Case {
+        DWORD colorOp;
+        uint32_t expected;  // texture 0x808080, vertex colour 0x00FF00
+    };
+    const Case cases[] = {{D3DTOP_MODULATE, 0xFF008000},
+                          {D3DTOP_SELECTARG1, 0xFF808080},
+                          {D3DTOP_SELECTARG2, 0xFF00FF00},
+                          {D3DTOP_DISABLE, 0xFF00FF00}};
+    IDirect3DTexture9* grey = MakeTexture(1, 1, 1, {0xFF808080});
+    m_device->SetTexture(0, grey);
+    m_device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        m_device->SetTextureStageState(0, D3DTSS_COLOROP, cases[i].colorOp);
+        const float left = float(i) * 50;
+        DrawScreenQuad(left, 0, left + 40, 40, 0xFF00FF00);
+        EXPECT_TRUE(Near(Pixel(int(left) + 20, 20), cases[i].expected, 1)) << "colour op " << cases[i].colorOp;
+    }
+    grey->Release();
+}
+
+TEST_F(PlatformDrawTest, SecondStageAddsSignedWithItsOwnTextureCoordinates)
+{
+    IDirect3DTexture9* base = MakeTexture(1, 1, 1, {0xFF808080});
+    IDirect3DTexture9* layer = MakeTexture(2, 1, 1, {0xFF404040, 0xFFC0C0C0});
+    m_device->SetTexture(0, base);
+    m_device->SetTexture(1, layer);
+    m_device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    m_device->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADDSIGNED);
+    // Set 0 points at the layer's dark texel, set 1 at its light one.
+    const ScreenVertex2 quad[4] = {{0, 0, 0, 1, 0.25f, 0.5f, 0.75f, 0.5f},
+                                   {40, 0, 0, 1, 0.25f, 0.5f, 0.75f, 0.5f},
+                                   {40, 40, 0, 1, 0.25f, 0.5f, 0.75f, 0.5f},
+                                   {0, 40, 0, 1, 0.25f, 0.5f, 0.75f, 0.5f}};
+    m_device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX2);
+    m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex2));
+    EXPECT_TRUE(Near(Pixel(20, 20), 0xFFC0C0C0, 2));  // 0x80 + 0xC0 - 0x80
+
+    m_device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex2));
+    m_pixels.clear();
+    EXPECT_TRUE(Near(Pixel(20, 20), 0xFF808080, 1));
+    base->Release();
+    layer->Release();
+}
+
+// A 64 x 64 picture, magenta on the left half (the colour key), green on the right.
+std::filesystem::path WriteKeyedPicture(const testsupport::TempDir& dir)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Rect left{0, 0, 32, 64}, right{32, 0, 32, 64};
+    SDL_FillRect(surface, &left, 0xFFFF00FF);
+    SDL_FillRect(surface, &right, 0xFF00FF00);
+    const auto path = dir.Path() / "keyed.bmp";
+    SDL_SaveBMP(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    return path;
+}
+
+TEST_F(PlatformDrawTest, ColourKeyedMipMappedTextureWithAlphaTest)
+{
+    testsupport::TempDir dir;
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileExA(m_device, WriteKeyedPicture(dir).c_str(), D3DX_DEFAULT, D3DX_DEFAULT, 8, 0,
+                                           D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0xFFFF00FF,
+                                           nullptr, nullptr, &texture),
+              D3D_OK);
+    for (DWORD sampler : {0u, 1u}) {
+        m_device->SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        m_device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    }
+    m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    m_device->SetTexture(0, texture);
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_ALPHAREF, 1);
+    m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+
+    DrawScreenQuad(100, 100, 164, 164, 0xFFFFFFFF);  // unscaled
+    DrawScreenQuad(300, 100, 316, 116, 0xFFFFFFFF);  // a quarter: drawn from a smaller level
+    EXPECT_EQ(Pixel(110, 130), kClearColor);
+    EXPECT_TRUE(Near(Pixel(150, 130), 0xFF00FF00, 2));
+    EXPECT_EQ(Pixel(301, 108), kClearColor);
+    EXPECT_TRUE(Near(Pixel(313, 108), 0xFF00FF00, 2));
+
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    DrawScreenQuad(500, 100, 564, 164, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(510, 130), 0xFF000000u);  // keyed texels are transparent black
+    texture->Release();
+}
+
+TEST_F(PlatformDrawTest, TextIsDrawnTopLeftInItsRectangleAndCutToIt)
+{
+    HFONT systemFont = CreateFontA(18, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
+    DeleteObject(systemFont);
+    RECT line{140, 580, 800, 600};
+    EXPECT_EQ(font->DrawTextA(nullptr, "Fusewick 1.1", -1, &line, 0, 0xFFFFFFFF), 18);
+    RECT narrow{140, 100, 160, 110};
+    font->DrawTextA(nullptr, "WWWWWWWW", -1, &narrow, 0, 0xFFFF0000);
+    m_pixels.clear();
+
+    int bright = 0, brightOutside = 0, red = 0, redOutside = 0;
+    for (int y = 90; y < 600; ++y) {
+        for (int x = 130; x < 400; ++x) {
+            const uint32_t pixel = Pixel(x, y);
+            const bool inLine = x >= 140 && y >= 580 && y < 598;
+            const bool inNarrow = x >= 140 && x < 160 && y >= 100 && y < 110;
+            if (Channel(pixel, 0) > 200) (inLine ? bright : brightOutside)++;
+            if (Channel(pixel, 16) > 200 && Channel(pixel, 8) < 0x40) (inNarrow ? red : redOutside)++;
+        }
+    }
+    EXPECT_GT(bright, 100);
+    EXPECT_EQ(brightOutside, 0);
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(redOutside, 0);
+    font->Release();
+}
+
+TEST_F(PlatformDrawTest, TexturesAndTextWritersMayOutliveTheDevice)
+{
+    IDirect3DTexture9* texture = MakeTexture(2, 2, 2, {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF});
+    HFONT systemFont = CreateFontA(18, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
+    DeleteObject(systemFont);
+    RECT rect{0, 0, 800, 600};
+    font->DrawTextA(nullptr, "bold", -1, &rect, 0, 0xFFFFFFFF);
+    m_device->Release();
+    m_device = nullptr;
+    EXPECT_EQ(texture->Release(), 0u);
+    EXPECT_EQ(font->Release(), 0u);
+}
+
+}  // namespace
