@@ -37,8 +37,8 @@ void ReadInput()
     g_input.ReadMouse();
 }
 
-// The background and the camera, projection and light of game mode; the
-// game world runs under them while the match-winner screen is not up.
+// Game mode: depth writes off around the background, then the camera keys
+// and preset, the view, the projection and the light for what is drawn next.
 void RunGameFrame()
 {
     SetDepthWrite(0);
