@@ -1,0 +1,228 @@
+// MD2 models: the bytes are read into an Md2File record, checked against the
+// real size of the file, and then every frame is decoded and the keyframes
+// asked for are built from the first ones.
+#include "model/Md2File.h"
+#include "model/Model.h"
+#include "model/ModelFile.h"
+
+#include "shell/Log.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Little-endian fields at a position the caller has checked to lie in the file.
+class ByteReader {
+public:
+    ByteReader(std::span<const uint8_t> bytes, size_t offset) : m_bytes(bytes), m_pos(offset) {}
+
+    uint32_t U32()
+    {
+        const uint32_t value = uint32_t(m_bytes[m_pos]) | uint32_t(m_bytes[m_pos + 1]) << 8 |
+                               uint32_t(m_bytes[m_pos + 2]) << 16 | uint32_t(m_bytes[m_pos + 3]) << 24;
+        m_pos += 4;
+        return value;
+    }
+    int32_t I32() { return static_cast<int32_t>(U32()); }
+    float F32() { return std::bit_cast<float>(U32()); }
+    int16_t I16()
+    {
+        const auto value = static_cast<int16_t>(uint16_t(m_bytes[m_pos]) | uint16_t(m_bytes[m_pos + 1]) << 8);
+        m_pos += 2;
+        return value;
+    }
+    uint8_t U8() { return m_bytes[m_pos++]; }
+    template <size_t N>
+    std::array<char, N> Chars()
+    {
+        std::array<char, N> chars;
+        std::memcpy(chars.data(), m_bytes.data() + m_pos, N);
+        m_pos += N;
+        return chars;
+    }
+
+private:
+    std::span<const uint8_t> m_bytes;
+    size_t m_pos = 0;
+};
+
+// Whether `count` records of `recordSize` bytes from `offset` lie in the file.
+bool SectionInFile(int32_t offset, int32_t count, int64_t recordSize, size_t fileSize)
+{
+    return offset >= 0 && count >= 0 && offset + count * recordSize <= static_cast<int64_t>(fileSize);
+}
+
+// Empty when the header's counts, sizes and sections fit the file.
+std::string CheckMd2Layout(const Md2Header& h, size_t fileSize)
+{
+    if (h.frameSize > kMd2MaxFrameSize)
+        return FormatText("velkost snimku %d je vacsia nez %d", h.frameSize, kMd2MaxFrameSize);
+    if (h.vertexCount < 0 || h.frameSize < kMd2FrameHeaderSize + int64_t(h.vertexCount) * kMd2PackedVertexSize)
+        return FormatText("velkost snimku %d nestaci na %d vertex", h.frameSize, h.vertexCount);
+    if (h.skinWidth <= 0 || h.skinHeight <= 0) return FormatText("velkost skinu %d x %d", h.skinWidth, h.skinHeight);
+    if (!SectionInFile(h.skinOffset, h.skinCount, kMd2SkinSize, fileSize)) return "skiny mimo suboru";
+    if (!SectionInFile(h.texCoordOffset, h.texCoordCount, kMd2TexCoordSize, fileSize))
+        return "texturove suradnice mimo suboru";
+    if (!SectionInFile(h.triangleOffset, h.triangleCount, kMd2TriangleSize, fileSize)) return "trojholniky mimo suboru";
+    if (!SectionInFile(h.frameOffset, h.frameCount, h.frameSize, fileSize)) return "snimky mimo suboru";
+    return {};
+}
+
+Md2Frame ReadMd2Frame(ByteReader reader, int vertexCount)
+{
+    Md2Frame frame;
+    for (float& value : frame.scale) value = reader.F32();
+    for (float& value : frame.translate) value = reader.F32();
+    frame.name = reader.Chars<16>();
+    frame.vertices.resize(vertexCount);
+    for (Md2PackedVertex& vertex : frame.vertices) {
+        vertex.x = reader.U8();
+        vertex.y = reader.U8();
+        vertex.z = reader.U8();
+        vertex.normalIndex = reader.U8();
+    }
+    return frame;
+}
+
+void ReadMd2Records(std::span<const uint8_t> bytes, Md2File& file)
+{
+    const Md2Header& h = file.header;
+    ByteReader skins(bytes, h.skinOffset);
+    for (int i = 0; i < h.skinCount; ++i) file.skins.push_back(skins.Chars<kMd2SkinSize>());
+    ByteReader texCoords(bytes, h.texCoordOffset);
+    file.texCoords.resize(h.texCoordCount);
+    for (Md2TexCoord& texCoord : file.texCoords) {
+        texCoord.s = texCoords.I16();
+        texCoord.t = texCoords.I16();
+    }
+    ByteReader triangles(bytes, h.triangleOffset);
+    file.triangles.resize(h.triangleCount);
+    for (Md2Triangle& triangle : file.triangles) {
+        for (int16_t& index : triangle.vertex) index = triangles.I16();
+        for (int16_t& index : triangle.texCoord) index = triangles.I16();
+    }
+    for (int i = 0; i < h.frameCount; ++i)
+        file.frames.push_back(ReadMd2Frame(ByteReader(bytes, h.frameOffset + size_t(i) * h.frameSize), h.vertexCount));
+}
+
+// Empty when every triangle refers to vertices and texture coordinates that
+// exist and every frame's scale and translation are finite.
+std::string CheckMd2Records(const Md2File& file)
+{
+    for (size_t i = 0; i < file.triangles.size(); ++i) {
+        for (int16_t index : file.triangles[i].vertex)
+            if (index < 0 || index >= file.header.vertexCount)
+                return FormatText("trojholnik %zu: vertex %d mimo rozsah", i, index);
+        for (int16_t index : file.triangles[i].texCoord)
+            if (index < 0 || index >= file.header.texCoordCount)
+                return FormatText("trojholnik %zu: texturova suradnica %d mimo rozsah", i, index);
+    }
+    for (size_t i = 0; i < file.frames.size(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            if (!std::isfinite(file.frames[i].scale[axis]) || !std::isfinite(file.frames[i].translate[axis]))
+                return FormatText("snimok %zu: chybna mierka alebo posun", i);
+    return {};
+}
+
+// The file's point (X, Y, Z) = packed x scale + translate, stored as (X, Z, -Y).
+std::vector<Vector3> DecodeMd2Frame(const Md2Frame& frame)
+{
+    std::vector<Vector3> positions;
+    positions.reserve(frame.vertices.size());
+    for (const Md2PackedVertex& packed : frame.vertices) {
+        const float x = float(packed.x) * frame.scale[0] + frame.translate[0];
+        const float y = float(packed.y) * frame.scale[1] + frame.translate[1];
+        const float z = float(packed.z) * frame.scale[2] + frame.translate[2];
+        positions.push_back({x, z, -y});
+    }
+    return positions;
+}
+
+// Corners run c, b, a. The stored v is -t / skin height; drawing negates it
+// again, so the picture is sampled at (s, t) / skin size.
+void BuildMd2Keyframe(const Md2File& file, const std::vector<Vector3>& positions, ModelFrame& frame)
+{
+    const auto width = static_cast<float>(file.header.skinWidth);
+    const auto height = static_cast<float>(file.header.skinHeight);
+    for (size_t i = 0; i < file.triangles.size(); ++i) {
+        const Md2Triangle& triangle = file.triangles[i];
+        ModelFace& face = frame.faces[i];
+        for (int corner = 0; corner < 3; ++corner) {
+            const int fileCorner = 2 - corner;
+            const Md2TexCoord& texCoord = file.texCoords[triangle.texCoord[fileCorner]];
+            face.position[corner] = positions[triangle.vertex[fileCorner]];
+            face.uv[corner] = {static_cast<float>(texCoord.s) / width, -static_cast<float>(texCoord.t) / height};
+        }
+    }
+    frame.count = static_cast<int32_t>(file.triangles.size());
+}
+
+}  // namespace
+
+std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::string& error)
+{
+    if (bytes.size() < size_t(kMd2HeaderSize)) {
+        error = FormatText("subor ma %zu bajtov, hlavicka %d", bytes.size(), kMd2HeaderSize);
+        return std::nullopt;
+    }
+    ByteReader reader(bytes, 0);
+    Md2Header h;
+    for (int32_t* field : {&h.identifier, &h.version, &h.skinWidth, &h.skinHeight, &h.frameSize, &h.skinCount,
+                           &h.vertexCount, &h.texCoordCount, &h.triangleCount, &h.commandCount, &h.frameCount,
+                           &h.skinOffset, &h.texCoordOffset, &h.triangleOffset, &h.frameOffset, &h.commandOffset,
+                           &h.endOffset})
+        *field = reader.I32();
+    return h;
+}
+
+std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error)
+{
+    const std::optional<Md2Header> header = ReadMd2Header(bytes, error);
+    if (!header) return std::nullopt;
+    error = CheckMd2Layout(*header, bytes.size());
+    if (!error.empty()) return std::nullopt;
+    Md2File file;
+    file.header = *header;
+    ReadMd2Records(bytes, file);
+    error = CheckMd2Records(file);
+    if (!error.empty()) return std::nullopt;
+    return file;
+}
+
+void Model::LoadMd2(const char* path, int frameCount)
+{
+    LogWrite("Inicializujem MD2 model");
+    LogFormat("  Subor: %s", path);
+    ReleaseMesh();
+    const std::optional<std::string> content = ReadModelFile(path);
+    if (!content) {
+        LogWrite("  Subor sa nenasiel");
+        return;
+    }
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(content->data()), content->size());
+    std::string error;
+    const std::optional<Md2Header> header = ReadMd2Header(bytes, error);
+    if (header) {
+        LogFormat("  Pocet snimkov: %d", header->frameCount);
+        LogFormat("  Pocet vertex: %d", header->vertexCount);
+        LogFormat("  Pocet trojholnikov: %d", header->triangleCount);
+    }
+    const std::optional<Md2File> file = ReadMd2(bytes, error);
+    if (file && (frameCount < 1 || frameCount > file->header.frameCount))
+        error = FormatText("pozadovanych %d snimkov, subor ma %d", frameCount, file->header.frameCount);
+    if (!error.empty()) {
+        LogFormat("  chyba: %s", error.c_str());
+        return;
+    }
+
+    AllocateFrames(frameCount, file->header.triangleCount);
+    CreateVertexBuffer();
+    std::vector<std::vector<Vector3>> decoded;
+    for (const Md2Frame& frame : file->frames) decoded.push_back(DecodeMd2Frame(frame));
+    for (int q = 0; q < frameCount; ++q) {
+        BuildMd2Keyframe(*file, decoded[q], frames[q]);
+        DeriveFrame(frames[q]);
+    }
+}

@@ -1,0 +1,131 @@
+// The model record: keyframe storage, the derivations every loaded keyframe
+// gets, the vertex buffer, the texture, the material and release.
+#include "model/Model.h"
+
+#include "model/BoxBounds.h"
+#include "model/ModelFile.h"
+#include "model/Normals.h"
+
+#include "math/MathUtil.h"
+#include "shell/Graphics.h"
+#include "shell/Log.h"
+#include "shell/platform/d3dx9.h"
+
+#include <fstream>
+#include <iterator>
+
+std::optional<std::string> ReadModelFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return content;
+}
+
+void Model::AllocateFrame(ModelFrame& frame, int capacity)
+{
+    frame = ModelFrame();
+    frame.faces.resize(capacity);
+    frame.capacity = capacity;
+}
+
+void Model::AllocateFrames(int keyframes, int faces)
+{
+    frameCount = keyframes;
+    faceCount = faces;
+    frames.resize(keyframes);
+    for (ModelFrame& frame : frames) AllocateFrame(frame, faces);
+    AllocateFrame(current, faces);
+}
+
+bool Model::CreateVertexBuffer()
+{
+    if (faceCount == 0) {
+        LogWrite("  chyba: model nema ziadne trojuholniky");
+        return false;
+    }
+    IDirect3DVertexBuffer9* created = nullptr;
+    const UINT length = static_cast<UINT>(faceCount) * 3 * sizeof(ModelVertex);
+    if (!g_pD3DDevice ||
+        FAILED(g_pD3DDevice->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kModelVertexFvf, D3DPOOL_DEFAULT,
+                                                &created, nullptr))) {
+        LogWrite("  Chyba pri vytvarani VB");
+        return false;
+    }
+    vertexBuffer.reset(created);
+    LogWrite("  Vertex Buffer vytvoreny");
+    return true;
+}
+
+void Model::DeriveFrame(ModelFrame& frame)
+{
+    ComputeBoxCorners(frame);
+    if (faceNormals) ComputeFaceNormals(frame);
+    if (smoothNormals) SmoothNormals(frame);
+}
+
+void Model::ComputeBoxCorners(ModelFrame& frame)
+{
+    BoxBounds box;
+    for (const ModelFace& face : frame.faces)
+        for (const Vector3& p : face.position) box.Add(p);
+    const Vector3 lo = box.lo;
+    const Vector3 hi = box.hi;
+    frame.corners[0] = {lo.x, lo.y, lo.z};
+    frame.corners[1] = {hi.x, lo.y, lo.z};
+    frame.corners[2] = {hi.x, lo.y, hi.z};
+    frame.corners[3] = {lo.x, lo.y, hi.z};
+    frame.corners[4] = {lo.x, hi.y, lo.z};
+    frame.corners[5] = {hi.x, hi.y, lo.z};
+    frame.corners[6] = {hi.x, hi.y, hi.z};
+    frame.corners[7] = {lo.x, hi.y, hi.z};
+}
+
+void Model::ComputeFaceNormals(ModelFrame& frame)
+{
+    for (ModelFace& face : frame.faces) {
+        const Vector3& p0 = face.position[0];
+        const Vector3& p1 = face.position[1];
+        const Vector3& p2 = face.position[2];
+        // (p2 - p1) x (p0 - p1): Vec3Cross takes its operands the other way round.
+        const Vector3 n = NormalizeOrZero(Vec3Cross(Vec3Subtract(p0, p1), Vec3Subtract(p2, p1)));
+        face.normal[0] = face.normal[1] = face.normal[2] = n;
+        face.faceNormal = n;
+        face.planeD = -Vec3Dot(n, p1);
+    }
+}
+
+void Model::SmoothNormals(ModelFrame& frame) { SmoothNormalsGrouped(frame.faces); }
+
+void Model::LoadTexture(const char* path, Color colorKey)
+{
+    LogFormat("  Textura: %s", path);
+    IDirect3DTexture9* loaded = nullptr;
+    const HRESULT result = D3DXCreateTextureFromFileExA(
+        g_pD3DDevice, path, D3DX_DEFAULT, D3DX_DEFAULT, static_cast<UINT>(g_graphicsSettings.textureMipLevels), 0,
+        g_graphicsSettings.textureFormat, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, PackColor(colorKey), nullptr,
+        nullptr, &loaded);
+    texture.reset(loaded);
+    if (FAILED(result))
+        LogFormat("  chyba pri vytvarani textury: %s", path);
+    else
+        LogWrite("  Textura modelu vytvorena");
+}
+
+void Model::SetMaterial(Material m) { material = m; }
+
+void Model::ReleaseMesh()
+{
+    vertexBuffer.reset();
+    frames.clear();
+    current = ModelFrame();
+    frameCount = 0;
+    faceCount = 0;
+}
+
+void Model::Release()
+{
+    texture.reset();
+    ReleaseMesh();
+}

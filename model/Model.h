@@ -1,0 +1,139 @@
+#pragma once
+// A triangle mesh held as keyframes, and at the same time the one instance
+// that is drawn with it: the game writes position, rotation, scale, colour and
+// frameTime, then calls Draw. Meshes come from ASE text files (InitAse and
+// LoadAseFrame) or MD2 binary files (LoadMd2). Nothing is shared between
+// models: the game loads a file twice when it needs it with two textures.
+//
+// A file that can't be read, or that a loader refuses, is reported in the log.
+// InitAse and LoadMd2 then leave the model empty (no keyframes, no vertex
+// buffer), and it draws nothing; LoadAseFrame leaves its keyframe as it was.
+#include "math/Types.h"
+#include "shell/platform/d3d9.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A texture coordinate as stored; the v is negated when the vertex buffer is filled.
+struct ModelTexCoord {
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+// One triangle. Corner order is the reverse of the file's (A, B, C).
+struct ModelFace {
+    Vector3 position[3];  // model space
+    ModelTexCoord uv[3];  // (0, 0) where the file gives none
+    Vector3 normal[3];    // vertex normals
+    Vector3 faceNormal;   // unit normal; (0, 0, 0) for a triangle of no area
+    float planeD = 0.0f;  // the face lies in faceNormal . p + planeD = 0
+};
+
+// One keyframe: every frame of a model holds faceCount faces in the same
+// triangle order, so frames blend face by face and corner by corner.
+struct ModelFrame {
+    int32_t capacity = 0;  // face slots allocated, always the model's faceCount
+    int32_t count = 0;     // faces filled so far by the ASE reader
+    std::vector<ModelFace> faces;
+    Vector3 worldMin;      // world-space box of the drawn frame (written by Draw)
+    Vector3 worldMax;
+    Vector3 corners[8];    // model-space box corners, bottom four then top four
+    Vector3 worldCenter;   // written by Draw
+    float worldRadius = 0.0f;  // |worldMin - worldCenter|, written by Draw
+};
+
+// The 36-byte vertex of model drawing.
+struct ModelVertex {
+    Vector3 position;
+    Vector3 normal;
+    D3DCOLOR diffuse = 0;  // packed ARGB
+    float u = 0.0f;
+    float v = 0.0f;
+};
+static_assert(sizeof(ModelVertex) == 36);
+constexpr DWORD kModelVertexFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 0x152
+
+// Owns one device resource and releases it when replaced or destroyed.
+struct DeviceReleaser {
+    template <class Resource>
+    void operator()(Resource* resource) const { resource->Release(); }
+};
+template <class Resource>
+using DeviceHandle = std::unique_ptr<Resource, DeviceReleaser>;
+
+class Model {
+public:
+    Model() = default;
+    ~Model() { Release(); }
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    // Prepares frameCount empty keyframes sized by the faces of the ASE file
+    // at path, and the vertex buffer. Must precede LoadAseFrame.
+    void InitAse(int frameCount, const char* path);
+    // Fills keyframe frameIndex (0 .. frameCount - 1) from an ASE file; every
+    // object of the file is appended to that one keyframe.
+    void LoadAseFrame(int frameIndex, const char* path);
+    // Reads an MD2 file and builds frameCount keyframes from its first frames.
+    // Takes the place of InitAse and LoadAseFrame.
+    void LoadMd2(const char* path, int frameCount);
+    // Texels of exactly colorKey (packed ARGB) become transparent black.
+    void LoadTexture(const char* path, Color colorKey);
+    void SetMaterial(Material m);
+
+    // Draws once with the instance fields below; resets frameTime to 0 when
+    // it lies outside 0 .. frameCount.
+    void Draw();
+    // Releases the texture and the vertex buffer and frees every frame. The
+    // owner calls it before the device goes; the destructor calls it too.
+    void Release();
+
+    // Load-time derivations, run on each loaded keyframe.
+    void AllocateFrame(ModelFrame& frame, int capacity);
+    // Corners 0-3 at min.y: (min.x, min.z), (max.x, min.z), (max.x, max.z),
+    // (min.x, max.z); corners 4-7 the same at max.y. The box starts at
+    // +-10000, so an axis lying wholly beyond that keeps the start value.
+    void ComputeBoxCorners(ModelFrame& frame);
+    // The flat normal of each face into faceNormal and all three corners.
+    void ComputeFaceNormals(ModelFrame& frame);
+    // Every corner gets the normal of all corners at exactly its position,
+    // summed one at a time in face and corner order and normalised after
+    // every addition.
+    void SmoothNormals(ModelFrame& frame);
+
+    // The drawn frame: keyframe floor(frameTime) blended toward the next one
+    // (keyframe 0 after the last) by the fraction of frameTime.
+    void InterpolateFrame(ModelFrame& out);
+    void UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix);
+    void FillAndDrawBuffer(const ModelFrame& frame);
+
+    DeviceHandle<IDirect3DVertexBuffer9> vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
+    DeviceHandle<IDirect3DTexture9> texture;             // empty: drawn untextured
+    Material material;
+    std::vector<ModelFrame> frames;                  // the keyframes as loaded
+    ModelFrame current;                              // rebuilt from frames on every draw
+    Vector3 position;                                // world units
+    Vector3 rotation;                                // radians: x pitch, y yaw, z roll
+    Vector3 scale = {1.0f, 1.0f, 1.0f};              // along the world axes, after the rotation
+    Color color = {255.0f, 255.0f, 255.0f, 255.0f};  // vertex colour; 255 packs like 1
+    bool lighting = true;
+    bool specular = false;
+    bool textured = true;       // false: the vertex colour alone
+    bool cull = true;           // skip the draw when the camera can't see the bounding sphere
+    bool smoothNormals = true;  // read while a frame loads: set before loading
+    bool faceNormals = true;    // read while a frame loads: set before loading
+    float frameTime = 0.0f;     // keyframe position: integer part keyframe, fraction blend
+    int32_t faceCount = 0;      // triangles in every frame
+    int32_t frameCount = 0;     // keyframes
+
+private:
+    // Sets frameCount and faceCount and allocates the keyframes and `current`.
+    void AllocateFrames(int keyframes, int faces);
+    // faceCount x 3 vertices; logs the outcome. A model with no faces gets none.
+    bool CreateVertexBuffer();
+    // The derivations a loaded keyframe gets, as the flags ask.
+    void DeriveFrame(ModelFrame& frame);
+    // Frees the vertex buffer and the frames, keeping texture and material.
+    void ReleaseMesh();
+};

@@ -1,0 +1,16 @@
+#pragma once
+// What the two loaders share.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+// The whole content of a file, or nothing when it can't be opened or read.
+std::optional<std::string> ReadModelFile(const char* path);
+
+// printf into a string, for the reasons a file is refused; cut at 159 characters.
+std::string FormatText(const char* format, auto... values)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}

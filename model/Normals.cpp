@@ -1,0 +1,108 @@
+#include "model/Normals.h"
+
+#include "math/MathUtil.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+Vector3 NormalizeOrZero(Vector3 v)
+{
+    if (Vec3Length(v) == 0.0f) return v;
+    return Vec3Normalize(v);
+}
+
+namespace {
+
+// A corner is numbered face * 3 + corner.
+Vector3& NormalOf(std::span<ModelFace> faces, int corner) { return faces[corner / 3].normal[corner % 3]; }
+const Vector3& PositionOf(std::span<const ModelFace> faces, int corner)
+{
+    return faces[corner / 3].position[corner % 3];
+}
+
+// The bits of a position, with -0 read as +0, so that two keys are equal
+// exactly when the floats compare equal.
+struct PositionKey {
+    uint32_t x = 0, y = 0, z = 0;
+    bool operator==(const PositionKey&) const = default;
+};
+
+uint32_t KeyBits(float f) { return std::bit_cast<uint32_t>(f == 0.0f ? 0.0f : f); }
+
+struct PositionKeyHash {
+    size_t operator()(const PositionKey& key) const
+    {
+        uint64_t h = key.x;
+        h = h * 0x9E3779B97F4A7C15ull ^ key.y;
+        h = h * 0x9E3779B97F4A7C15ull ^ key.z;
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+// Corners sharing one position, each group in ascending corner order.
+struct CornerGroups {
+    std::vector<int> groupOf;  // per corner; -1 for a position with a NaN, which equals nothing
+    std::vector<int> start;    // group g holds members[start[g] .. start[g + 1])
+    std::vector<int> members;
+};
+
+CornerGroups GroupCornersByPosition(std::span<const ModelFace> faces)
+{
+    const int cornerCount = static_cast<int>(faces.size()) * 3;
+    CornerGroups groups;
+    groups.groupOf.assign(cornerCount, -1);
+    std::unordered_map<PositionKey, int, PositionKeyHash> groupAt;
+    groupAt.reserve(cornerCount);
+    std::vector<int> sizes;
+    for (int corner = 0; corner < cornerCount; ++corner) {
+        const Vector3& p = PositionOf(faces, corner);
+        if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;
+        const auto [entry, added] =
+            groupAt.try_emplace(PositionKey{KeyBits(p.x), KeyBits(p.y), KeyBits(p.z)}, static_cast<int>(sizes.size()));
+        if (added) sizes.push_back(0);
+        groups.groupOf[corner] = entry->second;
+        ++sizes[entry->second];
+    }
+    groups.start.assign(sizes.size() + 1, 0);
+    for (size_t g = 0; g < sizes.size(); ++g) groups.start[g + 1] = groups.start[g] + sizes[g];
+    groups.members.resize(groups.start.back());
+    std::vector<int> filled(groups.start.begin(), groups.start.end() - 1);
+    for (int corner = 0; corner < cornerCount; ++corner)
+        if (groups.groupOf[corner] >= 0) groups.members[filled[groups.groupOf[corner]]++] = corner;
+    return groups;
+}
+
+bool SamePosition(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+void SmoothNormalsGrouped(std::span<ModelFace> faces)
+{
+    const CornerGroups groups = GroupCornersByPosition(faces);
+    const int cornerCount = static_cast<int>(faces.size()) * 3;
+    for (int corner = 0; corner < cornerCount; ++corner) {
+        const int g = groups.groupOf[corner];
+        if (g < 0) continue;
+        const std::span<const int> shared(groups.members.data() + groups.start[g],
+                                          groups.members.data() + groups.start[g + 1]);
+        Vector3 sum = NormalOf(faces, corner);
+        for (int other : shared) sum = NormalizeOrZero(Vec3Add(sum, NormalOf(faces, other)));
+        for (int other : shared) NormalOf(faces, other) = sum;
+    }
+}
+
+void SmoothNormalsQuadratic(std::span<ModelFace> faces)
+{
+    const int cornerCount = static_cast<int>(faces.size()) * 3;
+    for (int corner = 0; corner < cornerCount; ++corner) {
+        const Vector3 p = PositionOf(faces, corner);
+        Vector3 sum = NormalOf(faces, corner);
+        for (int other = 0; other < cornerCount; ++other)
+            if (SamePosition(PositionOf(faces, other), p)) sum = NormalizeOrZero(Vec3Add(sum, NormalOf(faces, other)));
+        for (int other = 0; other < cornerCount; ++other)
+            if (SamePosition(PositionOf(faces, other), p)) NormalOf(faces, other) = sum;
+    }
+}

@@ -1,0 +1,262 @@
+#include "model/Model.h"
+
+#include "ModelTestSupport.h"
+
+#include "math/MathUtil.h"
+#include "scene/Camera.h"
+#include "shell/RenderStates.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using modeltest::ExpectNear;
+using modeltest::AseObjectText;
+using modeltest::AseText;
+using modeltest::DrawnVertices;
+using modeltest::Md2Builder;
+
+class ModelDrawTest : public modeltest::ModelTest {
+protected:
+    ModelDrawTest()
+    {
+        model.cull = false;
+        g_camera = Camera();
+    }
+
+    void LoadFrames(int frames)
+    {
+        const std::string path = Write("figure.md2", Md2Builder::Frames(frames, 5).Bytes());
+        model.LoadMd2(path.c_str(), frames);
+        device.ClearCalls();
+    }
+
+    // Draws and returns what reached the vertex buffer.
+    std::vector<ModelVertex> DrawNow()
+    {
+        device.ClearCalls();
+        model.Draw();
+        return DrawnVertices(device);
+    }
+
+    Model model;
+};
+
+Vector3 Blend(Vector3 a, Vector3 b, float t) { return Vec3Add(Vec3Scale(a, 1.0f - t), Vec3Scale(b, t)); }
+
+TEST_F(ModelDrawTest, BlendsPositionsAndNormalsTowardTheNextKeyframe)
+{
+    LoadFrames(50);
+    for (ModelFace& face : model.frames[13].faces) face.uv[0] = {0.9f, 0.9f};  // never drawn: uv come from k
+
+    struct Case {
+        float frameTime;
+        int from, to;
+        float t;
+    };
+    for (const Case c : {Case{12.25f, 12, 13, 0.25f}, Case{49.5f, 49, 0, 0.5f}, Case{12.0f, 12, 13, 0.0f}}) {
+        SCOPED_TRACE(c.frameTime);
+        model.frameTime = c.frameTime;
+        const std::vector<ModelVertex> drawn = DrawNow();
+        ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
+        for (int i = 0; i < model.faceCount; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const ModelFace& a = model.frames[c.from].faces[i];
+                const ModelFace& b = model.frames[c.to].faces[i];
+                const ModelVertex& vertex = drawn[i * 3 + j];
+                ExpectNear(vertex.position, Blend(a.position[j], b.position[j], c.t));
+                ExpectNear(vertex.normal, Blend(a.normal[j], b.normal[j], c.t));
+                EXPECT_EQ(vertex.u, a.uv[j].u);
+            }
+        EXPECT_EQ(model.frameTime, c.frameTime);
+    }
+}
+
+TEST_F(ModelDrawTest, FrameTimeOutsideTheKeyframesDrawsKeyframeZero)
+{
+    struct Case {
+        int frames;
+        float frameTime;
+        float after;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case c : {Case{50, 50.0f, 0.0f}, Case{50, 73.5f, 0.0f}, Case{50, -0.5f, 0.0f}, Case{50, nan, 0.0f},
+                         Case{1, 0.7f, 0.7f}, Case{1, 1.0f, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.frames << " keyframes at " << c.frameTime);
+        LoadFrames(c.frames);
+        model.frameTime = c.frameTime;
+        const std::vector<ModelVertex> drawn = DrawNow();
+        ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
+        for (int i = 0; i < model.faceCount; ++i)
+            for (int j = 0; j < 3; ++j) ExpectNear(drawn[i * 3 + j].position, model.frames[0].faces[i].position[j], 0);
+        EXPECT_EQ(model.frameTime, c.after);
+    }
+}
+
+TEST_F(ModelDrawTest, WorldMatrixScalesThenMovesAndBoundsFollow)
+{
+    LoadFrames(1);
+    model.position = {1, 2, 3};
+    model.scale = {2, 2, 2};
+    DrawNow();
+
+    const std::vector<DeviceCall> transforms = device.CallsNamed("SetTransform");
+    ASSERT_EQ(transforms.size(), 1u);
+    EXPECT_EQ(transforms[0].args[0], double(D3DTS_WORLD));
+    ExpectNear(TransformPoint({1, 0, 0}, transforms[0].matrix), {3, 2, 3});
+
+    const Vector3 lo = model.frames[0].corners[0];
+    const Vector3 hi = model.frames[0].corners[6];
+    ExpectNear(model.current.worldMin, {2 * lo.x + 1, 2 * lo.y + 2, 2 * lo.z + 3});
+    ExpectNear(model.current.worldMax, {2 * hi.x + 1, 2 * hi.y + 2, 2 * hi.z + 3});
+    ExpectNear(model.current.worldCenter, Vec3Scale(Vec3Add(model.current.worldMin, model.current.worldMax), 0.5f));
+    EXPECT_FLOAT_EQ(model.current.worldRadius, Vec3Distance(model.current.worldMin, model.current.worldCenter));
+}
+
+TEST_F(ModelDrawTest, CullSkipsOnlyModelsTheCameraCannotSee)
+{
+    LoadFrames(1);
+    g_camera.eye = {0, 0, 0};
+    g_camera.target = {0, 0, 10};
+    g_camera.UpdateCamera();
+    struct Case {
+        bool cull;
+        float z;
+        bool drawn;
+    };
+    for (const Case c : {Case{true, -50.0f, false}, Case{false, -50.0f, true}, Case{true, 50.0f, true}}) {
+        SCOPED_TRACE(testing::Message() << "cull " << c.cull << " at z " << c.z);
+        model.cull = c.cull;
+        model.position = {0, 0, c.z};
+        DrawNow();
+        EXPECT_EQ(device.CallsNamed("DrawPrimitive").size(), c.drawn ? 1u : 0u);
+    }
+}
+
+// The draw's device calls in order, then the default texture combining.
+TEST_F(ModelDrawTest, SendsStatesStreamAndDrawInOrder)
+{
+    LoadFrames(1);
+    model.specular = true;
+    model.color = {1.0f, 0.5f, 0.0f, 255.0f};
+    model.SetMaterial(MakeMaterial({0.1f, 0.1f, 0.1f, 1}, {0.9f, 0.8f, 0.7f, 1}, {}, {}, 5.0f));
+    DrawNow();
+
+    std::vector<std::string> names;
+    for (const DeviceCall& call : device.Calls()) names.push_back(call.name);
+    const std::vector<std::string> first = {"SetTransform",          "SetTexture",     "SetTextureStageState",
+                                            "SetTextureStageState",  "SetTextureStageState", "SetMaterial",
+                                            "SetRenderState",        "SetRenderState", "SetStreamSource",
+                                            "SetFVF",                "DrawPrimitive"};
+    ASSERT_GE(names.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + first.size()), first);
+
+    const std::vector<DeviceCall>& calls = device.Calls();
+    EXPECT_EQ(calls[2].args, (std::vector<double>{0, D3DTSS_COLOROP, D3DTOP_MODULATE}));
+    EXPECT_EQ(calls[3].args, (std::vector<double>{0, D3DTSS_COLORARG1, D3DTA_TEXTURE}));
+    EXPECT_EQ(calls[4].args, (std::vector<double>{0, D3DTSS_COLORARG2, D3DTA_DIFFUSE}));
+    EXPECT_EQ(calls[5].material.Diffuse.g, 0.8f);
+    EXPECT_EQ(calls[6].args, (std::vector<double>{D3DRS_LIGHTING, 1}));
+    EXPECT_EQ(calls[7].args, (std::vector<double>{D3DRS_SPECULARENABLE, 1}));
+    EXPECT_EQ(calls[8].args, (std::vector<double>{0, 0, 36}));
+    EXPECT_EQ(calls[9].args, (std::vector<double>{0x152}));
+    EXPECT_EQ(calls[10].args, (std::vector<double>{D3DPT_TRIANGLELIST, 0, double(model.faceCount)}));
+    EXPECT_EQ(DrawnVertices(device)[0].diffuse, 0xFFFF8000u);
+
+    // Afterwards the texture combining is back to its default, with lighting off.
+    DWORD lighting = 1, colorOp = 0;
+    device.Device().GetRenderState(D3DRS_LIGHTING, &lighting);
+    device.Device().GetTextureStageState(1, D3DTSS_COLOROP, &colorOp);
+    EXPECT_EQ(lighting, 0u);
+    EXPECT_EQ(colorOp, DWORD(D3DTOP_DISABLE));
+}
+
+TEST_F(ModelDrawTest, StoredVIsNegatedInTheVertexBuffer)
+{
+    AseObjectText object;
+    object.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    object.faces = {{0, 1, 2}};
+    object.texVertices = {{0.5f, 0.25f}, {0, 0}, {0, 0}};
+    object.texFaces = {{0, 1, 2}};
+    const std::string path = Write("tri.ase", AseText({object}));
+    model.InitAse(1, path.c_str());
+    model.LoadAseFrame(0, path.c_str());
+
+    const std::vector<ModelVertex> drawn = DrawNow();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[2].u, 0.5f);  // file corner A is drawn last
+    EXPECT_EQ(drawn[2].v, -0.25f);
+}
+
+TEST_F(ModelDrawTest, Md2TexCoordsAreDrawnAsSAndTOverSkinSize)
+{
+    Md2Builder md2 = Md2Builder::Frames(1, 3);
+    md2.texCoords[2] = {64, 32};  // skin 256 x 128
+    model.LoadMd2(Write("uv.md2", md2.Bytes()).c_str(), 1);
+    const std::vector<ModelVertex> drawn = DrawNow();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].u, 0.25f);
+    EXPECT_EQ(drawn[0].v, 0.25f);
+}
+
+TEST_F(ModelDrawTest, TextureWithColourKeyAndTexturedOff)
+{
+    LoadFrames(1);
+    const uint32_t keyRgb = 0x800080;  // (0.5, 0, 0.5) packs to 0x80 0x00 0x80
+    const std::string path = Write("skin.bmp", modeltest::BmpBytes(4, 4, 0x336699, keyRgb));
+    model.LoadTexture(path.c_str(), {0.5f, 0.0f, 0.5f, 1.0f});
+    ASSERT_NE(model.texture, nullptr);
+    EXPECT_EQ(model.texture->Texels()[0], 0u) << "the key colour turns transparent black";
+    EXPECT_EQ(model.texture->Texels()[1], 0xFF336699u);
+    EXPECT_EQ(LogLines().back(), "  Textura modelu vytvorena");
+
+    model.textured = false;
+    DrawNow();
+    const std::vector<DeviceCall> stages = device.CallsNamed("SetTextureStageState");
+    ASSERT_FALSE(stages.empty());
+    EXPECT_EQ(stages[0].args, (std::vector<double>{0, D3DTSS_COLOROP, D3DTOP_SELECTARG2}));
+    EXPECT_EQ(device.CallsNamed("DrawPrimitive")[0].textures[0], model.texture.get());
+}
+
+TEST_F(ModelDrawTest, TextureThatFailsToLoadLeavesTheModelDrawableUntextured)
+{
+    LoadFrames(1);
+    model.LoadTexture("textures/none.jpg", {});
+    EXPECT_EQ(model.texture, nullptr);
+    EXPECT_EQ(LogLines().back(), "  chyba pri vytvarani textury: textures/none.jpg");
+    DrawNow();
+    const std::vector<DeviceCall> draws = device.CallsNamed("DrawPrimitive");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].textures[0], nullptr);
+}
+
+TEST_F(ModelDrawTest, ModelWithoutVertexBufferIsNotDrawn)
+{
+    IDirect3DDevice9* saved = g_pD3DDevice;
+    g_pD3DDevice = nullptr;  // the buffer can't be created
+    LoadFrames(2);
+    g_pD3DDevice = saved;
+    EXPECT_EQ(model.frameCount, 2) << "loading goes on";
+    EXPECT_TRUE(Logged("  Chyba pri vytvarani VB"));
+    DrawNow();
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+TEST_F(ModelDrawTest, ReleaseFreesTheBufferAndTheTexture)
+{
+    LoadFrames(2);
+    model.LoadTexture(Write("skin.bmp", modeltest::BmpBytes(2, 2, 0, 0)).c_str(), {});
+    EXPECT_EQ(device.Device().LiveVertexBuffers(), 1);
+    EXPECT_EQ(device.Device().LiveTextures(), 1);
+    model.Release();
+    EXPECT_EQ(device.Device().LiveVertexBuffers(), 0);
+    EXPECT_EQ(device.Device().LiveTextures(), 0);
+    EXPECT_TRUE(model.frames.empty());
+    DrawNow();
+    EXPECT_TRUE(device.Calls().empty());
+}
+
+}  // namespace
