@@ -10,6 +10,9 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
 constexpr int kBlockFrames = 1024;  // about 23 ms of latency
+// The music sits 3.6 dB under the effects: they stand out, and the two
+// together seldom reach full scale.
+constexpr int kMusicVolume = MIX_MAX_VOLUME * 85 / 128;
 
 bool g_open = false;
 bool g_unavailable = false;
@@ -73,6 +76,7 @@ AudioOutputReport OpenAudioOutput()
     g_open = true;
     report.open = true;
     report.mp3Ready = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
+    Mix_VolumeMusic(kMusicVolume);
     Mix_SetPostMix(PostMix, nullptr);
     return report;
 }

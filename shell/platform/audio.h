@@ -87,7 +87,8 @@ private:
     int m_index = -1;  // SDL_mixer channel; -1 once the output has closed
 };
 
-// The music: one MP3 file, streamed. Only one track sounds at a time.
+// The music: one MP3 file, streamed, a little under the effects. Only one
+// track sounds at a time.
 class AudioTrack {
 public:
     AudioTrack();

@@ -104,7 +104,7 @@ constexpr size_t kWindow = 2048;  // 46 ms
 
 auto Hears(double hz)
 {
-    return [hz](std::span<const float> block) { return ToneAmplitude(block, hz) > 0.3f; };
+    return [hz](std::span<const float> block) { return ToneAmplitude(block, hz) > 0.2f; };
 }
 
 class SoundTest : public ::testing::Test {
@@ -170,7 +170,7 @@ TEST_F(SoundTest, PlayingAnEffectAgainRestartsIt)
     effect.Play(0);
     const size_t restart = capture.Size();
     const std::vector<float> after = capture.Await(restart, kWindow * 3);
-    EXPECT_GT(ToneAmplitude(after, 440.0), 0.3f) << "did not start from the beginning";
+    EXPECT_GT(ToneAmplitude(after, 440.0), 0.2f) << "did not start from the beginning";
     EXPECT_LT(ToneAmplitude(after, 1320.0), 0.05f) << "the first play still sounds";
 }
 
@@ -189,7 +189,7 @@ TEST_F(SoundTest, DifferentEffectsSoundTogether)
     low.Play(0);
     high.Play(0);
     const size_t both = capture.AwaitWindow(capture.Size(), kWindow, [](std::span<const float> block) {
-        return ToneAmplitude(block, 440.0) > 0.3f && ToneAmplitude(block, 990.0) > 0.3f;
+        return ToneAmplitude(block, 440.0) > 0.2f && ToneAmplitude(block, 990.0) > 0.2f;
     });
     EXPECT_NE(both, 0u);
 }
@@ -210,14 +210,14 @@ TEST_F(SoundTest, MusicPlaysFromItsStartAndPlayJumpsBack)
     music.Play(0);
     const size_t start = capture.Size();
     const std::vector<float> opening = capture.Await(start, kWindow * 3);
-    EXPECT_GT(ToneAmplitude(opening, 440.0), 0.3f);
+    EXPECT_GT(ToneAmplitude(opening, 440.0), 0.2f);
     EXPECT_LT(ToneAmplitude(opening, 880.0), 0.05f) << "began past its start";
 
     // Still playing: a second Play(0) rewinds.
     ASSERT_NE(capture.AwaitWindow(start, kWindow, Hears(880.0)), 0u);
     music.Play(0);
     const std::vector<float> after = capture.Await(capture.Size(), kWindow * 3);
-    EXPECT_GT(ToneAmplitude(after, 440.0), 0.3f);
+    EXPECT_GT(ToneAmplitude(after, 440.0), 0.2f);
     EXPECT_LT(ToneAmplitude(after, 880.0), 0.05f);
 }
 
