@@ -1,0 +1,11 @@
+#include "sound/MusicTimer.h"
+
+void AdvanceMusicTimer(double& musicTimer, Sound& music, float frameMs)
+{
+    if (musicTimer > kMusicRestartMs) {
+        music.Play(0);
+        musicTimer = 0.0;
+    } else {
+        musicTimer += frameMs;
+    }
+}
