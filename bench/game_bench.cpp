@@ -12,10 +12,12 @@
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Log.h"
+#include "sound/Sound.h"
 #include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -32,9 +34,12 @@ struct BusyArena {
         const std::filesystem::path game = FUSEWICK_GAME_DIR;
         std::filesystem::create_directory_symlink(game / "models", dir.Path() / "models");
         std::filesystem::create_directory_symlink(game / "textures", dir.Path() / "textures");
+        std::filesystem::create_directory_symlink(game / "sounds", dir.Path() / "sounds");
         g_graphicsSettings = FixedGraphicsSettings();
         g_graphicsSettings.textureMipLevels = 8;
         LogStart();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // the effects play, unheard
+        InitSound();
         loaded = g_scene.LoadScene("models/scene.geo");
         g_gameAssets.LoadGameAssets();
         g_camera.eye = {75, 164, 165};
@@ -52,6 +57,7 @@ struct BusyArena {
     {
         g_gameAssets.Release();
         g_scene = Scene();
+        ShutdownSound();
     }
 
     // A new round with both players' bombs on the free cells, their fuses

@@ -69,6 +69,12 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
     const std::string assets = log.substr(log.find("Inicializujem ASE model"));
     EXPECT_EQ(assets.find("chyba"), std::string::npos) << assets;
     EXPECT_EQ(assets.find("nenasiel"), std::string::npos) << assets;
+    EXPECT_EQ(assets.find("Nepodarilo"), std::string::npos) << assets;
+    for (const Sound* sound : {&g_gameAssets.explosionSound, &g_gameAssets.deathSound, &g_gameAssets.bonusSound,
+                               &g_gameAssets.menuSound}) {
+        EXPECT_EQ(sound->kind, kSoundEffect);
+        EXPECT_TRUE(sound->segment);
+    }
 
     struct ModelCase {
         const char* name;
@@ -76,17 +82,17 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
         int frames;
         bool smooth, specular;
         float power;
-        Vector3 scale;
+        float scaleY;  // set once at load; 0: written before every draw
     };
     const GameAssets& a = g_gameAssets;
     const ModelCase models[] = {
-        {"solid A", a.solidBlockA, 1, false, false, 0.0f, {1, 1, 1}},
-        {"solid B", a.solidBlockB, 1, false, false, 0.0f, {1, 1, 1}},
-        {"crate A", a.breakableBlockA, 1, false, false, 0.0f, {1, 1, 1}},
-        {"crate B", a.breakableBlockB, 1, false, false, 0.0f, {1, 1, 1}},
-        {"bomb", a.bombModel, 1, true, true, 5.0f, {1, 1, 1}},
-        {"first figure", a.playerFigures[0], 50, true, true, 8.0f, {0.26f, 0.32f, 0.26f}},
-        {"second figure", a.playerFigures[1], 50, true, true, 8.0f, {0.26f, 0.32f, 0.26f}},
+        {"solid A", a.solidBlockA, 1, false, false, 0.0f, 0.0f},
+        {"solid B", a.solidBlockB, 1, false, false, 0.0f, 0.0f},
+        {"crate A", a.breakableBlockA, 1, false, false, 0.0f, 0.0f},
+        {"crate B", a.breakableBlockB, 1, false, false, 0.0f, 0.0f},
+        {"bomb", a.bombModel, 1, true, true, 5.0f, 0.0f},
+        {"first figure", a.playerFigures[0], 50, true, true, 8.0f, 0.32f},
+        {"second figure", a.playerFigures[1], 50, true, true, 8.0f, 0.32f},
     };
     for (const ModelCase& c : models) {
         EXPECT_TRUE(c.model.texture) << c.name;
@@ -98,7 +104,9 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
         EXPECT_EQ(c.model.material.Power, c.power) << c.name;
         EXPECT_EQ(c.model.material.Diffuse.g, 1.0f) << c.name;
         EXPECT_EQ(c.model.material.Emissive.b, c.power == 0.0f ? 0.5f : 0.7f) << c.name;
-        EXPECT_EQ(c.model.scale.y, c.scale.y) << c.name;
+        if (c.scaleY > 0.0f) {
+            EXPECT_EQ(c.model.scale.y, c.scaleY) << c.name;
+        }
     }
     EXPECT_EQ(a.solidBlockA.material.Ambient.r, 0.3f);
     EXPECT_EQ(a.solidBlockA.material.Specular.a, 0.0f);

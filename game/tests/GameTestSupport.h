@@ -37,12 +37,13 @@ inline std::string LevelText(std::initializer_list<LevelCell> cells = {})
     return text;
 }
 
-// The game's own data (models and textures, not the level) linked into `folder`.
+// The game's own data (models, textures and sounds, not the level) linked into `folder`.
 inline void LinkGameData(const std::filesystem::path& folder)
 {
     const std::filesystem::path game = FUSEWICK_GAME_DIR;
     std::filesystem::create_directories(folder / "models");
     std::filesystem::create_directory_symlink(game / "textures", folder / "textures");
+    std::filesystem::create_directory_symlink(game / "sounds", folder / "sounds");
     for (const char* file : {"kockas.ase", "kockav.ase", "bomba.md2", "player1.md2", "scene.geo"})
         std::filesystem::create_symlink(game / "models" / file, folder / "models" / file);
 }

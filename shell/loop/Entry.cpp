@@ -10,6 +10,7 @@
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
+#include "sound/Sound.h"
 
 namespace {
 void RegisterWindowClass(HINSTANCE instance)
@@ -71,6 +72,7 @@ void StartUp(HINSTANCE instance)
     SetDefaultDeviceStates();
     g_graphicsSettings.textureMipLevels = 8;
     g_input.InitInput();
+    InitSound();
     ShowMainWindow();
     *g_modeFlags.inMenu = 1;
     g_scene.LoadScene("models/scene.geo");
@@ -84,6 +86,7 @@ void ShutDown()
 {
     g_lights.Free();
     g_input.ReleaseInput();
+    ShutdownSound();
     ReleaseDeviceObjects();
     ReleaseGraphics();
     // A quit from the menu leaves the window open; closing it ended with WM_DESTROY.

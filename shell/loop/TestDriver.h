@@ -23,6 +23,7 @@
 #include "shell/platform/dinput.h"
 #include "testsupport/TestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -95,6 +96,7 @@ private:
         m_workingDirectory = std::make_unique<testsupport::ScopedWorkingDirectory>(workingDirectory);
         m_previousMode = GetDeviceMode();
         SetDeviceMode(mode);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();

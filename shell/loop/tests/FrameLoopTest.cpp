@@ -25,7 +25,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-TEST(StartUp, LogsGraphicsInputSceneBackgroundThenGameAssetsAfterTheBanner)
+TEST(StartUp, LogsGraphicsInputSoundSceneBackgroundThenGameAssetsAfterTheBanner)
 {
     // The lines of each step are checked beside the step; here, their order.
     TestDriver driver;
@@ -36,9 +36,12 @@ TEST(StartUp, LogsGraphicsInputSceneBackgroundThenGameAssetsAfterTheBanner)
     EXPECT_EQ(lines[16], "inicializacia g_pD3D uspesna");
     EXPECT_EQ(lines[17], "Nastavujem Direct Input");
     EXPECT_EQ(lines[26], "   Acquire mys");
-    EXPECT_EQ(lines[27], "Vytvaram OCTree");  // the working folder is empty: each load fails and start-up goes on
+    EXPECT_EQ(lines[27], "Inicializujem Zvuk");
+    // The working folder is empty: each load fails and start-up goes on.
+    const auto scene = std::find(lines.begin(), lines.end(), "Vytvaram OCTree");
     const auto background = std::find(lines.begin(), lines.end(), "  AddFrame: 0 textures/background.jpg");
     const auto firstModel = std::find(lines.begin(), lines.end(), "Inicializujem ASE model");
+    EXPECT_LT(scene, background);
     EXPECT_LT(background, firstModel);
     EXPECT_NE(firstModel, lines.end());
 }
