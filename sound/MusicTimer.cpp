@@ -1,5 +1,7 @@
 #include "sound/MusicTimer.h"
 
+double g_musicTimer = 0.0;
+
 void AdvanceMusicTimer(double& musicTimer, Sound& music, float frameMs)
 {
     if (musicTimer > kMusicRestartMs) {

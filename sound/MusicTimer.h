@@ -12,4 +12,5 @@ inline constexpr double kMusicRestartMs = 105000.0;
 // `frameMs`, the last frame's milliseconds.
 void AdvanceMusicTimer(double& musicTimer, Sound& music, float frameMs);
 
+// The frame's music timer: ms of frame time since the music last started.
 extern double g_musicTimer;

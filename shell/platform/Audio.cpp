@@ -18,10 +18,22 @@ bool g_open = false;
 bool g_unavailable = false;
 
 // What is alive, so that closing the output can empty it (see audio.h).
-std::vector<AudioClip*> g_clips;
-std::vector<AudioChannel*> g_reservedChannels;
-std::vector<AudioTrack*> g_tracks;
-std::vector<bool> g_channelTaken;  // by SDL_mixer channel index
+struct LiveObjects {
+    std::vector<AudioClip*> clips;
+    std::vector<AudioChannel*> channels;
+    std::vector<AudioTrack*> tracks;
+    std::vector<bool> channelTaken;  // by SDL_mixer channel index
+};
+
+// Never destroyed: the program's Sounds are globals that release their
+// clips, channels and tracks during static destruction, in an order this
+// file does not control.
+LiveObjects& Live()
+{
+    static LiveObjects* live = new LiveObjects();
+    return *live;
+}
+
 const AudioTrack* g_playingTrack = nullptr;
 
 AudioPostMix g_postMixHook = nullptr;
@@ -87,13 +99,13 @@ void CloseAudioOutput()
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     Mix_SetPostMix(nullptr, nullptr);
-    for (AudioClip* clip : g_clips) {
+    for (AudioClip* clip : Live().clips) {
         Mix_FreeChunk(clip->m_chunk);
         clip->m_chunk = nullptr;
     }
-    for (AudioChannel* channel : g_reservedChannels) channel->m_index = -1;
-    for (AudioTrack* track : g_tracks) track->Free();
-    g_channelTaken.clear();
+    for (AudioChannel* channel : Live().channels) channel->m_index = -1;
+    for (AudioTrack* track : Live().tracks) track->Free();
+    Live().channelTaken.clear();
     g_playingTrack = nullptr;
     Mix_CloseAudio();
     Mix_Quit();
@@ -115,12 +127,12 @@ void SetAudioPostMix(AudioPostMix hook, void* user)
     if (g_open) Mix_SetPostMix(PostMix, nullptr);
 }
 
-AudioClip::AudioClip(Mix_Chunk* chunk) : m_chunk(chunk) { g_clips.push_back(this); }
+AudioClip::AudioClip(Mix_Chunk* chunk) : m_chunk(chunk) { Live().clips.push_back(this); }
 
 AudioClip::~AudioClip()
 {
     Mix_FreeChunk(m_chunk);  // also stops every channel that plays it
-    Forget(g_clips, this);
+    Forget(Live().clips, this);
 }
 
 std::unique_ptr<AudioLoader> AudioLoader::Create()
@@ -137,23 +149,24 @@ std::unique_ptr<AudioClip> AudioLoader::LoadWav(const char* path) const
     return std::unique_ptr<AudioClip>(new AudioClip(chunk));
 }
 
-AudioChannel::AudioChannel(int index) : m_index(index) { g_reservedChannels.push_back(this); }
+AudioChannel::AudioChannel(int index) : m_index(index) { Live().channels.push_back(this); }
 
 AudioChannel::~AudioChannel()
 {
     if (m_index >= 0) {
         Mix_HaltChannel(m_index);
-        g_channelTaken[static_cast<size_t>(m_index)] = false;
+        Live().channelTaken[static_cast<size_t>(m_index)] = false;
     }
-    Forget(g_reservedChannels, this);
+    Forget(Live().channels, this);
 }
 
 std::unique_ptr<AudioChannel> AudioChannel::Reserve()
 {
     if (!g_open) return nullptr;
-    const auto slot = std::find(g_channelTaken.begin(), g_channelTaken.end(), false);
-    const int index = static_cast<int>(slot - g_channelTaken.begin());
-    if (slot == g_channelTaken.end()) g_channelTaken.push_back(true);
+    std::vector<bool>& taken = Live().channelTaken;
+    const auto slot = std::find(taken.begin(), taken.end(), false);
+    const int index = static_cast<int>(slot - taken.begin());
+    if (slot == taken.end()) taken.push_back(true);
     else *slot = true;
     if (index >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(index + 1);
     return std::unique_ptr<AudioChannel>(new AudioChannel(index));
@@ -172,12 +185,12 @@ void AudioChannel::Stop()
 
 bool AudioChannel::Playing() const { return m_index >= 0 && Mix_Playing(m_index) != 0; }
 
-AudioTrack::AudioTrack() { g_tracks.push_back(this); }
+AudioTrack::AudioTrack() { Live().tracks.push_back(this); }
 
 AudioTrack::~AudioTrack()
 {
     Free();
-    Forget(g_tracks, this);
+    Forget(Live().tracks, this);
 }
 
 void AudioTrack::Free()

@@ -34,18 +34,18 @@ class Oscillator {
 public:
     explicit Oscillator(double startPhase = 0.0) : m_phase(startPhase) {}
 
-    float Sine(double hz) { return static_cast<float>(std::sin(kTwoPi * Advance(hz))); }
+    float Sine(double hz) { return static_cast<float>(std::sin(kTwoPi * Advance(Step(hz)))); }
     float Saw(double hz)
     {
         const double dt = Step(hz);
-        const double t = Advance(hz);
+        const double t = Advance(dt);
         return static_cast<float>(2.0 * t - 1.0 - PolyBlep(t, dt));
     }
     // `width`: the part of each period spent high, 0-1.
     float Pulse(double hz, double width = 0.5)
     {
         const double dt = Step(hz);
-        const double t = Advance(hz);
+        const double t = Advance(dt);
         double value = t < width ? 1.0 : -1.0;
         value += PolyBlep(t, dt);
         const double fall = t + 1.0 - width;  // the phase since the drop, 0-1
@@ -54,18 +54,19 @@ public:
     }
     float Triangle(double hz)
     {
-        const double t = Advance(hz);
+        const double t = Advance(Step(hz));
         return static_cast<float>(4.0 * std::abs(t - 0.5) - 1.0);
     }
 
 private:
-    static double Step(double hz) { return std::abs(hz) / kSampleRate; }
-    // The phase of this sample, then one step on.
-    double Advance(double hz)
+    // The phase advance per sample; below 1 for every pitch under the sample rate.
+    static double Step(double hz) { return std::abs(hz) * (1.0 / kSampleRate); }
+    // The phase of this sample, then `step` on.
+    double Advance(double step)
     {
         const double now = m_phase;
-        m_phase += Step(hz);
-        m_phase -= std::floor(m_phase);
+        m_phase += step;
+        if (m_phase >= 1.0) m_phase -= 1.0;
         return now;
     }
     double m_phase = 0.0;  // 0-1 of one period
