@@ -60,6 +60,13 @@ void AddLight()
     g_lights.Reserve(1);
     AddSceneLight(g_lights);
 }
+
+void StartMusic()
+{
+    g_music.CreateMusic();
+    g_music.Load("sounds/music.mp3");
+    g_music.Play(0);
+}
 }  // namespace
 
 void StartUp(HINSTANCE instance)
@@ -80,6 +87,7 @@ void StartUp(HINSTANCE instance)
     *g_modeFlags.cameraPreset = 0;
     g_gameAssets.LoadGameAssets();
     AddLight();
+    StartMusic();
 }
 
 void ShutDown()

@@ -1,6 +1,6 @@
 // Sounds played through the real mixer on SDL's dummy driver; what it mixes
 // is captured by the post-mix hook and listened to for its tones.
-#include "sound/MusicTimer.h"
+#include "shell/loop/FrameLoop.h"
 #include "sound/Sound.h"
 
 #include "shell/Log.h"
@@ -362,7 +362,7 @@ TEST_F(SoundTest, MusicRestartsOnlyOnceTheTimerIsPast105000Ms)
     for (const Step& step : steps) {
         music.Stop();
         double timer = step.timer;
-        AdvanceMusicTimer(timer, music, 16.5f);
+        if (AdvanceMusicTimer(timer, 16.5f)) music.Play(0);
         EXPECT_DOUBLE_EQ(timer, step.expected) << step.timer;
         EXPECT_EQ(music.graph->Playing(), step.restarts) << step.timer;
     }
