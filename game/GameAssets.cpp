@@ -21,6 +21,19 @@ constexpr const char* kFlameTextures[] = {
     "textures/boom_1.jpg", "textures/boom_2.jpg", "textures/boom_3.jpg", "textures/boom_4.jpg",
     "textures/boom_5.jpg", "textures/boom_6.jpg", "textures/boom_7.jpg", "textures/boom_8.jpg"};
 constexpr const char* kSparkTextures[] = {"textures/particleBomb.bmp"};
+
+// The sound effects, loaded in this order.
+struct EffectFile {
+    Sound GameAssets::*sound;
+    const char* path;
+};
+constexpr EffectFile kEffectFiles[] = {
+    {&GameAssets::explosionSound, "sounds/explode.wav"},
+    {&GameAssets::deathSound, "sounds/death.wav"},
+    {&GameAssets::bonusSound, "sounds/bonus.wav"},
+    {&GameAssets::menuSound, "sounds/menu.wav"},
+};
+
 constexpr int kPlayerKeyframes = 50;
 constexpr int kSparkCapacity = 2500;
 constexpr int kFlameCapacity = 500;
@@ -143,6 +156,11 @@ void GameAssets::LoadGameAssets()
     flameEmitter.AttachParticles(flameParticles, kFlameCapacity);
     ConfigureFlame(flameEmitter);
 
+    for (const EffectFile& effect : kEffectFiles) {
+        Sound& sound = this->*effect.sound;
+        sound.CreateEffect();
+        sound.Load(effect.path);
+    }
     soundPlays = {};
 
     for (int figure = 0; figure < 2; ++figure) {
@@ -234,7 +252,26 @@ void GameAssets::EmitBlastFlame(Vector3 position)
     flameEmitter.Emit(1);
 }
 
-void GameAssets::PlayExplosionSound() { ++soundPlays.explosion; }
-void GameAssets::PlayDeathSound() { ++soundPlays.death; }
-void GameAssets::PlayBonusSound() { ++soundPlays.bonus; }
-void GameAssets::PlayMenuSound() { ++soundPlays.menu; }
+void GameAssets::PlayExplosionSound()
+{
+    explosionSound.Play(0);
+    ++soundPlays.explosion;
+}
+
+void GameAssets::PlayDeathSound()
+{
+    deathSound.Play(0);
+    ++soundPlays.death;
+}
+
+void GameAssets::PlayBonusSound()
+{
+    bonusSound.Play(0);
+    ++soundPlays.bonus;
+}
+
+void GameAssets::PlayMenuSound()
+{
+    menuSound.Play(0);
+    ++soundPlays.menu;
+}

@@ -8,6 +8,7 @@
 #include "effects/ParticleSystem.h"
 #include "math/Types.h"
 #include "model/Model.h"
+#include "sound/Sound.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +27,8 @@ public:
     // the scene (the sparks bounce off it). Each load logs its own outcome; a
     // failed one leaves its member empty and loading goes on.
     void LoadGameAssets();
-    // Releases the device resources; called before the device goes.
+    // Releases the device resources; called before the device goes. The
+    // sounds stay until the assets are destroyed.
     void Release();
 
     // All drawing happens inside the device's scene pass.
@@ -47,6 +49,8 @@ public:
     // One flame 5 units above the point.
     void EmitBlastFlame(Vector3 position);
 
+    // Each plays its effect once from the beginning, cutting off its own
+    // previous playback; different effects sound together.
     void PlayExplosionSound();
     void PlayDeathSound();
     void PlayBonusSound();
@@ -59,6 +63,10 @@ public:
     Model bombModel;
     std::array<Model, 2> playerFigures;
     ParticleSystem bonusSprites;     // texture frame = bonus kind
+    Sound explosionSound;
+    Sound deathSound;
+    Sound bonusSound;
+    Sound menuSound;                 // played by the menu, not by the game
     ParticleSystem burstParticles;
     ParticleSystem flameParticles;   // eight frames of a flame's life
     Emitter burstEmitter;            // sparks that bounce off the scene

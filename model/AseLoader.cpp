@@ -155,7 +155,8 @@ std::string CheckAseFile(const AseFile& file, int firstSlot, int capacity)
     int64_t faceTotal = 0;
     for (const AseObject& object : file.objects) faceTotal += static_cast<int64_t>(object.faces.size());
     if (firstSlot + faceTotal > capacity)
-        return FormatText("%lld trojuholnikov, ocakaval som %d", static_cast<long long>(firstSlot + faceTotal), capacity);
+        return FormatText("%lld trojuholnikov, ocakaval som %d", static_cast<long long>(firstSlot + faceTotal),
+                          capacity);
 
     int64_t objectStart = firstSlot;
     for (size_t o = 0; o < file.objects.size(); ++o) {

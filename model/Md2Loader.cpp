@@ -57,7 +57,8 @@ bool SectionInFile(int32_t offset, int32_t count, int64_t recordSize, size_t fil
 // Empty when the header's counts, sizes and sections fit the file.
 std::string CheckMd2Layout(const Md2Header& h, size_t fileSize)
 {
-    if (h.frameSize > kMd2MaxFrameSize) return FormatText("velkost snimku %d je vacsia nez %d", h.frameSize, kMd2MaxFrameSize);
+    if (h.frameSize > kMd2MaxFrameSize)
+        return FormatText("velkost snimku %d je vacsia nez %d", h.frameSize, kMd2MaxFrameSize);
     if (h.vertexCount < 0 || h.frameSize < kMd2FrameHeaderSize + int64_t(h.vertexCount) * kMd2PackedVertexSize)
         return FormatText("velkost snimku %d nestaci na %d vertex", h.frameSize, h.vertexCount);
     if (h.skinWidth <= 0 || h.skinHeight <= 0) return FormatText("velkost skinu %d x %d", h.skinWidth, h.skinHeight);

@@ -4,7 +4,12 @@
 // frameTime, then calls Draw. Meshes come from ASE text files (InitAse and
 // LoadAseFrame) or MD2 binary files (LoadMd2). Nothing is shared between
 // models: the game loads a file twice when it needs it with two textures.
+//
+// A file that can't be read, or that a loader refuses, is reported in the log.
+// InitAse and LoadMd2 then leave the model empty (no keyframes, no vertex
+// buffer), and it draws nothing; LoadAseFrame leaves its keyframe as it was.
 #include "math/Types.h"
+#include "shell/DeviceResource.h"
 #include "shell/platform/d3d9.h"
 
 #include <cstdint>
@@ -49,14 +54,6 @@ struct ModelVertex {
 };
 static_assert(sizeof(ModelVertex) == 36);
 constexpr DWORD kModelVertexFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 0x152
-
-// Owns one device resource and releases it when replaced or destroyed.
-struct DeviceReleaser {
-    template <class Resource>
-    void operator()(Resource* resource) const { resource->Release(); }
-};
-template <class Resource>
-using DeviceHandle = std::unique_ptr<Resource, DeviceReleaser>;
 
 class Model {
 public:
@@ -104,14 +101,14 @@ public:
     void UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix);
     void FillAndDrawBuffer(const ModelFrame& frame);
 
-    DeviceHandle<IDirect3DVertexBuffer9> vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
-    DeviceHandle<IDirect3DTexture9> texture;
+    VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
+    TextureHandle texture;             // empty: drawn untextured
     Material material;
-    std::vector<ModelFrame> frames;  // the keyframes as loaded
-    ModelFrame current;              // rebuilt from frames on every draw
-    Vector3 position;                    // world units
-    Vector3 rotation;                    // radians: x pitch, y yaw, z roll
-    Vector3 scale = {1.0f, 1.0f, 1.0f};  // along the world axes, after the rotation
+    std::vector<ModelFrame> frames;                  // the keyframes as loaded
+    ModelFrame current;                              // rebuilt from frames on every draw
+    Vector3 position;                                // world units
+    Vector3 rotation;                                // radians: x pitch, y yaw, z roll
+    Vector3 scale = {1.0f, 1.0f, 1.0f};              // along the world axes, after the rotation
     Color color = {255.0f, 255.0f, 255.0f, 255.0f};  // vertex colour; 255 packs like 1
     bool lighting = true;
     bool specular = false;

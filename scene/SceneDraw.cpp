@@ -22,7 +22,10 @@ void MarkVisibleFaces(Scene& scene, Vector3 eye)
     for (SceneFace& face : scene.faces) face.visible = PlaneDotCoord(face.plane, eye) < 0.0f ? 0 : 1;
 }
 
-SceneVertex MakeVertex(const SceneFace& face, int k) { return {face.position[k], face.normal[k], face.uv[k], face.uv2[k]}; }
+SceneVertex MakeVertex(const SceneFace& face, int k)
+{
+    return {face.position[k], face.normal[k], face.uv[k], face.uv2[k]};
+}
 
 // The visible faces group by group, each group's faces in index order; the
 // buffer has room for every face, so it never overflows.

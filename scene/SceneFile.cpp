@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -49,7 +50,8 @@ public:
         if (Failed()) return 0.0f;
         char* end = nullptr;
         const float value = std::strtof(token.c_str(), &end);
-        if (token.empty() || end != token.c_str() + token.size()) Fail(Fault(" chyba: zle realne cislo na riadku %d", m_line));
+        if (token.empty() || end != token.c_str() + token.size())
+            Fail(Fault(" chyba: zle realne cislo na riadku %d", m_line));
         return value;
     }
 
@@ -131,20 +133,22 @@ SceneFileFace ReadSceneFace(SceneFileReader& reader)
     return face;
 }
 
-// Whether indices 0 .. count - 1 each appear once; otherwise the first bad one.
+struct IndexFault {
+    int32_t index = 0;
+    bool outOfRange = false;  // otherwise repeated
+};
+
+// The first index outside 0 .. count - 1 or seen before; none when each appears once.
 template <class Block>
-bool EachIndexOnce(const std::vector<Block>& blocks, int32_t count, int32_t& bad, bool& outOfRange)
+std::optional<IndexFault> FirstBadIndex(const std::vector<Block>& blocks, int32_t count)
 {
     std::vector<bool> seen(static_cast<size_t>(count), false);
     for (const Block& block : blocks) {
-        outOfRange = block.index < 0 || block.index >= count;
-        if (outOfRange || seen[static_cast<size_t>(block.index)]) {
-            bad = block.index;
-            return false;
-        }
+        if (block.index < 0 || block.index >= count) return IndexFault{block.index, true};
+        if (seen[static_cast<size_t>(block.index)]) return IndexFault{block.index, false};
         seen[static_cast<size_t>(block.index)] = true;
     }
-    return true;
+    return std::nullopt;
 }
 
 // Texture mode 0 and 1 draw with textures[0] (mode 1 with all of them),
@@ -177,19 +181,21 @@ std::string ReadSceneFile(std::string_view text, SceneFile& file)
 
 std::string CheckSceneFile(const SceneFile& file)
 {
-    if (file.minPolygonsInNode <= 0) return Fault(" chyba: MinPolygonsInNode %d musi byt kladne", file.minPolygonsInNode);
+    if (file.minPolygonsInNode <= 0)
+        return Fault(" chyba: MinPolygonsInNode %d musi byt kladne", file.minPolygonsInNode);
     if (file.numGroups < 0) return Fault(" chyba: zly pocet skupin %d", file.numGroups);
     if (file.numFaces < 0 || file.numFaces > kMaxSceneFaces) return Fault(" chyba: zly pocet ploch %d", file.numFaces);
 
-    int32_t bad = 0;
-    bool outOfRange = false;
-    if (!EachIndexOnce(file.groups, file.numGroups, bad, outOfRange))
-        return Fault(outOfRange ? " chyba: skupina %d mimo rozsahu" : " chyba: skupina %d je v subore dvakrat", bad);
-    if (!EachIndexOnce(file.faces, file.numFaces, bad, outOfRange))
-        return Fault(outOfRange ? " chyba: plocha %d mimo rozsahu" : " chyba: plocha %d je v subore dvakrat", bad);
+    if (const auto bad = FirstBadIndex(file.groups, file.numGroups))
+        return Fault(bad->outOfRange ? " chyba: skupina %d mimo rozsahu" : " chyba: skupina %d je v subore dvakrat",
+                     bad->index);
+    if (const auto bad = FirstBadIndex(file.faces, file.numFaces))
+        return Fault(bad->outOfRange ? " chyba: plocha %d mimo rozsahu" : " chyba: plocha %d je v subore dvakrat",
+                     bad->index);
 
     for (const SceneFileGroup& group : file.groups) {
-        if (group.textureCount < 0) return Fault(" chyba: skupina %d ma zly pocet textur %d", group.index, group.textureCount);
+        if (group.textureCount < 0)
+            return Fault(" chyba: skupina %d ma zly pocet textur %d", group.index, group.textureCount);
         if (group.textureCount < TexturesUsed(group.textureMode))
             return Fault(" chyba: skupina %d ma malo textur pre mod %d", group.index, group.textureMode);
     }

@@ -16,7 +16,7 @@ struct SceneFileGroup {
     int32_t index = 0;
     int32_t textureCount = 0;                // as written; may be negative in a bad file
     float frameDuration = 0.0f;              // milliseconds
-    std::vector<std::string> texturePaths;  // textureCount of them (none when negative), relative to the working directory
+    std::vector<std::string> texturePaths;  // textureCount (none when negative), relative to the working directory
     int32_t blendMode = 0;
     int32_t textureMode = 0;
     int32_t materialKind = 0;

@@ -7,7 +7,7 @@
 // Positions are in pixels of the 800 x 600 back buffer, y down; panels are
 // placed by their centre, text by the top-left corner of its first glyph.
 #include "overlay/BitmapFont.h"
-#include "overlay/DeviceResource.h"
+#include "shell/DeviceResource.h"
 #include "overlay/ScreenPanel.h"
 #include "shell/platform/d3dx9.h"
 #include "shell/platform/win.h"

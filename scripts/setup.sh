@@ -12,7 +12,7 @@ packages=(
   libjpeg-dev libfreetype-dev libmp3lame-dev libmpg123-dev
   fonts-liberation2 fonts-dejavu-core fonts-league-spartan
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick sox libsox-fmt-mp3
+  libx11-dev xvfb xauth x11-utils xdotool imagemagick sox libsox-fmt-mp3
   clang libclang-rt-14-dev
   assimp-testmodels
 )

@@ -151,7 +151,8 @@ struct Md2Builder {
                                      {int16_t(t), int16_t(t + 1), int16_t(t + 2)}});
         for (int f = 0; f < n; ++f) {
             Frame frame;
-            for (int v = 0; v < vertexCount; ++v) frame.vertices.push_back({uint8_t(v), uint8_t(f + v % 2), uint8_t(v / 2 + f)});
+            for (int v = 0; v < vertexCount; ++v)
+                frame.vertices.push_back({uint8_t(v), uint8_t(f + v % 2), uint8_t(v / 2 + f)});
             md2.frames.push_back(frame);
         }
         md2.Layout();
@@ -201,41 +202,34 @@ struct Md2Builder {
     }
 };
 
-// A 24-bit Windows bitmap, rows bottom-up, every pixel `rgb` except pixel
-// (0, 0) at the top left, which is `corner`.
-inline std::vector<uint8_t> BmpBytes(int width, int height, uint32_t rgb, uint32_t corner)
+// A 24-bit Windows bitmap of ARGB pixels given top row first.
+inline std::vector<uint8_t> BmpBytes(int width, int height, const std::vector<uint32_t>& pixels)
 {
     const int rowSize = (width * 3 + 3) / 4 * 4;
     const uint32_t pixelBytes = uint32_t(rowSize * height);
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out = {'B', 'M'};
     auto put32 = [&out](uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
     };
-    auto put16 = [&out](uint16_t v) {
-        out.push_back(uint8_t(v));
-        out.push_back(uint8_t(v >> 8));
-    };
-    out.push_back('B');
-    out.push_back('M');
-    put32(54 + pixelBytes);
-    put32(0);
-    put32(54);
-    put32(40);
-    put32(uint32_t(width));
-    put32(uint32_t(height));
-    put16(1);
-    put16(24);
+    for (uint32_t v : {54 + pixelBytes, 0u, 54u, 40u, uint32_t(width), uint32_t(height)}) put32(v);
+    put32(1u | 24u << 16);  // one plane, 24 bits per pixel
     for (uint32_t v : {0u, pixelBytes, 2835u, 2835u, 0u, 0u}) put32(v);
-    for (int y = height - 1; y >= 0; --y) {
+    for (int y = height - 1; y >= 0; --y) {  // stored bottom-up
         for (int x = 0; x < width; ++x) {
-            const uint32_t c = (x == 0 && y == 0) ? corner : rgb;
-            out.push_back(uint8_t(c));
-            out.push_back(uint8_t(c >> 8));
-            out.push_back(uint8_t(c >> 16));
+            const uint32_t c = pixels[size_t(y) * width + x];
+            out.insert(out.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16)});
         }
-        for (int pad = width * 3; pad < rowSize; ++pad) out.push_back(0);
+        out.resize(out.size() + size_t(rowSize - width * 3), 0);
     }
     return out;
+}
+
+// Every pixel `rgb` except the top left one, which is `corner`.
+inline std::vector<uint8_t> BmpBytes(int width, int height, uint32_t rgb, uint32_t corner)
+{
+    std::vector<uint32_t> pixels(size_t(width) * height, rgb);
+    pixels[0] = corner;
+    return BmpBytes(width, height, pixels);
 }
 
 // The vertices of the last recorded draw call.

@@ -250,7 +250,8 @@ const std::string kFace0 = " Face Index 0 Group 0 0 0 0 0 0  1 0 0 0 0  1 0 1 0 
 TEST_F(SceneLoaderTest, RefusesBadFilesWithALogLineAndStaysEmpty)
 {
     // One slanted triangle a million units wide next to MinPolygonsInNode 1.
-    const std::string huge = GeoText(1, {{0, {"t.bmp"}}}, {Triangle(0, 0, {0, 0, 0}, {1e6f, 5e5f, 3e5f}, {2e5f, 1e6f, 7e5f})});
+    const std::string huge =
+        GeoText(1, {{0, {"t.bmp"}}}, {Triangle(0, 0, {0, 0, 0}, {1e6f, 5e5f, 3e5f}, {2e5f, 1e6f, 7e5f})});
     const BadFile cases[] = {
         {"empty", "", " chyba: subor je neuplny"},
         {"header only", Header("NumGroups 1 NumFaces 1"), " chyba: subor je neuplny"},
@@ -261,10 +262,12 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithALogLineAndStaysEmpty)
          " chyba: subor je neuplny"},
         {"word for an integer", "MinPolygonsInNode 4\nNumGroups two NumFaces 0", " chyba: zle cele cislo na riadku 2"},
         {"integer with a tail", "MinPolygonsInNode 4x NumGroups 0 NumFaces 0", " chyba: zle cele cislo na riadku 1"},
-        {"integer out of range", "MinPolygonsInNode 4 NumGroups 0 NumFaces 4294967296", " chyba: zle cele cislo na riadku 1"},
+        {"integer out of range", "MinPolygonsInNode 4 NumGroups 0 NumFaces 4294967296",
+         " chyba: zle cele cislo na riadku 1"},
         {"word for a real", Header("NumGroups 1 NumFaces 1") + kGroup0 + "Face Index 0 Group 0\n0 0 zero",
          " chyba: zle realne cislo na riadku 14"},
-        {"MinPolygonsInNode 0", "MinPolygonsInNode 0 NumGroups 0 NumFaces 0", " chyba: MinPolygonsInNode 0 musi byt kladne"},
+        {"MinPolygonsInNode 0", "MinPolygonsInNode 0 NumGroups 0 NumFaces 0",
+         " chyba: MinPolygonsInNode 0 musi byt kladne"},
         {"MinPolygonsInNode negative", "MinPolygonsInNode -3 NumGroups 0 NumFaces 0",
          " chyba: MinPolygonsInNode -3 musi byt kladne"},
         {"negative group count", Header("NumGroups -1 NumFaces 0"), " chyba: zly pocet skupin -1"},
@@ -281,8 +284,10 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithALogLineAndStaysEmpty)
          " chyba: plocha 0 ma neznamu skupinu 3"},
         {"negative texture count", Header("NumGroups 1 NumFaces 0") + "G I 0 N -2 F 0 B 0 T 3 M 0 C 0 S 0 N 0",
          " chyba: skupina 0 ma zly pocet textur -2"},
-        {"no texture for one-texture mode", GeoText(4, {{0, {}, 0, 0, 0}}, {}), " chyba: skupina 0 ma malo textur pre mod 0"},
-        {"no texture for animated mode", GeoText(4, {{0, {}, 100, 0, 1}}, {}), " chyba: skupina 0 ma malo textur pre mod 1"},
+        {"no texture for one-texture mode", GeoText(4, {{0, {}, 0, 0, 0}}, {}),
+         " chyba: skupina 0 ma malo textur pre mod 0"},
+        {"no texture for animated mode", GeoText(4, {{0, {}, 100, 0, 1}}, {}),
+         " chyba: skupina 0 ma malo textur pre mod 1"},
         {"one texture for two layers", GeoText(4, {{0, {"t.bmp"}, 0, 0, 2}}, {}),
          " chyba: skupina 0 ma malo textur pre mod 2"},
         {"octree too large", huge, " chyba: OCTree je prilis velky"},
@@ -298,6 +303,22 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithALogLineAndStaysEmpty)
         EXPECT_EQ(scene.NumFaces, 0);
         EXPECT_EQ(device.Device().LiveTextures(), 0);
         EXPECT_FALSE(scene.SegmentQuery({0.5f, 1, 0.5f}, {0.5f, -1, 0.5f}));
+    }
+}
+
+TEST_F(SceneLoaderTest, EveryCutOfAGoodFileLoadsOrIsRefused)
+{
+    const std::string good = GeoText(8, kTwoGroups, kThreeFaces);
+    for (size_t length = 0; length < good.size(); ++length) {
+        SCOPED_TRACE(length);
+        LogStart();
+        if (Load(good.substr(0, length))) {
+            EXPECT_EQ(scene.NumFaces, 3);  // only the last number was cut short
+            continue;
+        }
+        const std::vector<std::string> log = LoaderLog();
+        EXPECT_NE(log.back().find(" chyba: "), std::string::npos) << log.back();
+        EXPECT_TRUE(scene.faces.empty() && !scene.root);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
+#include "sound/Sound.h"
 
 namespace {
 void RegisterWindowClass(HINSTANCE instance)
@@ -61,6 +62,13 @@ void AddLight()
     g_lights.Reserve(1);
     AddSceneLight(g_lights);
 }
+
+void StartMusic()
+{
+    g_music.CreateMusic();
+    g_music.Load("sounds/music.mp3");
+    g_music.Play(0);
+}
 }  // namespace
 
 void StartUp(HINSTANCE instance)
@@ -73,6 +81,7 @@ void StartUp(HINSTANCE instance)
     SetDefaultDeviceStates();
     g_graphicsSettings.textureMipLevels = 8;
     g_input.InitInput();
+    InitSound();
     ShowMainWindow();
     g_screens.LoadScreens();
     *g_modeFlags.inMenu = 1;
@@ -81,12 +90,14 @@ void StartUp(HINSTANCE instance)
     *g_modeFlags.cameraPreset = 0;
     g_gameAssets.LoadGameAssets();
     AddLight();
+    StartMusic();
 }
 
 void ShutDown()
 {
     g_lights.Free();
     g_input.ReleaseInput();
+    ShutdownSound();
     ReleaseDeviceObjects();
     ReleaseGraphics();
     // A quit from the menu leaves the window open; closing it ended with WM_DESTROY.

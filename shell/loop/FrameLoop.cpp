@@ -14,6 +14,7 @@
 #include "shell/Window.h"
 #include "shell/loop/CameraPresets.h"
 #include "shell/loop/ModeFlags.h"
+#include "sound/Sound.h"
 
 double g_musicTimer = 0.0;
 
@@ -83,7 +84,7 @@ void RunFrame()
     g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
-    AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f));
+    if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
         g_screens.RunMenu();
     else

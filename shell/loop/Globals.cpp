@@ -10,6 +10,7 @@
 #include "shell/Input.h"
 #include "shell/Lights.h"
 #include "shell/loop/ModeFlags.h"
+#include "sound/Sound.h"
 
 Screens g_screens;
 GameAssets g_gameAssets;
@@ -19,7 +20,7 @@ InputState g_input;
 LightList g_lights;
 Scene g_scene;
 ScreenPanel g_background;
-// 9: Sound g_music           (sound/Sound.h)
+Sound g_music;
 GameWorld g_gameWorld;
 
 ModeFlags g_modeFlags = {&g_screens.inMenu, &g_screens.matchOver, &g_screens.roundOver, &g_screens.exitPrompt,

@@ -23,6 +23,7 @@
 #include "shell/platform/dinput.h"
 #include "testsupport/TestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -35,9 +36,9 @@ public:
     static constexpr double kFrameMs = 20.0;  // a 50-frames-per-second machine
 
     // Starts the program in a fresh temporary folder, removed afterwards.
-    TestDriver() : m_tempDir(std::make_unique<testsupport::TempDir>()) { Start(m_tempDir->Path()); }
-    // Starts the program in the given folder (it reads its data from there and
-    // writes log.txt), headless or, under an X server, on a real OpenGL device.
+    TestDriver() : m_tempDir(std::make_unique<testsupport::TempDir>()) { Start(m_tempDir->Path(), DeviceMode::Headless); }
+    // Starts the program in the given folder (it reads its data from there
+    // and writes log.txt), on the headless device or, under an X server, on OpenGL.
     explicit TestDriver(const std::filesystem::path& workingDirectory, DeviceMode mode = DeviceMode::Headless)
     {
         Start(workingDirectory, mode);
@@ -89,12 +90,13 @@ public:
     IDirect3DDevice9& Device() const { return *g_pD3DDevice; }
 
 private:
-    void Start(const std::filesystem::path& workingDirectory, DeviceMode mode = DeviceMode::Headless)
+    void Start(const std::filesystem::path& workingDirectory, DeviceMode mode)
     {
         m_path = workingDirectory;
         m_workingDirectory = std::make_unique<testsupport::ScopedWorkingDirectory>(workingDirectory);
         m_previousMode = GetDeviceMode();
         SetDeviceMode(mode);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // tests never need a sound card
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();

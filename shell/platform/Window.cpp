@@ -38,6 +38,16 @@ LRESULT SendToProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return it->second(window, message, wParam, lParam);
 }
 
+// Full screen starts from a window that already covers the desktop: with no
+// window manager to grant the full-screen request (a bare X server, as under
+// xvfb-run) the window keeps its own size, which must then be the desktop's.
+SDL_Rect DesktopBounds()
+{
+    SDL_Rect bounds{0, 0, 800, 600};
+    SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
+}
+
 bool OpenSdlWindow(PlatformWindow& window, const char* title, DWORD style)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -50,10 +60,12 @@ bool OpenSdlWindow(PlatformWindow& window, const char* title, DWORD style)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN |
-                         ((style & WS_POPUP) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
-    window.sdl = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window.width,
-                                  window.height, flags);
+    const bool fullScreen = (style & WS_POPUP) != 0;
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
+    constexpr int kCentred = SDL_WINDOWPOS_CENTERED;
+    const SDL_Rect place = fullScreen ? DesktopBounds() : SDL_Rect{kCentred, kCentred, window.width, window.height};
+    window.sdl = SDL_CreateWindow(title ? title : "", place.x, place.y, place.w, place.h, flags);
     if (!window.sdl) {
         std::fprintf(stderr, "No window: %s\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -79,6 +91,9 @@ void ToggleFullScreen(HWND window)
         SDL_SetWindowSize(window->sdl, window->width, window->height);
         SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     } else {
+        const SDL_Rect desktop = DesktopBounds();
+        SDL_SetWindowPosition(window->sdl, desktop.x, desktop.y);
+        SDL_SetWindowSize(window->sdl, desktop.w, desktop.h);
         SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 }

@@ -52,9 +52,9 @@ protected:
         ShowWindow(m_window, SW_SHOWDEFAULT);
     }
 
-    void OpenDevice()
+    void OpenDevice(bool fullScreen = false)
     {
-        OpenWindow(false);
+        OpenWindow(fullScreen);
         if (IsSkipped() || HasFatalFailure()) return;
         m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS params;

@@ -7,12 +7,25 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
 using platformtest::SeenMessages;
 
 class PlatformWindowTest : public platformtest::RealWindowTest {};
+
+void PushAltEnter(HWND window)
+{
+    SDL_Event altEnter{};
+    altEnter.type = SDL_KEYDOWN;
+    altEnter.key.windowID = SDL_GetWindowID(SdlWindowOf(window));
+    altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    altEnter.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&altEnter);
+}
 
 TEST_F(PlatformWindowTest, CloseRequestsEndInTheQuitMessage)
 {
@@ -68,19 +81,14 @@ TEST_F(PlatformWindowTest, PopupIsFullScreenAndAltEnterToggles)
     if (IsSkipped()) return;
     PumpAll();
     EXPECT_TRUE(IsFullScreenWindow(m_window));
-    SDL_Event altEnter{};
-    altEnter.type = SDL_KEYDOWN;
-    altEnter.key.windowID = SDL_GetWindowID(SdlWindowOf(m_window));
-    altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    altEnter.key.keysym.mod = KMOD_LALT;
-    SDL_PushEvent(&altEnter);
+    PushAltEnter(m_window);
     PumpAll();
     EXPECT_FALSE(IsFullScreenWindow(m_window));
     int width = 0, height = 0;
     SDL_GetWindowSize(SdlWindowOf(m_window), &width, &height);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
-    SDL_PushEvent(&altEnter);
+    PushAltEnter(m_window);
     PumpAll();
     EXPECT_TRUE(IsFullScreenWindow(m_window));
 }
@@ -97,6 +105,60 @@ TEST_F(PlatformWindowTest, CursorPositionIsInBackBufferPixels)
     ASSERT_TRUE(ScreenToClient(m_window, &cursor));
     EXPECT_EQ(cursor.x, 400);
     EXPECT_EQ(cursor.y, 300);
+}
+
+// What the X server shows, as 0xRRGGBB (a screenshot through ImageMagick).
+class Screenshot {
+public:
+    explicit Screenshot(const testsupport::XvfbServer& server)
+    {
+        const std::string command = "DISPLAY=" + server.Display() + " import -window root -depth 8 ppm:-";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return;
+        int maximum = 0;
+        if (std::fscanf(pipe, "P6 %d %d %d", &m_width, &m_height, &maximum) == 3 && maximum == 255) {
+            std::fgetc(pipe);
+            std::vector<unsigned char> rgb(size_t(m_width) * size_t(m_height) * 3);
+            if (std::fread(rgb.data(), 1, rgb.size(), pipe) == rgb.size())
+                for (size_t i = 0; i < rgb.size(); i += 3)
+                    m_pixels.push_back(uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2]);
+        }
+        pclose(pipe);
+    }
+    bool Taken() const { return !m_pixels.empty(); }
+    uint32_t At(int x, int y) const { return m_pixels.at(size_t(y) * size_t(m_width) + size_t(x)); }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint32_t> m_pixels;
+};
+
+TEST_F(PlatformWindowTest, PresentScalesThePictureToTheDesktopOrShowsItInAWindow)
+{
+    OpenDevice(true);
+    if (IsSkipped()) return;
+    constexpr D3DCOLOR kColor = 0xFF3366CC;
+    auto presentFrame = [this] {
+        PumpAll();
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kColor, 1.0f, 0);
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+        SDL_Delay(100);
+    };
+    presentFrame();
+    const Screenshot fullScreen(*m_xvfb);  // 1024 x 768: the picture scaled by 1.28, no bars
+    ASSERT_TRUE(fullScreen.Taken());
+    EXPECT_EQ(fullScreen.At(1, 1), kColor & 0xFFFFFF);
+    EXPECT_EQ(fullScreen.At(1022, 766), kColor & 0xFFFFFF);
+
+    PushAltEnter(m_window);
+    presentFrame();
+    const Screenshot windowed(*m_xvfb);  // 800 x 600 in the middle of the desktop
+    ASSERT_TRUE(windowed.Taken());
+    EXPECT_EQ(windowed.At(1, 1), 0u);
+    EXPECT_EQ(windowed.At(113, 85), kColor & 0xFFFFFF);
+    EXPECT_EQ(windowed.At(910, 682), kColor & 0xFFFFFF);
+    EXPECT_EQ(windowed.At(913, 685), 0u);
 }
 
 TEST(PlatformFitPicture, ScalesToFitAndCentres)

@@ -25,7 +25,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-TEST(StartUp, LogsGraphicsInputScreensSceneBackgroundThenGameAssetsAfterTheBanner)
+TEST(StartUp, LogsGraphicsInputSoundScreensSceneBackgroundThenGameAssetsAfterTheBanner)
 {
     // The lines of each step are checked beside the step; here, their order.
     TestDriver driver;
@@ -36,14 +36,16 @@ TEST(StartUp, LogsGraphicsInputScreensSceneBackgroundThenGameAssetsAfterTheBanne
     EXPECT_EQ(lines[16], "inicializacia g_pD3D uspesna");
     EXPECT_EQ(lines[17], "Nastavujem Direct Input");
     EXPECT_EQ(lines[26], "   Acquire mys");
+    EXPECT_EQ(lines[27], "Inicializujem Zvuk");
     // The working folder is empty: each load fails and start-up goes on.
-    EXPECT_EQ(lines[27], "Vytvaram 2D Panel NumFrames: 1");  // the screens' first picture
+    const auto screensStart = std::find(lines.begin(), lines.end(), "  AddFrame: 0 textures/menu/logotessly.jpg");
     const auto screensEnd = std::find(lines.begin(), lines.end(), "  Font: textures/font.bmp");
-    const auto octree = std::find(lines.begin(), lines.end(), "Vytvaram OCTree");
-    EXPECT_LT(screensEnd, octree);
+    const auto scene = std::find(lines.begin(), lines.end(), "Vytvaram OCTree");
     const auto background = std::find(lines.begin(), lines.end(), "  AddFrame: 0 textures/background.jpg");
     const auto firstModel = std::find(lines.begin(), lines.end(), "Inicializujem ASE model");
-    EXPECT_LT(octree, background);
+    EXPECT_LT(lines.begin() + 27, screensStart);
+    EXPECT_LT(screensEnd, scene);
+    EXPECT_LT(scene, background);
     EXPECT_LT(background, firstModel);
     EXPECT_NE(firstModel, lines.end());
 }

@@ -8,11 +8,11 @@
 namespace {
 
 // Heights in world units.
-constexpr float kDeck = -2.0f;        // the roof round the raised test floor
-constexpr float kChannelDepth = 1.5f; // ember surface below the deck
-constexpr float kFarWallTop = 7.0f;   // far and side walls
-constexpr float kNearWallTop = 2.5f;  // near side kept low: every camera looks over it
-constexpr float kArenaMin = -5.0f;    // inner faces of the border wall
+constexpr float kDeck = -2.0f;         // the roof round the raised test floor
+constexpr float kChannelDepth = 1.5f;  // ember surface below the deck
+constexpr float kFarWallTop = 7.0f;    // far and side walls
+constexpr float kNearWallTop = 2.5f;   // near side kept low: every camera looks over it
+constexpr float kArenaMin = -5.0f;     // inner faces of the border wall
 constexpr float kArenaMax = 125.0f;
 constexpr float kWallThickness = 5.0f;
 
@@ -27,7 +27,18 @@ constexpr Rect kChannelInner = {-15.0f, -15.0f, 135.0f, 135.0f};
 constexpr Rect kPlinth = {kArenaMin - kWallThickness, kArenaMin - kWallThickness, kArenaMax + kWallThickness,
                           kArenaMax + kWallThickness};
 // The roof deck reaches the fronts of the halls round it.
-constexpr Rect kDeckArea = {-82.0f, -78.0f, 178.0f, 232.0f};
+constexpr Rect kDeckArea = {-82.0f, -78.0f, 178.0f, 232.5f};
+
+// The scene's extent, chosen for the octree. The tree is a cube of half-width
+// 180 round the centre of this box, three levels deep (leaves 45 wide), so
+// its planes lie at the centre plus multiples of 45: with the centre at
+// (55.25, 58.25, 53.75) every plane is a quarter off the half units that all
+// flat collidable faces lie on, far from y = 0 and from the cell centres
+// (multiples of 10) where vertical segments probe the floor.
+constexpr float kSceneMinX = -124.75f, kSceneMaxX = 235.25f;
+constexpr float kSceneMinZ = -125.0f;                // the far hall's back; the near end is kDeckArea.z1
+constexpr float kSceneMinY = kDeck - kChannelDepth;  // the channel's bed
+constexpr float kSceneMaxY = 120.0f;                 // the chimney tops
 
 enum GroupIndex : int {
     kFloorGroup,
@@ -46,7 +57,7 @@ enum GroupIndex : int {
 SceneDescription EmptyGroups()
 {
     SceneDescription scene;
-    // Leaves of about 22 units: the tree stays three levels deep.
+    // Nodes of half-width 22.5 are leaves: the tree stays three levels deep.
     scene.minPolygonsInNode = 25;
     scene.groups.resize(kGroupCount);
     SceneGroup& floor = scene.groups[kFloorGroup];
@@ -104,29 +115,47 @@ void AddFloor(SceneDescription& scene)
         }
 }
 
+constexpr BoxFaces kNoFaces = {
+    .bottom = false, .top = false, .left = false, .right = false, .back = false, .front = false};
+
+// A box whose faces toward the arena and top are cut short (sparks meet
+// them) and whose other faces stay whole; `toArena` marks the first kind.
+void AddArenaBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces toArena, BoxFaces others)
+{
+    constexpr float kPiece = 6.5f;  // see AddPanel
+    AddBox(mesh, min, max, repeatsPerUnit, toArena, kPiece);
+    AddBox(mesh, min, max, repeatsPerUnit, others);
+}
+
 void AddBorderWall(SceneDescription& scene)
 {
     Mesh& wall = Faces(scene, kWallGroup);
     Mesh& iron = Faces(scene, kIronGroup);
     const float lo = kArenaMin - kWallThickness, hi = kArenaMax + kWallThickness;
     constexpr float kTile = 0.1f;  // one picture of stones per 10 units
-    // Far wall, then the two sides between the far and the near wall, then the low near wall.
-    AddBox(wall, {lo, kDeck, lo}, {hi, kFarWallTop, kArenaMin}, kTile, {.bottom = false, .top = false});
-    AddBox(wall, {lo, kDeck, kArenaMin}, {kArenaMin, kFarWallTop, kArenaMax}, kTile,
-           {.bottom = false, .top = false, .back = false});
-    AddBox(wall, {kArenaMax, kDeck, kArenaMin}, {hi, kFarWallTop, kArenaMax}, kTile,
-           {.bottom = false, .top = false, .back = false});
-    AddBox(wall, {lo, kDeck, kArenaMax}, {hi, kNearWallTop, hi}, kTile, {.bottom = false, .top = false});
-    // Iron coping along the tops, flush with the inner faces.
+    BoxFaces toFront = kNoFaces, toBack = kNoFaces, toLeft = kNoFaces, toRight = kNoFaces;
+    toFront.front = toBack.back = toLeft.left = toRight.right = true;
+    // The far wall, the two sides between the far and the near wall, and the low near wall.
+    AddArenaBox(wall, {lo, kDeck, lo}, {hi, kFarWallTop, kArenaMin}, kTile, toFront,
+                {.bottom = false, .top = false, .front = false});
+    AddArenaBox(wall, {lo, kDeck, kArenaMin}, {kArenaMin, kFarWallTop, kArenaMax}, kTile, toRight,
+                {.bottom = false, .top = false, .right = false, .back = false});
+    AddArenaBox(wall, {kArenaMax, kDeck, kArenaMin}, {hi, kFarWallTop, kArenaMax}, kTile, toLeft,
+                {.bottom = false, .top = false, .left = false, .back = false});
+    AddArenaBox(wall, {lo, kDeck, kArenaMax}, {hi, kNearWallTop, hi}, kTile, toBack,
+                {.bottom = false, .top = false, .back = false});
+    // Iron coping along the tops, flush with the inner faces, overhanging outside.
     constexpr float kCoping = 0.6f, kOverhang = 0.5f;
-    AddBox(iron, {lo - kOverhang, kFarWallTop, lo - kOverhang}, {hi + kOverhang, kFarWallTop + kCoping, kArenaMin}, kTile,
-           {.bottom = false});
-    AddBox(iron, {lo - kOverhang, kFarWallTop, kArenaMin}, {kArenaMin, kFarWallTop + kCoping, kArenaMax}, kTile,
-           {.bottom = false, .back = false});
-    AddBox(iron, {kArenaMax, kFarWallTop, kArenaMin}, {hi + kOverhang, kFarWallTop + kCoping, kArenaMax}, kTile,
-           {.bottom = false, .back = false});
-    AddBox(iron, {lo - kOverhang, kNearWallTop, kArenaMax}, {hi + kOverhang, kNearWallTop + kCoping, hi + kOverhang},
-           kTile, {.bottom = false});
+    toFront.top = toBack.top = toLeft.top = toRight.top = true;
+    AddArenaBox(iron, {lo - kOverhang, kFarWallTop, lo - kOverhang}, {hi + kOverhang, kFarWallTop + kCoping, kArenaMin},
+                kTile, toFront, {.bottom = false, .top = false, .front = false});
+    AddArenaBox(iron, {lo - kOverhang, kFarWallTop, kArenaMin}, {kArenaMin, kFarWallTop + kCoping, kArenaMax}, kTile,
+                toRight, {.bottom = false, .top = false, .right = false, .back = false});
+    AddArenaBox(iron, {kArenaMax, kFarWallTop, kArenaMin}, {hi + kOverhang, kFarWallTop + kCoping, kArenaMax}, kTile,
+                toLeft, {.bottom = false, .top = false, .left = false, .back = false});
+    AddArenaBox(iron, {lo - kOverhang, kNearWallTop, kArenaMax},
+                {hi + kOverhang, kNearWallTop + kCoping, hi + kOverhang}, kTile, toBack,
+                {.bottom = false, .top = false, .back = false});
 }
 
 SurfaceUv Wrap(float aroundRepeats, float alongRepeats)
@@ -134,13 +163,16 @@ SurfaceUv Wrap(float aroundRepeats, float alongRepeats)
     return [=](float around, float along) { return Uv{around * aroundRepeats, (1.0f - along) * alongRepeats}; };
 }
 
-// A round column with a brass foot and head; `lamp` puts a glow above it.
+// A round iron column with a brass foot and head, standing on `foot`.
 void AddColumn(SceneDescription& scene, Vec3 foot, float height, float radius)
 {
-    AddCylinder(Faces(scene, kIronRoundGroup), Translated(foot), radius, 0.0f, height, 14, Wrap(2.0f, height / 10.0f));
-    AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), radius * 1.25f, 0.0f, 1.2f, 14, Wrap(2.0f, 0.5f));
-    AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), radius * 1.3f, height, height + 1.4f, 14,
-                Wrap(2.0f, 0.5f));
+    constexpr Ends kStanding = {.bottom = false};
+    AddCylinder(Faces(scene, kIronRoundGroup), Translated(foot), radius, 0.0f, height, 12, Wrap(2.0f, height / 10.0f),
+                {.bottom = false, .top = false});
+    AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), radius * 1.25f, 0.0f, 1.2f, 12, Wrap(2.0f, 0.5f),
+                kStanding);
+    AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), radius * 1.3f, height, height + 1.4f, 12,
+                Wrap(2.0f, 0.5f), kStanding);
 }
 
 // A glow facing the cameras' side of the arena (+z and up).
@@ -162,11 +194,17 @@ void AddCornerColumns(SceneDescription& scene)
     }
 }
 
-// The deck: a grid over every edge of the areas it leaves out, each cell
-// laid unless it falls into the plinth or the channel.
+// The deck: a grid over every edge of the areas it leaves out (the plinth
+// and the channel ring), each cell laid unless it falls into one of them.
 void AddDeck(SceneDescription& scene)
 {
-    const std::vector<Rect> holes = {kPlinth, kChannelOuter};
+    const Rect& o = kChannelOuter;
+    const Rect& n = kChannelInner;
+    const Rect holes[] = {kPlinth,
+                          {o.x0, o.z0, o.x1, n.z0},
+                          {o.x0, n.z1, o.x1, o.z1},
+                          {o.x0, n.z0, n.x0, n.z1},
+                          {n.x1, n.z0, o.x1, n.z1}};
     std::vector<float> xs = {kDeckArea.x0, kDeckArea.x1}, zs = {kDeckArea.z0, kDeckArea.z1};
     for (const Rect& hole : holes) {
         xs.insert(xs.end(), {hole.x0, hole.x1});
@@ -175,13 +213,15 @@ void AddDeck(SceneDescription& scene)
     std::sort(xs.begin(), xs.end());
     std::sort(zs.begin(), zs.end());
     constexpr float kTile = 1.0f / 20.0f;
+    const auto corner = [](float x, float z) { return Corner{{x, kDeck, z}, {x * kTile, z * kTile}}; };
     for (size_t i = 0; i + 1 < xs.size(); ++i)
         for (size_t j = 0; j + 1 < zs.size(); ++j) {
             const float x0 = xs[i], x1 = xs[i + 1], z0 = zs[j], z1 = zs[j + 1];
             const float cx = (x0 + x1) / 2.0f, cz = (z0 + z1) / 2.0f;
-            if (x1 <= x0 || z1 <= z0 || kChannelOuter.Contains(cx, cz)) continue;
-            const auto corner = [](float x, float z) { return Corner{{x, kDeck, z}, {x * kTile, z * kTile}}; };
-            AddQuad(Faces(scene, kRoofGroup), corner(x0, z0), corner(x0, z1), corner(x1, z1), corner(x1, z0));
+            const bool inHole = std::any_of(std::begin(holes), std::end(holes),
+                                            [&](const Rect& hole) { return hole.Contains(cx, cz); });
+            if (x1 > x0 && z1 > z0 && !inHole)
+                AddQuad(Faces(scene, kRoofGroup), corner(x0, z0), corner(x0, z1), corner(x1, z1), corner(x1, z0));
         }
 }
 
@@ -189,17 +229,18 @@ void AddDeck(SceneDescription& scene)
 // its near side (below the arena's level, so nothing of the game is behind it).
 void AddEmberChannel(SceneDescription& scene)
 {
-    const float bottom = kDeck - kChannelDepth;
+    const float bottom = kSceneMinY;
     const Rect& o = kChannelOuter;
     const Rect& n = kChannelInner;
     const float width = n.x0 - o.x0;
+    constexpr float kChannelPiece = 12.0f;
     Mesh& ember = Faces(scene, kEmberGroup);
     const auto strip = [&](Rect r, bool alongX) {
         const auto corner = [&](float x, float z) {
             const float along = alongX ? x : z, across = alongX ? z - r.z0 : x - r.x0;
             return Corner{{x, bottom, z}, {along / width, across / width}};
         };
-        AddQuad(ember, corner(r.x0, r.z0), corner(r.x0, r.z1), corner(r.x1, r.z1), corner(r.x1, r.z0));
+        AddPanel(ember, corner(r.x0, r.z0), corner(r.x0, r.z1), corner(r.x1, r.z1), corner(r.x1, r.z0), kChannelPiece);
     };
     strip({o.x0, o.z0, o.x1, n.z0}, true);
     strip({o.x0, n.z1, o.x1, o.z1}, true);
@@ -208,11 +249,11 @@ void AddEmberChannel(SceneDescription& scene)
 
     // Iron linings: the inner block's outward faces and the outer edge's inward ones.
     Mesh& iron = Faces(scene, kIronGroup);
-    AddBox(iron, {n.x0, bottom, n.z0}, {n.x1, kDeck, n.z1}, 0.25f, {.bottom = false, .top = false});
+    AddBox(iron, {n.x0, bottom, n.z0}, {n.x1, kDeck, n.z1}, 0.25f, {.bottom = false, .top = false}, kChannelPiece);
     const auto lining = [&](Vec3 a, Vec3 b) {
         const float length = Length(b - a) * 0.25f;
-        AddQuad(iron, {{a.x, kDeck, a.z}, {0.0f, 0.0f}}, {{b.x, kDeck, b.z}, {length, 0.0f}},
-                {{b.x, bottom, b.z}, {length, 0.4f}}, {{a.x, bottom, a.z}, {0.0f, 0.4f}});
+        AddPanel(iron, {{a.x, kDeck, a.z}, {0.0f, 0.0f}}, {{b.x, kDeck, b.z}, {length, 0.0f}},
+                 {{b.x, bottom, b.z}, {length, 0.4f}}, {{a.x, bottom, a.z}, {0.0f, 0.4f}}, kChannelPiece);
     };
     lining({o.x1, 0.0f, o.z0}, {o.x0, 0.0f, o.z0});
     lining({o.x0, 0.0f, o.z0}, {o.x0, 0.0f, o.z1});
@@ -232,16 +273,16 @@ void AddPipes(SceneDescription& scene)
     constexpr float kRadius = 1.1f, kHeight = 3.2f;
     const float out = kArenaMin - kWallThickness - 1.8f;       // far and left runs
     const float outRight = kArenaMax + kWallThickness + 1.8f;  // right run
-    const Vec3 run[] = {{out, kDeck, 128.0f}, {out, kHeight, 126.0f}, {out, kHeight, out}, {outRight, kHeight, out},
-                        {outRight, kHeight, 126.0f}, {outRight, kDeck, 128.0f}};
+    const Vec3 run[] = {{out, kDeck, 128.0f},     {out, kHeight, 126.0f},      {out, kHeight, out},
+                        {outRight, kHeight, out}, {outRight, kHeight, 126.0f}, {outRight, kDeck, 128.0f}};
     for (size_t i = 0; i + 1 < std::size(run); ++i) {
         const Vec3 a = run[i], b = run[i + 1];
         const float length = Length(b - a);
         const Vec3 path[] = {a, b};
-        AddTube(pipes, path, kRadius, 10, Wrap(1.0f, length / 10.0f));
+        AddTube(pipes, path, kRadius, 10, Wrap(1.0f, length / 10.0f), {.bottom = false, .top = false});
     }
     for (const Vec3& joint : std::span(run).subspan(1, 4))
-        AddSphere(Faces(scene, kBrassRoundGroup), Scaled(joint, {1.5f, 1.5f, 1.5f}), 10, 6, Wrap(1.0f, 1.0f));
+        AddSphere(Faces(scene, kBrassRoundGroup), Scaled(joint, {1.5f, 1.5f, 1.5f}), 6, 4, Wrap(1.0f, 1.0f));
 }
 
 // Tiered wooden stands beyond the far channel, with lamp posts behind them.
@@ -257,10 +298,10 @@ void AddStands(SceneDescription& scene)
     }
     const float back = kFront - kDepth * kTiers;
     for (float x = 5.0f; x <= 115.0f; x += 27.5f) {
-        AddCylinder(Faces(scene, kIronRoundGroup), Translated({x, kDeck, back - 1.5f}), 0.7f, 0.0f, 34.0f, 8,
-                    Wrap(1.0f, 3.0f));
-        AddSphere(Faces(scene, kBrassRoundGroup), Scaled({x, kDeck + 34.5f, back - 1.5f}, {1.4f, 1.4f, 1.4f}), 10, 6,
-                  Wrap(1.0f, 1.0f));
+        AddCylinder(Faces(scene, kIronRoundGroup), Translated({x, kDeck, back - 1.5f}), 0.7f, 0.0f, 33.5f, 8,
+                    Wrap(1.0f, 3.0f), {.bottom = false, .top = false});
+        AddCylinder(Faces(scene, kBrassRoundGroup), Translated({x, kDeck + 33.5f, back - 1.5f}), 1.3f, 0.0f, 1.8f, 8,
+                    Wrap(1.0f, 0.3f), {.bottom = false});
         AddGlow(scene, {x, kDeck + 34.5f, back - 2.5f}, 7.0f);
     }
 }
@@ -279,7 +320,26 @@ private:
     uint32_t m_state;
 };
 
-// Stacks of fireworks crates in two yards beside the arena; the near ones low.
+// Racks of firework mortars: iron tubes standing in a wooden sled.
+void AddMortarRack(SceneDescription& scene, Vec3 foot)
+{
+    constexpr int kColumns = 3, kRows = 2;
+    constexpr float kSpacing = 3.2f, kRadius = 1.1f, kHeight = 6.5f, kSled = 1.6f;
+    const float halfX = kSpacing * kColumns / 2.0f, halfZ = kSpacing * kRows / 2.0f;
+    AddBox(Faces(scene, kWoodGroup), {foot.x - halfX, foot.y, foot.z - halfZ},
+           {foot.x + halfX, foot.y + kSled, foot.z + halfZ}, 0.1f, {.bottom = false});
+    for (int i = 0; i < kColumns; ++i)
+        for (int j = 0; j < kRows; ++j) {
+            const Vec3 base = {foot.x - halfX + kSpacing * (float(i) + 0.5f), foot.y + kSled,
+                               foot.z - halfZ + kSpacing * (float(j) + 0.5f)};
+            const float height = kHeight - 0.6f * float((i + 2 * j) % 3);
+            AddCylinder(Faces(scene, kIronRoundGroup), Translated(base), kRadius, 0.0f, height, 6, Wrap(1.0f, 0.6f),
+                        {.bottom = false});
+        }
+}
+
+// Stacks of fireworks crates and mortar racks in the two yards beside the
+// arena; the near ones low.
 void AddCrates(SceneDescription& scene)
 {
     Random random(20261218u);
@@ -293,7 +353,10 @@ void AddCrates(SceneDescription& scene)
             y += size * 0.8f;
         }
     };
-    for (float z = -50.0f; z <= 150.0f; z += 20.0f) {
+    AddMortarRack(scene, {-38.0f, kDeck, 42.0f});
+    AddMortarRack(scene, {-52.0f, kDeck, 100.0f});
+    AddMortarRack(scene, {160.0f, kDeck, 30.0f});
+    for (float z = -50.0f; z <= 150.0f; z += 25.0f) {
         const int levels = z > 100.0f ? 1 : 1 + int(random.Next() * 3.0f);
         stack(-40.0f - 12.0f * random.Next(), z + 6.0f * random.Next(), levels);
         stack(-62.0f - 8.0f * random.Next(), z + 6.0f * random.Next(), levels + 1);
@@ -301,32 +364,64 @@ void AddCrates(SceneDescription& scene)
     }
 }
 
+// A furnace mouth on a hall's front at x = foot.x facing `facing` (+1: +x):
+// a glowing door of embers in an iron frame, and the glow of its heat above.
+void AddFurnaceMouth(SceneDescription& scene, Vec3 foot, float facing)
+{
+    constexpr float kHalfWidth = 7.0f, kHeight = 12.0f, kFrame = 1.2f;
+    const float door = foot.x + facing * 0.3f, proud = foot.x + facing * 0.9f;
+    const float z0 = foot.z - kHalfWidth, z1 = foot.z + kHalfWidth, y0 = foot.y, y1 = foot.y + kHeight;
+    // Seen from in front, right is +z on a front facing +x and -z on one facing -x.
+    const float zl = facing > 0.0f ? z0 : z1, zr = facing > 0.0f ? z1 : z0;
+    AddQuad(Faces(scene, kEmberGroup), {{door, y1, zl}, {0.0f, 0.0f}}, {{door, y1, zr}, {2.0f, 0.0f}},
+            {{door, y0, zr}, {2.0f, 2.0f}}, {{door, y0, zl}, {0.0f, 2.0f}});
+    // The frame: a lintel over the door and a post either side, standing proud of it.
+    Mesh& iron = Faces(scene, kIronGroup);
+    const float x0 = std::min(foot.x, proud), x1 = std::max(foot.x, proud);
+    AddBox(iron, {x0, y1, z0 - kFrame}, {x1, y1 + kFrame, z1 + kFrame}, 0.2f);
+    AddBox(iron, {x0, y0, z0 - kFrame}, {x1, y1, z0}, 0.2f, {.bottom = false, .top = false});
+    AddBox(iron, {x0, y0, z1}, {x1, y1, z1 + kFrame}, 0.2f, {.bottom = false, .top = false});
+    AddGlow(scene, {foot.x + facing * 2.5f, y1 + 4.5f, foot.z}, 7.0f);
+}
+
 // The foundry round the roof: a long hall beyond the stands, a hall on each
-// side, and two chimneys. Tall enough to close the low camera's view.
+// side, and two chimneys; tall enough to close the low camera's view. The
+// halls' outer ends are the scene's extent on x (they face away from every
+// camera and are left open: a face in the octree's outer plane would be in
+// no node).
 void AddHalls(SceneDescription& scene)
 {
     Mesh& wall = Faces(scene, kWallGroup);
     Mesh& iron = Faces(scene, kIronGroup);
-    constexpr float kTile = 0.05f;
+    constexpr float kTile = 0.08f;
     const auto hall = [&](Vec3 lo, Vec3 hi, BoxFaces walls) {
-        BoxFaces sides = walls;
-        sides.top = false;
-        sides.bottom = false;
-        AddBox(wall, lo, hi, kTile, sides);
-        AddBox(iron, {lo.x, hi.y, lo.z}, {hi.x, hi.y + 1.0f, hi.z}, kTile, {.bottom = false});
+        walls.bottom = false;
+        walls.top = false;
+        AddBox(wall, lo, hi, kTile, walls);
+        walls.top = true;
+        AddBox(iron, {lo.x, hi.y, lo.z}, {hi.x, hi.y + 1.0f, hi.z}, kTile, walls);
     };
-    hall({-125.0f, kDeck, -125.0f}, {235.0f, 72.0f, kDeckArea.z0}, {.back = false});
-    hall({-125.0f, kDeck, kDeckArea.z0}, {kDeckArea.x0, 44.0f, 232.0f}, {.left = false, .back = false});
-    hall({kDeckArea.x1, kDeck, kDeckArea.z0}, {235.0f, 64.0f, 232.0f}, {.right = false, .back = false});
+    hall({kSceneMinX, kDeck, kSceneMinZ}, {kSceneMaxX, 72.0f, kDeckArea.z0},
+         {.left = false, .right = false, .back = false});
+    hall({kSceneMinX, kDeck, kDeckArea.z0}, {kDeckArea.x0, 44.0f, kDeckArea.z1},
+         {.left = false, .back = false, .front = false});
+    hall({kDeckArea.x1, kDeck, kDeckArea.z0}, {kSceneMaxX, 64.0f, kDeckArea.z1},
+         {.right = false, .back = false, .front = false});
 
     // Lit windows along the long hall's front.
     for (float x = -60.0f; x <= 170.0f; x += 23.0f) AddGlow(scene, {x, 40.0f, kDeckArea.z0 + 0.6f}, 5.5f);
+    // Furnace mouths in the side halls, facing the arena across the yards.
+    for (const float z : {10.0f, 80.0f}) {
+        AddFurnaceMouth(scene, {kDeckArea.x0, kDeck, z}, 1.0f);
+        AddFurnaceMouth(scene, {kDeckArea.x1, kDeck, z}, -1.0f);
+    }
 
     for (const float x : {-40.0f, 150.0f}) {
-        const Vec3 foot = {x, 72.0f, -100.0f};
-        AddCylinder(Faces(scene, kIronRoundGroup), Translated(foot), 8.0f, 0.0f, 40.0f, 16, Wrap(3.0f, 4.0f));
-        AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), 8.6f, 34.0f, 36.5f, 16, Wrap(3.0f, 0.5f));
-        AddGlow(scene, {x, 72.0f + 44.0f, -100.0f}, 8.0f);
+        const Vec3 foot = {x, 73.0f, -100.0f};
+        AddCylinder(Faces(scene, kIronRoundGroup), Translated(foot), 8.0f, 0.0f, kSceneMaxY - foot.y, 16,
+                    Wrap(3.0f, 4.0f), {.bottom = false});
+        AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), 8.6f, 38.0f, 40.5f, 16, Wrap(3.0f, 0.5f),
+                    {.bottom = false});
     }
 }
 

@@ -52,7 +52,8 @@ std::string FormatAse(std::string_view objectName, const Mesh& mesh)
     std::string text;
     text += "*3DSMAX_ASCIIEXPORT\t200\n";
     text += "*COMMENT \"Fusewick data tool\"\n";
-    text += "*SCENE {\n\t*SCENE_FILENAME \"" + name + "\"\n\t*SCENE_FIRSTFRAME 0\n\t*SCENE_LASTFRAME 0\n"
+    text += "*SCENE {\n\t*SCENE_FILENAME \"" + name +
+            "\"\n\t*SCENE_FIRSTFRAME 0\n\t*SCENE_LASTFRAME 0\n"
             "\t*SCENE_FRAMESPEED 30\n\t*SCENE_TICKSPERFRAME 160\n}\n";
     text += "*MATERIAL_LIST {\n\t*MATERIAL_COUNT 1\n\t*MATERIAL 0 {\n\t\t*MATERIAL_NAME \"" + name +
             "\"\n\t\t*MATERIAL_CLASS \"Standard\"\n\t}\n}\n";

@@ -18,7 +18,10 @@ constexpr Side kSides[] = {
     {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}},
 };
 
-Vec3 At(const Side& side, float out, float right, float y) { return side.out * out + side.right * right + Vec3{0.0f, y, 0.0f}; }
+Vec3 At(const Side& side, float out, float right, float y)
+{
+    return side.out * out + side.right * right + Vec3{0.0f, y, 0.0f};
+}
 
 }  // namespace
 
@@ -41,8 +44,8 @@ Mesh BlockTop()
     const float inset = (h - lid) / (2.0f * h);  // where the lid's edge falls in the picture
     for (const Side& side : kSides)
         AddQuad(mesh, {At(side, lid, -lid, kBlockHeight), {inset, 0.0f}},
-                {At(side, lid, lid, kBlockHeight), {1.0f - inset, 0.0f}},
-                {At(side, h, h, kBevelBottom), {1.0f, 1.0f}}, {At(side, h, -h, kBevelBottom), {0.0f, 1.0f}});
+                {At(side, lid, lid, kBlockHeight), {1.0f - inset, 0.0f}}, {At(side, h, h, kBevelBottom), {1.0f, 1.0f}},
+                {At(side, h, -h, kBevelBottom), {0.0f, 1.0f}});
     AddBox(mesh, {-lid, kBlockHeight, -lid}, {lid, kBlockHeight, lid}, 1.0f / (2.0f * lid),
            {.bottom = false, .top = true, .left = false, .right = false, .back = false, .front = false});
     return mesh;

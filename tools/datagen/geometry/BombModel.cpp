@@ -21,8 +21,9 @@ Mesh BombModel()
 {
     Mesh mesh;
     const Vec3 centre = {0.0f, kBombRadius, 0.0f};
-    AddSphere(mesh, Scaled(centre, {kBombRadius, kBombRadius, kBombRadius}), 20, 14,
-              [](float around, float along) { return Uv{around, 1.0f - along}; });
+    AddSphere(mesh, Scaled(centre, {kBombRadius, kBombRadius, kBombRadius}), 20, 14, [](float around, float along) {
+        return Uv{around, 1.0f - along};
+    });
 
     // The cap: a brass collar rising out of the shell, painted by the top band.
     const float capBase = kBombRadius + std::sqrt(kBombRadius * kBombRadius - kCapRadius * kCapRadius) - 0.3f;
@@ -33,8 +34,9 @@ Mesh BombModel()
         {0.0f, kCapTop - kBombRadius, 1.0f},
     };
     const float band = names::bomb::kCapBandV;
-    AddRevolution(mesh, Translated(centre), collar, 16,
-                  [band](float around, float along) { return Uv{around, band * (0.9f - 0.8f * along)}; });
+    AddRevolution(mesh, Translated(centre), collar, 16, [band](float around, float along) {
+        return Uv{around, band * (0.9f - 0.8f * along)};
+    });
 
     // The fuse: a short cord bending away from the cap, its tip at the end of its strip.
     Vec3 path[7];
@@ -42,7 +44,8 @@ Mesh BombModel()
         const float t = float(i) / 6.0f;
         path[i] = {1.4f * t * t, kCapTop - 0.1f + 1.6f * t - 0.3f * t * t, 0.5f * t * t};
     }
-    AddTube(mesh, path, kFuseRadius, 6,
-            [](float around, float along) { return InRect(names::bomb::kFuse, 0.02f + 0.96f * along, 0.1f + 0.8f * around); });
+    AddTube(mesh, path, kFuseRadius, 6, [](float around, float along) {
+        return InRect(names::bomb::kFuse, 0.02f + 0.96f * along, 0.1f + 0.8f * around);
+    });
     return mesh;
 }

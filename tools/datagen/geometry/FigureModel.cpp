@@ -40,7 +40,7 @@ struct Pose {
 Pose Blend(const Pose& a, const Pose& b, float t)
 {
     const auto mix = [t](float x, float y) { return x + (y - x) * t; };
-    return {mix(a.rightLeg, b.rightLeg), mix(a.leftLeg, b.leftLeg), mix(a.rightArm, b.rightArm),
+    return {mix(a.rightLeg, b.rightLeg), mix(a.leftLeg, b.leftLeg),   mix(a.rightArm, b.rightArm),
             mix(a.leftArm, b.leftArm),   mix(a.lean, b.lean),         mix(a.twist, b.twist),
             mix(a.nod, b.nod),           mix(a.turnHead, b.turnHead), mix(a.breath, b.breath)};
 }
@@ -114,8 +114,8 @@ void AddHead(Mesh& mesh, const Frame& head)
         0.25f, 0.75f);
     AddSphere(
         mesh, sphere, 10, 12,
-        [](float around, float along) { return InRect(skin::kHeadBack, (around - 0.75f) * 2.0f, 1.0f - along); },
-        0.75f, 1.25f);
+        [](float around, float along) { return InRect(skin::kHeadBack, (around - 0.75f) * 2.0f, 1.0f - along); }, 0.75f,
+        1.25f);
 
     // The helmet: a brim ring just above the eyes, then the dome.
     std::vector<ProfilePoint> helmet = {
@@ -135,9 +135,8 @@ void AddHead(Mesh& mesh, const Frame& head)
 void AddLimb(Mesh& mesh, const Frame& joint, float radius, float length)
 {
     const ProfilePoint profile[] = {
-        {0.0f, -length - radius * 0.3f, 0.0f},   {radius * 0.8f, -length, 0.08f}, {radius, -length * 0.8f, 0.2f},
-        {radius, -length * 0.1f, 0.8f},          {radius * 0.8f, radius * 0.5f, 0.92f},
-        {0.0f, radius * 0.8f, 1.0f},
+        {0.0f, -length - radius * 0.3f, 0.0f}, {radius * 0.8f, -length, 0.08f},       {radius, -length * 0.8f, 0.2f},
+        {radius, -length * 0.1f, 0.8f},        {radius * 0.8f, radius * 0.5f, 0.92f}, {0.0f, radius * 0.8f, 1.0f},
     };
     AddRevolution(mesh, joint, profile, 10, Wrapped(skin::kLimbs));
 }
@@ -167,7 +166,8 @@ Mesh Build(const Pose& pose)
     const Frame torso = RotatedY({}, pose.twist * 0.6f).In(RotatedX({}, pose.lean).In(hips));
 
     const float chest = 1.0f + 0.025f * pose.breath;
-    AddSphere(mesh, Scaled({0.0f, kBodyCentre, 0.0f}, {kBodyRadii.x * chest, kBodyRadii.y, kBodyRadii.z * chest}).In(torso),
+    AddSphere(mesh,
+              Scaled({0.0f, kBodyCentre, 0.0f}, {kBodyRadii.x * chest, kBodyRadii.y, kBodyRadii.z * chest}).In(torso),
               16, 10, Wrapped(skin::kBody));
 
     const Frame neck = RotatedY({0.0f, kNeck.y + 0.4f * pose.breath, kNeck.z}, pose.turnHead).In(torso);
@@ -178,8 +178,8 @@ Mesh Build(const Pose& pose)
         const float legSwing = side > 0.0f ? pose.rightLeg : pose.leftLeg;
         const float armSwing = side > 0.0f ? pose.rightArm : pose.leftArm;
         AddLeg(mesh, RotatedX({side * kHipSpread, 0.0f, 0.0f}, -legSwing).In(hips));
-        const Frame shoulder =
-            RotatedZ({}, side * kArmTilt).In(RotatedX({side * kShoulder.x, kShoulder.y, kShoulder.z}, -armSwing).In(torso));
+        const Frame shoulder = RotatedZ({}, side * kArmTilt)
+                                   .In(RotatedX({side * kShoulder.x, kShoulder.y, kShoulder.z}, -armSwing).In(torso));
         AddArm(mesh, shoulder);
     }
 
@@ -197,6 +197,9 @@ Mesh FigureFrame(int frame) { return Build(PoseOf(frame)); }
 
 std::string FigureFrameName(int frame)
 {
-    const char* kind = frame == 0 || frame == 36 ? "stand" : frame >= kWalkFirstFrame && frame <= kWalkLastFrame ? "walk" : frame < 36 ? "step" : "idle";
+    const char* kind = frame == 0 || frame == 36                             ? "stand"
+                       : frame >= kWalkFirstFrame && frame <= kWalkLastFrame ? "walk"
+                       : frame < 36                                          ? "step"
+                                                                             : "idle";
     return kind + std::to_string(frame);
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct Md2Model {
-    int skinWidth = 256;    // pixels; texture coordinates are stored in whole pixels
+    int skinWidth = 256;  // pixels; texture coordinates are stored in whole pixels
     int skinHeight = 256;
-    std::string skinName;   // recorded in the file, at most 63 characters
+    std::string skinName;  // recorded in the file, at most 63 characters
     // Every frame holds the same triangles in the same order (only positions
     // move); the texture coordinates are taken from the first frame.
     std::vector<Mesh> frames;

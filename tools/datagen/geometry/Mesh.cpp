@@ -1,6 +1,7 @@
 #include "tools/datagen/geometry/Mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +30,25 @@ void AddQuad(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c, cons
 {
     AddTriangle(mesh, a, b, c);
     AddTriangle(mesh, a, c, d);
+}
+
+void AddPanel(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c, const Corner& d, float maxEdge)
+{
+    const auto pieces = [maxEdge](float length) { return std::max(1, int(std::ceil(length / maxEdge - 1e-4f))); };
+    const int across = pieces(std::max(Length(b.position - a.position), Length(c.position - d.position)));
+    const int down = pieces(std::max(Length(d.position - a.position), Length(c.position - b.position)));
+    const auto at = [&](int i, int j) {
+        const float s = float(i) / float(across), t = float(j) / float(down);
+        const auto mix = [&](float pa, float pb, float pc, float pd) {
+            return (pa * (1.0f - s) + pb * s) * (1.0f - t) + (pd * (1.0f - s) + pc * s) * t;
+        };
+        const Vec3 p = {mix(a.position.x, b.position.x, c.position.x, d.position.x),
+                        mix(a.position.y, b.position.y, c.position.y, d.position.y),
+                        mix(a.position.z, b.position.z, c.position.z, d.position.z)};
+        return Corner{p, {mix(a.uv.u, b.uv.u, c.uv.u, d.uv.u), mix(a.uv.v, b.uv.v, c.uv.v, d.uv.v)}};
+    };
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) AddQuad(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
 }
 
 void AddRevolution(Mesh& mesh, const Frame& frame, std::span<const ProfilePoint> profile, int segments,
@@ -75,24 +95,21 @@ void AddSphere(Mesh& mesh, const Frame& frame, int segments, int rings, const Su
 }
 
 void AddCylinder(Mesh& mesh, const Frame& frame, float radius, float bottom, float top, int segments,
-                 const SurfaceUv& uv)
+                 const SurfaceUv& uv, Ends ends)
 {
     const float total = 2.0f * radius + (top - bottom);
-    const ProfilePoint profile[] = {
-        {0.0f, bottom, 0.0f},
-        {radius, bottom, radius / total},
-        {radius, top, (radius + top - bottom) / total},
-        {0.0f, top, 1.0f},
-    };
+    std::vector<ProfilePoint> profile;
+    if (ends.bottom) profile.push_back({0.0f, bottom, 0.0f});
+    profile.push_back({radius, bottom, radius / total});
+    profile.push_back({radius, top, (radius + top - bottom) / total});
+    if (ends.top) profile.push_back({0.0f, top, 1.0f});
     AddRevolution(mesh, frame, profile, segments, uv);
 }
 
-void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments, const SurfaceUv& uv)
+void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments, const SurfaceUv& uv, Ends ends)
 {
     const size_t last = path.size() - 1;
-    const auto tangent = [&](size_t j) {
-        return Normalized(path[std::min(j + 1, last)] - path[j == 0 ? 0 : j - 1]);
-    };
+    const auto tangent = [&](size_t j) { return Normalized(path[std::min(j + 1, last)] - path[j == 0 ? 0 : j - 1]); };
     // Rings in frames (side, up, tangent) with side x up = tangent, which
     // turns the quads between them outward.
     const auto ring = [&](size_t j, int i, float r) {
@@ -106,14 +123,15 @@ void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments,
     };
     for (size_t j = 0; j < last; ++j)
         for (int i = 0; i < segments; ++i)
-            AddQuad(mesh, ring(j, i, radius), ring(j, i + 1, radius), ring(j + 1, i + 1, radius), ring(j + 1, i, radius));
+            AddQuad(mesh, ring(j, i, radius), ring(j, i + 1, radius), ring(j + 1, i + 1, radius),
+                    ring(j + 1, i, radius));
     for (int i = 0; i < segments; ++i) {
-        AddTriangle(mesh, ring(0, 0, 0.0f), ring(0, i + 1, radius), ring(0, i, radius));
-        AddTriangle(mesh, ring(last, 0, 0.0f), ring(last, i, radius), ring(last, i + 1, radius));
+        if (ends.bottom) AddTriangle(mesh, ring(0, 0, 0.0f), ring(0, i + 1, radius), ring(0, i, radius));
+        if (ends.top) AddTriangle(mesh, ring(last, 0, 0.0f), ring(last, i, radius), ring(last, i + 1, radius));
     }
 }
 
-void AddBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces faces)
+void AddBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces faces, float maxEdge)
 {
     const float k = repeatsPerUnit;
     // Each face from its top left corner as seen from outside. In a
@@ -121,8 +139,12 @@ void AddBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces faces
     // top left, top right, bottom right, bottom left runs round the front.
     const auto face = [&](Vec3 topLeft, Vec3 right, Vec3 down) {
         const float w = Length(right) * k, h = Length(down) * k;
-        AddQuad(mesh, {topLeft, {0.0f, 0.0f}}, {topLeft + right, {w, 0.0f}}, {topLeft + right + down, {w, h}},
-                {topLeft + down, {0.0f, h}});
+        const Corner a = {topLeft, {0.0f, 0.0f}}, b = {topLeft + right, {w, 0.0f}};
+        const Corner c = {topLeft + right + down, {w, h}}, d = {topLeft + down, {0.0f, h}};
+        if (maxEdge > 0.0f)
+            AddPanel(mesh, a, b, c, d, maxEdge);
+        else
+            AddQuad(mesh, a, b, c, d);
     };
     const Vec3 d = max - min;
     const Vec3 dx = {d.x, 0.0f, 0.0f}, dy = {0.0f, d.y, 0.0f}, dz = {0.0f, 0.0f, d.z};
@@ -141,4 +163,3 @@ void Transform(Mesh& mesh, const Frame& frame)
         for (Corner& corner : triangle.corners) corner.position = frame.Point(corner.position);
 }
 
-void Append(Mesh& mesh, const Mesh& more) { mesh.insert(mesh.end(), more.begin(), more.end()); }

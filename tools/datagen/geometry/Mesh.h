@@ -33,6 +33,11 @@ Vec3 FaceNormal(const Triangle& triangle);  // unit, outward; zero for a degener
 void AddTriangle(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c);
 // A planar quad a, b, c, d in order round its front: (b - a) x (d - a) points out.
 void AddQuad(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c, const Corner& d);
+// The same quad cut into a grid of pieces no longer than `maxEdge` on either
+// side (positions and texture coordinates interpolated). The scene's segment
+// query takes points just outside a long edge for hits, so collidable faces
+// near the play area are kept short.
+void AddPanel(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c, const Corner& d, float maxEdge);
 
 // One point of a profile turned round an axis: `radius` from the axis at
 // `height` along it; `along` is the texture parameter there (0 first point, 1 last).
@@ -45,36 +50,40 @@ struct ProfilePoint {
 // A profile given from the bottom (lowest height) to the top, turned round the
 // frame's y axis in `segments` steps; the frame's +z is the front. The
 // texture function takes `around` (0..1 growing rightward as seen from
-// outside, 0.5 at the front, the seam at the back; a part may run past 1 across the seam) and the profile point's
-// `along`. A part of the turn, `aroundFrom` to `aroundTo`, gives an open
-// shell (for two halves with their own pictures).
+// outside, 0.5 at the front, the seam at the back) and the profile point's
+// `along`. A part of the turn, `aroundFrom` to `aroundTo` (which may run past
+// 1 across the seam), gives an open shell, for halves with their own pictures.
 using SurfaceUv = std::function<Uv(float around, float along)>;
 void AddRevolution(Mesh& mesh, const Frame& frame, std::span<const ProfilePoint> profile, int segments,
                    const SurfaceUv& uv, float aroundFrom = 0.0f, float aroundTo = 1.0f);
 
 // An ellipsoid (unit sphere in the frame, scale the frame for radii), `rings`
 // steps from the bottom pole to the top; along = 0 bottom, 1 top.
-void AddSphere(Mesh& mesh, const Frame& frame, int segments, int rings, const SurfaceUv& uv,
-               float aroundFrom = 0.0f, float aroundTo = 1.0f);
+void AddSphere(Mesh& mesh, const Frame& frame, int segments, int rings, const SurfaceUv& uv, float aroundFrom = 0.0f,
+               float aroundTo = 1.0f);
 // The point of the unit sphere at (around, along) of AddSphere.
 Vec3 SpherePoint(float around, float along);
 
-// A capped cylinder of `radius` from height `bottom` to `top` on the frame's y
-// axis. along: 0..1 over bottom cap, side and top cap by length.
+// A cylinder of `radius` from height `bottom` to `top` on the frame's y
+// axis, with the ends asked for (an end standing on something is hidden).
+// along: 0..1 over bottom cap, side and top cap by length.
+struct Ends {
+    bool bottom = true, top = true;
+};
 void AddCylinder(Mesh& mesh, const Frame& frame, float radius, float bottom, float top, int segments,
-                 const SurfaceUv& uv);
+                 const SurfaceUv& uv, Ends ends = {});
 
-// A tube of `radius` along `path` (at least two points) with closed ends.
+// A tube of `radius` along `path` (at least two points), its ends closed if asked.
 // around: 0..1 round the tube; along: 0 at the first point, 1 at the last.
-void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments, const SurfaceUv& uv);
+void AddTube(Mesh& mesh, std::span<const Vec3> path, float radius, int segments, const SurfaceUv& uv, Ends ends = {});
 
 // An axis-aligned box; each face maps the texture with `texelsPerUnit`
 // repeats per world unit (planar, u and v along the face as seen from outside).
 struct BoxFaces {
     bool bottom = true, top = true, left = true, right = true, back = true, front = true;
 };
-void AddBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces faces = {});
+// `maxEdge` above 0 cuts the faces as AddPanel does.
+void AddBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces faces = {}, float maxEdge = 0.0f);
 
 // Every corner of `mesh` moved by `frame`.
 void Transform(Mesh& mesh, const Frame& frame);
-void Append(Mesh& mesh, const Mesh& more);

@@ -22,7 +22,6 @@ inline Vec3 Normalized(Vec3 a)
     const float length = Length(a);
     return length > 0.0f ? a * (1.0f / length) : Vec3{};
 }
-constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
 inline constexpr float kPi = 3.14159265358979f;
 
@@ -37,8 +36,8 @@ struct Frame {
 
     constexpr Vec3 Point(Vec3 p) const { return origin + x * p.x + y * p.y + z * p.z; }
     constexpr Vec3 Direction(Vec3 d) const { return x * d.x + y * d.y + z * d.z; }
-    // This frame placed inside `outer`: outer.Then(inner) would read backwards,
-    // so the inner frame asks for its parent.
+    // This frame placed inside `outer`: a point of this frame goes through
+    // this frame first and then through `outer`.
     constexpr Frame In(const Frame& outer) const
     {
         return {outer.Point(origin), outer.Direction(x), outer.Direction(y), outer.Direction(z)};

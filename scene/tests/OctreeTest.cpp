@@ -1,0 +1,165 @@
+#include "math/Geometry.h"
+#include "scene/Octree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+SceneFace Face(Vector3 a, Vector3 b, Vector3 c)
+{
+    SceneFace face;
+    face.position[0] = a;
+    face.position[1] = b;
+    face.position[2] = c;
+    return face;
+}
+
+void ExpectBox(const OctreeNode& node, Vector3 min, Vector3 max)
+{
+    EXPECT_EQ(std::tie(node.min.x, node.min.y, node.min.z), std::tie(min.x, min.y, min.z));
+    EXPECT_EQ(std::tie(node.max.x, node.max.y, node.max.z), std::tie(max.x, max.y, max.z));
+}
+
+// Spans x 0..120, y 0..10, z 0..100.
+const std::vector<SceneFace> kSlab = {
+    Face({0, 0, 0}, {120, 0, 0}, {120, 0, 100}),
+    Face({0, 0, 0}, {0, 10, 0}, {0, 10, 100}),
+    Face({10, 2, 10}, {20, 2, 10}, {20, 3, 20}),
+};
+
+TEST(Octree, RootIsTheCubeAroundTheBoundingBoxAndSplitsAtAnEqualHalfWidth)
+{
+    for (const int minPolygons : {61, 60}) {
+        SCOPED_TRACE(minPolygons);
+        const auto root = BuildOctree(kSlab, minPolygons);
+        ASSERT_TRUE(root);
+        ExpectBox(*root, {0, -55, -10}, {120, 65, 110});
+        EXPECT_EQ(std::tie(root->center.x, root->center.y, root->center.z), std::make_tuple(60.0f, 5.0f, 50.0f));
+        // The wall lies in the cube's side x = 0: strictly, it touches nothing.
+        EXPECT_EQ(root->faceIndices, (std::vector<int32_t>{0, 2}));
+        EXPECT_EQ(root->isLeaf, minPolygons > 60 ? 1 : 0);  // the half-width is 60: 60 still splits
+    }
+}
+
+TEST(Octree, ChildrenFollowTheOrderOfTheTable)
+{
+    const auto root = BuildOctree(kSlab, 60);
+    ASSERT_TRUE(root && !root->isLeaf);
+    const char* highAxes[8] = {"z", "xz", "", "x", "yz", "xyz", "y", "xy"};
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const std::string high = highAxes[k];
+        const auto span = [&](char axis, float lo, float center, float hi) {
+            return high.find(axis) != std::string::npos ? std::make_pair(center, hi) : std::make_pair(lo, center);
+        };
+        const auto [x0, x1] = span('x', 0, 60, 120);
+        const auto [y0, y1] = span('y', -55, 5, 65);
+        const auto [z0, z1] = span('z', -10, 50, 110);
+        ExpectBox(*root->children[k], {x0, y0, z0}, {x1, y1, z1});
+        EXPECT_TRUE(root->children[k]->isLeaf);  // half-width 30 < 60
+    }
+}
+
+TEST(Octree, EmptySceneIsALeafWithNoFaces)
+{
+    const auto root = BuildOctree({}, 8);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->isLeaf);
+    EXPECT_TRUE(root->faceIndices.empty());
+}
+
+// The leaves (and their depth) that list face f.
+std::vector<const OctreeNode*> LeavesListing(const OctreeNode& root, int32_t f)
+{
+    std::vector<const OctreeNode*> found;
+    std::function<void(const OctreeNode&)> visit = [&](const OctreeNode& node) {
+        if (node.isLeaf) {
+            if (std::find(node.faceIndices.begin(), node.faceIndices.end(), f) != node.faceIndices.end())
+                found.push_back(&node);
+            return;
+        }
+        for (const auto& child : node.children) visit(*child);
+    };
+    visit(root);
+    return found;
+}
+
+TEST(Octree, SpanningFaceIsInBothLeavesAndABoundaryPlaneFaceInNone)
+{
+    // The cube from 0 to 100 on x and z, -50 to 50 on y: its children meet at y = 0.
+    const std::vector<SceneFace> faces = {
+        Face({0, 0, 0}, {100, 0, 0}, {100, 0, 100}),     // floor in y = 0
+        Face({40, 10, 10}, {60, 10, 10}, {50, 20, 20}),  // across x = 50, high y, low z
+        Face({0, -50, 0}, {0, 50, 0}, {0, 50, 1}),       // sets the height
+    };
+    const auto root = BuildOctree(faces, 50);
+    ASSERT_TRUE(root && !root->isLeaf);
+    ExpectBox(*root, {0, -50, 0}, {100, 50, 100});
+    EXPECT_TRUE(LeavesListing(*root, 0).empty());
+    EXPECT_EQ(root->faceIndices, (std::vector<int32_t>{0, 1}));  // the root still lists the floor
+    const std::vector<const OctreeNode*> bothSides = {root->children[6].get(), root->children[7].get()};
+    EXPECT_EQ(LeavesListing(*root, 1), bothSides);
+}
+
+void ExpectSameTree(const OctreeNode& a, const OctreeNode& b)
+{
+    ASSERT_EQ(a.isLeaf, b.isLeaf);
+    ASSERT_EQ(a.faceIndices, b.faceIndices);
+    ASSERT_EQ(std::tie(a.min.x, a.min.y, a.min.z, a.max.x, a.max.y, a.max.z),
+              std::tie(b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z));
+    if (!a.isLeaf)
+        for (int k = 0; k < 8; ++k) ExpectSameTree(*a.children[k], *b.children[k]);
+}
+
+TEST(Octree, ParentListBuildGivesTheListsOfTheEveryFaceBuild)
+{
+    // A slanted, bumpy terrain of 20 x 20 quads with pillars: faces across
+    // many node boundaries, some exactly on them.
+    std::vector<SceneFace> faces;
+    const auto y = [](int x, int z) { return std::floor(std::sin(x * 0.5f) * std::cos(z * 0.3f) * 8.0f) + x * 0.5f; };
+    for (int x = 0; x < 20; ++x)
+        for (int z = 0; z < 20; ++z) {
+            const Vector3 a{x * 8.0f, y(x, z), z * 8.0f}, b{x * 8.0f + 8, y(x + 1, z), z * 8.0f},
+                c{x * 8.0f + 8, y(x + 1, z + 1), z * 8.0f + 8}, d{x * 8.0f, y(x, z + 1), z * 8.0f + 8};
+            faces.push_back(Face(a, b, c));
+            faces.push_back(Face(a, c, d));
+            if ((x * 7 + z * 3) % 11 == 0) faces.push_back(Face(a, {a.x, a.y + 40, a.z}, {a.x + 8, a.y + 40, a.z}));
+        }
+    for (const int minPolygons : {3, 10, 40}) {
+        SCOPED_TRACE(minPolygons);
+        const auto fast = BuildOctree(faces, minPolygons, OctreeCandidates::ParentList);
+        const auto plain = BuildOctree(faces, minPolygons, OctreeCandidates::EveryFace);
+        ASSERT_TRUE(fast && plain);
+        ExpectSameTree(*fast, *plain);
+    }
+}
+
+int Depth(const OctreeNode& node)
+{
+    int deepest = 0;
+    if (!node.isLeaf)
+        for (const auto& child : node.children) deepest = std::max(deepest, 1 + Depth(*child));
+    return deepest;
+}
+
+TEST(Octree, DepthIsBoundedForAHugeSceneAndTooLargeATreeIsRefused)
+{
+    // Two small faces a billion units apart: each level splits only the
+    // few nodes around them, far deeper than the bound would allow.
+    const std::vector<SceneFace> apart = {Face({0, 0, 0}, {1, 0, 0}, {1, 1, 1}),
+                                          Face({1e9f, 1e9f, 1e9f}, {1e9f - 1, 1e9f, 1e9f}, {1e9f, 1e9f - 1, 1e9f - 1})};
+    const auto deep = BuildOctree(apart, 1);
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(Depth(*deep), kMaxOctreeDepth);
+
+    // A slanted triangle touches most nodes of every level.
+    const std::vector<SceneFace> slanted = {Face({0, 0, 0}, {1e6f, 5e5f, 3e5f}, {2e5f, 1e6f, 7e5f})};
+    EXPECT_FALSE(BuildOctree(slanted, 1));
+    EXPECT_TRUE(BuildOctree(slanted, 20000));
+}
+
+}  // namespace
