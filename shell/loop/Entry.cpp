@@ -7,6 +7,7 @@
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
+#include "sound/Sound.h"
 
 namespace {
 void RegisterWindowClass(HINSTANCE instance)
@@ -40,6 +41,13 @@ void AddLight()
     g_lights.Reserve(1);
     AddSceneLight(g_lights);
 }
+
+void StartMusic()
+{
+    g_music.CreateMusic();
+    g_music.Load("sounds/music.mp3");
+    g_music.Play(0);
+}
 }  // namespace
 
 void StartUp(HINSTANCE instance)
@@ -52,16 +60,19 @@ void StartUp(HINSTANCE instance)
     SetDefaultDeviceStates();
     g_graphicsSettings.textureMipLevels = 8;
     g_input.InitInput();
+    InitSound();
     ShowMainWindow();
     *g_modeFlags.inMenu = 1;
     *g_modeFlags.cameraPreset = 0;
     AddLight();
+    StartMusic();
 }
 
 void ShutDown()
 {
     g_lights.Free();
     g_input.ReleaseInput();
+    ShutdownSound();
     ReleaseGraphics();
     // A quit from the menu leaves the window open; closing it ended with WM_DESTROY.
     if (g_hWnd) DestroyWindow(g_hWnd);

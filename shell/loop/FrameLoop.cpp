@@ -9,6 +9,7 @@
 #include "shell/Window.h"
 #include "shell/loop/CameraPresets.h"
 #include "shell/loop/ModeFlags.h"
+#include "sound/Sound.h"
 
 double g_musicTimer = 0.0;
 
@@ -66,7 +67,7 @@ void RunFrame()
     g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
-    AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f));
+    if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
     if (*g_modeFlags.inMenu != 1) RunGameFrame();
     ShowCursor(FALSE);
     EndDrawing();

@@ -6,6 +6,7 @@
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Lights.h"
+#include "sound/Sound.h"
 
 // 1: Screens g_screens       (screens/Screens.h)
 // 2: GameAssets g_gameAssets (game/GameAssets.h)
@@ -15,5 +16,5 @@ InputState g_input;
 LightList g_lights;
 Scene g_scene;
 ScreenPanel g_background;
-// 9: Sound g_music           (sound/Sound.h)
+Sound g_music;
 // GameWorld g_gameWorld      (game/GameWorld.h)

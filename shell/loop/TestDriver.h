@@ -21,6 +21,7 @@
 #include "shell/platform/dinput.h"
 #include "testsupport/TestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -89,6 +90,7 @@ private:
         m_workingDirectory = std::make_unique<testsupport::ScopedWorkingDirectory>(workingDirectory);
         m_previousMode = GetDeviceMode();
         SetDeviceMode(DeviceMode::Headless);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // tests never need a sound card
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();

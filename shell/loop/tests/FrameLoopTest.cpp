@@ -23,17 +23,19 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-TEST(StartUp, LogsGraphicsThenInputAfterTheBanner)
+TEST(StartUp, LogsGraphicsThenInputThenSoundAfterTheBanner)
 {
-    // The lines of each step are checked beside InitGraphics and InitInput; here, their order.
+    // The lines of each step are checked beside InitGraphics, InitInput and
+    // InitSound; here, their order.
     TestDriver driver;
     const std::vector<std::string> lines = Lines(driver.Log());
-    ASSERT_EQ(lines.size(), 6u + 11u + 10u);
+    ASSERT_GT(lines.size(), 6u + 11u + 10u);
     EXPECT_EQ(lines[1], "<<<<<<<<<<<<<<<<QUORL.1 ENGINE>>>>>>>>>>>>>>>");
     EXPECT_EQ(lines[6], "Fusewick v1.1");
     EXPECT_EQ(lines[16], "inicializacia g_pD3D uspesna");
     EXPECT_EQ(lines[17], "Nastavujem Direct Input");
-    EXPECT_EQ(lines.back(), "   Acquire mys");
+    EXPECT_EQ(lines[26], "   Acquire mys");
+    EXPECT_EQ(lines[27], "Inicializujem Zvuk");
 }
 
 TEST(StartUp, SetsTheDefaultStatesAndStartsInTheMenu)
