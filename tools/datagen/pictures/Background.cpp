@@ -115,8 +115,8 @@ void PaintSkyline(Canvas& canvas)
 // with a darker rim and a rivet at each end, light enough for black text.
 void PaintHintPlaque(Canvas& canvas)
 {
-    const Point centre{392.0f, 18.0f};
-    constexpr float kHalfWidth = 236.0f, kHalfHeight = 13.0f;
+    const Point centre{404.0f, 18.0f};
+    constexpr float kHalfWidth = 250.0f, kHalfHeight = 13.0f;
     Fill(canvas, Box(centre, kHalfWidth + 2.0f, kHalfHeight + 2.0f, 5.0f), Hex(0x5a4020));
     Fill(canvas, Box(centre, kHalfWidth, kHalfHeight, 4.0f), [&](Point p) {
         const float brushed = Fractal(p.x * 0.2f, p.y * 3.0f, 40.0f, 0, 3, 730);
