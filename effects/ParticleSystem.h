@@ -6,7 +6,7 @@
 // with the identity world transform. The caller chooses blending, alpha test
 // and depth writes around Flush.
 #include "math/Types.h"
-#include "overlay/DeviceResource.h"
+#include "shell/DeviceResource.h"
 
 #include <cstdint>
 #include <vector>

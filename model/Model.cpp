@@ -2,7 +2,7 @@
 // gets, the vertex buffer, the texture, the material and release.
 #include "model/Model.h"
 
-#include "model/BoxBounds.h"
+#include "math/BoxBounds.h"
 #include "model/ModelFile.h"
 #include "model/Normals.h"
 
@@ -101,13 +101,8 @@ void Model::SmoothNormals(ModelFrame& frame) { SmoothNormalsGrouped(frame.faces)
 void Model::LoadTexture(const char* path, Color colorKey)
 {
     LogFormat("  Textura: %s", path);
-    IDirect3DTexture9* loaded = nullptr;
-    const HRESULT result = D3DXCreateTextureFromFileExA(
-        g_pD3DDevice, path, D3DX_DEFAULT, D3DX_DEFAULT, static_cast<UINT>(g_graphicsSettings.textureMipLevels), 0,
-        g_graphicsSettings.textureFormat, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, PackColor(colorKey), nullptr,
-        nullptr, &loaded);
-    texture.reset(loaded);
-    if (FAILED(result))
+    texture = LoadTextureFile(path, static_cast<UINT>(g_graphicsSettings.textureMipLevels), colorKey);
+    if (!texture)
         LogFormat("  chyba pri vytvarani textury: %s", path);
     else
         LogWrite("  Textura modelu vytvorena");

@@ -9,6 +9,7 @@
 // InitAse and LoadMd2 then leave the model empty (no keyframes, no vertex
 // buffer), and it draws nothing; LoadAseFrame leaves its keyframe as it was.
 #include "math/Types.h"
+#include "shell/DeviceResource.h"
 #include "shell/platform/d3d9.h"
 
 #include <cstdint>
@@ -53,14 +54,6 @@ struct ModelVertex {
 };
 static_assert(sizeof(ModelVertex) == 36);
 constexpr DWORD kModelVertexFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 0x152
-
-// Owns one device resource and releases it when replaced or destroyed.
-struct DeviceReleaser {
-    template <class Resource>
-    void operator()(Resource* resource) const { resource->Release(); }
-};
-template <class Resource>
-using DeviceHandle = std::unique_ptr<Resource, DeviceReleaser>;
 
 class Model {
 public:
@@ -108,8 +101,8 @@ public:
     void UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix);
     void FillAndDrawBuffer(const ModelFrame& frame);
 
-    DeviceHandle<IDirect3DVertexBuffer9> vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
-    DeviceHandle<IDirect3DTexture9> texture;             // empty: drawn untextured
+    VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
+    TextureHandle texture;             // empty: drawn untextured
     Material material;
     std::vector<ModelFrame> frames;                  // the keyframes as loaded
     ModelFrame current;                              // rebuilt from frames on every draw

@@ -3,7 +3,7 @@
 // 16 x 16-pixel cells (code c in column c mod 16, row c div 16). Characters are
 // queued as screen-space quads into a batch and drawn with one call by Flush.
 #include "math/Types.h"
-#include "overlay/DeviceResource.h"
+#include "shell/DeviceResource.h"
 #include "overlay/ScreenPanel.h"
 
 #include <string_view>

@@ -5,7 +5,7 @@
 // pre-transformed quad, so no camera, light or world transform applies to it.
 // The screen that draws it chooses blending and depth writes.
 #include "math/Types.h"
-#include "overlay/DeviceResource.h"
+#include "shell/DeviceResource.h"
 
 #include <array>
 #include <cstdint>

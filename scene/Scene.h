@@ -8,6 +8,7 @@
 // that can't be read or doesn't follow the format leaves the scene empty: it
 // draws nothing and no query hits.
 #include "math/Types.h"
+#include "shell/DeviceResource.h"
 #include "shell/platform/d3d9.h"
 
 #include <cstdint>
@@ -16,17 +17,6 @@
 
 struct OctreeNode;  // private to the scene (scene/Octree.h)
 
-// Releases a device resource (texture, vertex buffer) when its owner goes.
-struct SceneResourceRelease {
-    template <class Resource>
-    void operator()(Resource* resource) const
-    {
-        resource->Release();
-    }
-};
-using SceneTexture = std::unique_ptr<IDirect3DTexture9, SceneResourceRelease>;
-using SceneVertexBuffer = std::unique_ptr<IDirect3DVertexBuffer9, SceneResourceRelease>;
-
 struct TexCoord {
     float u = 0.0f;
     float v = 0.0f;
@@ -34,7 +24,7 @@ struct TexCoord {
 
 // Faces that share textures and drawing settings.
 struct SceneGroup {
-    std::vector<SceneTexture> textures;  // textureCount slots; a slot stays empty when its file fails to load
+    std::vector<TextureHandle> textures;  // textureCount slots; a slot stays empty when its file fails to load
     int32_t textureCount = 0;
     float frameDuration = 0.0f;  // milliseconds each texture of an animated group stays on
     float frameTimer = 0.0f;     // milliseconds accumulated toward the next animation step
@@ -73,7 +63,7 @@ static_assert(sizeof(SceneVertex) == 40);
 constexpr DWORD kSceneVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
 
 struct Scene {
-    SceneVertexBuffer vertexBuffer;  // room for every face; holds this frame's visible faces
+    VertexBufferHandle vertexBuffer;  // room for every face; holds this frame's visible faces
     std::unique_ptr<OctreeNode> root;
     int32_t MinPolygonsInNode = 0;  // the octree's subdivision threshold: a half-width in world units
     int32_t NumGroups = 0;

@@ -13,7 +13,7 @@
 namespace {
 
 // Opaque magenta texels of scene textures become transparent black.
-constexpr D3DCOLOR kSceneColorKey = 0xFFFF00FF;
+constexpr Color kSceneColorKey{1.0f, 0.0f, 1.0f, 1.0f};  // opaque magenta, 0xFFFF00FF
 // The second texture layer repeats every 64 units over the ground plane.
 constexpr float kSecondLayerTile = 64.0f;
 
@@ -25,16 +25,13 @@ bool ReadWholeFile(const char* path, std::string& text)
     return !in.bad();
 }
 
-SceneTexture LoadSceneTexture(const std::string& path)
+TextureHandle LoadSceneTexture(const std::string& path)
 {
     LogFormat("  Textura %s", path.c_str());
-    IDirect3DTexture9* texture = nullptr;
-    const HRESULT result = D3DXCreateTextureFromFileExA(
-        g_pD3DDevice, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, static_cast<UINT>(g_graphicsSettings.textureMipLevels),
-        0, g_graphicsSettings.textureFormat, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, kSceneColorKey, nullptr,
-        nullptr, &texture);
-    if (result < 0) LogFormat("  chyba pri vytvarani textury: %s", path.c_str());
-    return SceneTexture(texture);
+    TextureHandle texture = LoadTextureFile(path.c_str(), static_cast<UINT>(g_graphicsSettings.textureMipLevels),
+                                            kSceneColorKey);
+    if (!texture) LogFormat("  chyba pri vytvarani textury: %s", path.c_str());
+    return texture;
 }
 
 void BuildGroup(const SceneFileGroup& block, SceneGroup& group)
@@ -70,7 +67,7 @@ void BuildFace(const SceneFileFace& block, SceneFace& face)
 }
 
 // Room for every face as three vertices.
-SceneVertexBuffer CreateSceneVertexBuffer(int32_t faceCount)
+VertexBufferHandle CreateVertexBufferHandle(int32_t faceCount)
 {
     IDirect3DVertexBuffer9* buffer = nullptr;
     const UINT length = static_cast<UINT>(faceCount) * 3u * sizeof(SceneVertex);
@@ -78,7 +75,7 @@ SceneVertexBuffer CreateSceneVertexBuffer(int32_t faceCount)
                                                                           kSceneVertexFormat, D3DPOOL_DEFAULT,
                                                                           &buffer, nullptr) >= 0;
     LogWrite(created ? " Vertex Buffer vytvoreny" : " Chyba pri vytvarani VB");
-    return SceneVertexBuffer(created ? buffer : nullptr);
+    return VertexBufferHandle(created ? buffer : nullptr);
 }
 
 }  // namespace
@@ -114,7 +111,7 @@ bool Scene::LoadScene(const char* path)
     for (const SceneFileFace& block : file.faces) BuildFace(block, faces[block.index]);
     for (const SceneFace& face : faces) groups[face.group].faceIndices.push_back(face.index);
 
-    vertexBuffer = CreateSceneVertexBuffer(NumFaces);
+    vertexBuffer = CreateVertexBufferHandle(NumFaces);
     for (SceneGroup& group : groups)
         if (group.smoothNormals == 1) SmoothGroupNormals(faces, group.faceIndices);
 

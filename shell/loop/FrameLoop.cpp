@@ -1,6 +1,11 @@
 #include "shell/loop/FrameLoop.h"
 
+#include "game/GameAssets.h"
+#include "game/GameWorld.h"
+#include "overlay/ScreenPanel.h"
 #include "scene/Camera.h"
+#include "scene/Scene.h"
+#include "screens/Screens.h"
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
@@ -9,6 +14,7 @@
 #include "shell/Window.h"
 #include "shell/loop/CameraPresets.h"
 #include "shell/loop/ModeFlags.h"
+#include "sound/Sound.h"
 
 double g_musicTimer = 0.0;
 
@@ -37,17 +43,29 @@ void ReadInput()
     g_input.ReadMouse();
 }
 
-// Game mode: depth writes off around the background, then the camera keys
-// and preset, the view, the projection and the light for what is drawn next.
+// The background and the camera, projection and light of game mode; the
+// scene, the game world and the status boxes run under them while the
+// match-winner screen is not up; the screens whose flags are set go on top.
 void RunGameFrame()
 {
+    const bool playing = *g_modeFlags.matchOver == 0;
     SetDepthWrite(0);
+    if (playing) g_background.Draw();
     SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();
     g_camera.UpdateCamera();
     SetProjection();
     g_lights.Apply();
+    if (playing) {
+        g_scene.DrawScene();
+        g_gameWorld.UpdateWorld();
+        g_gameAssets.DrawEffects();
+        g_screens.DrawStatus();
+    }
+    g_screens.DrawMatchWinner();
+    g_screens.DrawRoundEnd();
+    g_screens.DrawExitPrompt();
 }
 }  // namespace
 
@@ -66,8 +84,11 @@ void RunFrame()
     g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
-    AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f));
-    if (*g_modeFlags.inMenu != 1) RunGameFrame();
+    if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
+    if (*g_modeFlags.inMenu == 1)
+        g_screens.RunMenu();
+    else
+        RunGameFrame();
     ShowCursor(FALSE);
     EndDrawing();
     if (g_frameEndHook) g_frameEndHook();

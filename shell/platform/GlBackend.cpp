@@ -326,6 +326,7 @@ void SetVertexArrays(const VertexLayout& layout, const uint8_t* vertices, UINT s
 {
     const auto gap = GLsizei(stride);
     glEnableClientState(GL_VERTEX_ARRAY);
+    // Screen vertices keep w = 1: their rhw is not used (the game gives every one rhw 1).
     glVertexPointer(3, GL_FLOAT, gap, vertices);
     if (layout.normal >= 0) {
         glEnableClientState(GL_NORMAL_ARRAY);

@@ -247,6 +247,8 @@ public:
     HRESULT EndScene();
     HRESULT Present(const void* sourceRect, const void* destRect, HWND destWindow, const void* dirtyRegion);
 
+    // States never set read as Direct3D's initial values (lighting on,
+    // counter-clockwise culling, point filters, no mip filter, ...).
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const;
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value);

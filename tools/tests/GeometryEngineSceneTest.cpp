@@ -42,7 +42,7 @@ TEST_F(EngineScene, LoadsWithEveryTextureAndFindsTheFloorAtEveryCell)
     EXPECT_EQ(Log().find("chyba"), std::string::npos) << Log();
     EXPECT_GT(scene.NumFaces, 1000);
     for (const SceneGroup& group : scene.groups)
-        for (const SceneTexture& texture : group.textures) EXPECT_NE(texture, nullptr);
+        for (const TextureHandle& texture : group.textures) EXPECT_NE(texture, nullptr);
 
     RandomSeed(11);
     for (int i = 0; i < 13 * 13 + 800; ++i) {

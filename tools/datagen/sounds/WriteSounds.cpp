@@ -1,9 +1,35 @@
 #include "tools/datagen/DataSet.h"
+#include "tools/datagen/sounds/Effects.h"
+#include "tools/datagen/sounds/Mp3.h"
+#include "tools/datagen/sounds/Music.h"
+#include "tools/datagen/sounds/Oscillators.h"
+#include "tools/datagen/sounds/Wav.h"
 
-// Placeholder until this half of the data arrives.
+namespace {
+
+constexpr int kMusicKbps = 160;
+
+bool WriteEffect(const std::filesystem::path& path, const synth::Mono& sound)
+{
+    return synth::WriteFileBytes(path, synth::EncodeWav(sound, 1, synth::kSampleRate));
+}
+
+bool WriteMusic(const std::filesystem::path& path)
+{
+    const synth::Stereo music = synth::ComposeMusic();
+    const std::vector<uint8_t> mp3 = synth::EncodeMp3(music.left, music.right, kMusicKbps);
+    return !mp3.empty() && synth::WriteFileBytes(path, mp3);
+}
+
+}  // namespace
+
 bool WriteSounds(const std::filesystem::path& root)
 {
-    std::error_code error;
-    std::filesystem::create_directories(root / "sounds", error);
-    return !error;
+    const std::filesystem::path folder = root / "sounds";
+    bool ok = WriteEffect(folder / "explode.wav", synth::MakeExplosion());
+    ok = WriteEffect(folder / "death.wav", synth::MakeDeath()) && ok;
+    ok = WriteEffect(folder / "bonus.wav", synth::MakeBonus()) && ok;
+    ok = WriteEffect(folder / "menu.wav", synth::MakeMenuBlip()) && ok;
+    ok = WriteMusic(folder / "music.mp3") && ok;
+    return ok;
 }

@@ -1,4 +1,4 @@
-#include "overlay/DeviceResource.h"
+#include "shell/DeviceResource.h"
 
 #include "math/MathUtil.h"
 #include "shell/Graphics.h"

@@ -1,0 +1,224 @@
+#include "shell/platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kBlockFrames = 1024;  // about 23 ms of latency
+// The music sits 3.6 dB under the effects: they stand out, and the two
+// together seldom reach full scale.
+constexpr int kMusicVolume = MIX_MAX_VOLUME * 85 / 128;
+
+bool g_open = false;
+bool g_unavailable = false;
+
+// What is alive, so that closing the output can empty it (see audio.h).
+struct LiveObjects {
+    std::vector<AudioClip*> clips;
+    std::vector<AudioChannel*> channels;
+    std::vector<AudioTrack*> tracks;
+    std::vector<bool> channelTaken;  // by SDL_mixer channel index
+};
+
+// Never destroyed: the program's Sounds are globals that release their
+// clips, channels and tracks during static destruction, in an order this
+// file does not control.
+LiveObjects& Live()
+{
+    static LiveObjects* live = new LiveObjects();
+    return *live;
+}
+
+const AudioTrack* g_playingTrack = nullptr;
+
+AudioPostMix g_postMixHook = nullptr;
+void* g_postMixUser = nullptr;
+
+void PostMix(void*, Uint8* stream, int bytes)
+{
+    if (!g_postMixHook) return;
+    const auto* samples = reinterpret_cast<const int16_t*>(stream);
+    g_postMixHook(g_postMixUser, std::span(samples, static_cast<size_t>(bytes) / sizeof(int16_t)));
+}
+
+template <typename T>
+void Forget(std::vector<T*>& list, T* item)
+{
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+// Starts SDL's audio on `driver` (null: the system's choice) and opens the
+// mixer on it; on failure leaves SDL's audio stopped and says why.
+bool OpenMixerOn(const char* driver, std::string& error)
+{
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // the hint only matters while SDL's audio starts
+    if (!started) {
+        error = SDL_GetError();
+        return false;
+    }
+    // No format changes allowed: SDL converts, and every mixed block is 44.1 kHz stereo 16-bit.
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kBlockFrames, nullptr, 0) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+AudioOutputReport OpenAudioOutput()
+{
+    CloseAudioOutput();
+    AudioOutputReport report;
+    if (g_unavailable) {
+        report.deviceError = report.silentError = "no audio driver";
+        return report;
+    }
+    if (!OpenMixerOn(nullptr, report.deviceError)) {
+        if (!OpenMixerOn("dummy", report.silentError)) return report;
+        report.silent = true;
+    }
+    g_open = true;
+    report.open = true;
+    report.mp3Ready = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
+    Mix_VolumeMusic(kMusicVolume);
+    Mix_SetPostMix(PostMix, nullptr);
+    return report;
+}
+
+void CloseAudioOutput()
+{
+    if (!g_open) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
+    for (AudioClip* clip : Live().clips) {
+        Mix_FreeChunk(clip->m_chunk);
+        clip->m_chunk = nullptr;
+    }
+    for (AudioChannel* channel : Live().channels) channel->m_index = -1;
+    for (AudioTrack* track : Live().tracks) track->Free();
+    Live().channelTaken.clear();
+    g_playingTrack = nullptr;
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_open = false;
+}
+
+bool AudioOutputIsOpen() { return g_open; }
+
+void SetAudioUnavailable(bool unavailable) { g_unavailable = unavailable; }
+
+void SetAudioPostMix(AudioPostMix hook, void* user)
+{
+    // Unhooking takes SDL's audio lock, so the audio thread is not inside PostMix
+    // while the hook changes.
+    if (g_open) Mix_SetPostMix(nullptr, nullptr);
+    g_postMixHook = hook;
+    g_postMixUser = user;
+    if (g_open) Mix_SetPostMix(PostMix, nullptr);
+}
+
+AudioClip::AudioClip(Mix_Chunk* chunk) : m_chunk(chunk) { Live().clips.push_back(this); }
+
+AudioClip::~AudioClip()
+{
+    Mix_FreeChunk(m_chunk);  // also stops every channel that plays it
+    Forget(Live().clips, this);
+}
+
+std::unique_ptr<AudioLoader> AudioLoader::Create()
+{
+    if (!g_open || !Mix_HasChunkDecoder("WAVE")) return nullptr;
+    return std::unique_ptr<AudioLoader>(new AudioLoader());
+}
+
+std::unique_ptr<AudioClip> AudioLoader::LoadWav(const char* path) const
+{
+    if (!g_open || !path) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(path);
+    if (!chunk) return nullptr;
+    return std::unique_ptr<AudioClip>(new AudioClip(chunk));
+}
+
+AudioChannel::AudioChannel(int index) : m_index(index) { Live().channels.push_back(this); }
+
+AudioChannel::~AudioChannel()
+{
+    if (m_index >= 0) {
+        Mix_HaltChannel(m_index);
+        Live().channelTaken[static_cast<size_t>(m_index)] = false;
+    }
+    Forget(Live().channels, this);
+}
+
+std::unique_ptr<AudioChannel> AudioChannel::Reserve()
+{
+    if (!g_open) return nullptr;
+    std::vector<bool>& taken = Live().channelTaken;
+    const auto slot = std::find(taken.begin(), taken.end(), false);
+    const int index = static_cast<int>(slot - taken.begin());
+    if (slot == taken.end()) taken.push_back(true);
+    else *slot = true;
+    if (index >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(index + 1);
+    return std::unique_ptr<AudioChannel>(new AudioChannel(index));
+}
+
+void AudioChannel::Play(const AudioClip& clip, int32_t repeats)
+{
+    // Playing on a busy channel first halts what it plays.
+    if (m_index >= 0 && clip.m_chunk) Mix_PlayChannel(m_index, clip.m_chunk, repeats);
+}
+
+void AudioChannel::Stop()
+{
+    if (m_index >= 0) Mix_HaltChannel(m_index);
+}
+
+bool AudioChannel::Playing() const { return m_index >= 0 && Mix_Playing(m_index) != 0; }
+
+AudioTrack::AudioTrack() { Live().tracks.push_back(this); }
+
+AudioTrack::~AudioTrack()
+{
+    Free();
+    Forget(Live().tracks, this);
+}
+
+void AudioTrack::Free()
+{
+    if (g_playingTrack == this) g_playingTrack = nullptr;
+    Mix_FreeMusic(m_music);  // halts it first if it plays
+    m_music = nullptr;
+}
+
+bool AudioTrack::Open(const char* path)
+{
+    Free();
+    if (!g_open || !path) return false;
+    m_music = Mix_LoadMUS(path);
+    return m_music != nullptr;
+}
+
+void AudioTrack::PlayFromStart()
+{
+    if (!m_music) return;
+    // Starting the music halts any that plays, this track included, and
+    // begins again at its first sample.
+    if (Mix_PlayMusic(m_music, 0) == 0) g_playingTrack = this;
+}
+
+void AudioTrack::Stop()
+{
+    if (m_music && g_playingTrack == this) Mix_HaltMusic();
+}
+
+bool AudioTrack::Playing() const { return m_music && g_playingTrack == this && Mix_PlayingMusic() != 0; }

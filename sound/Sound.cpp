@@ -1,0 +1,77 @@
+#include "sound/Sound.h"
+
+#include "shell/Log.h"
+
+#include <string>
+
+namespace {
+void LogStep(const char* step, bool succeeded) { LogFormat("  %s: %s", step, succeeded ? "OK" : "CHYBA"); }
+}  // namespace
+
+void InitSound()
+{
+    LogWrite("Inicializujem Zvuk");
+    const AudioOutputReport output = OpenAudioOutput();
+    if (!output.deviceError.empty()) LogFormat("  Zvukove zariadenie: CHYBA (%s)", output.deviceError.c_str());
+    if (output.silent) LogWrite("  Tichy vystup: OK");
+    if (!output.open) LogFormat("  Tichy vystup: CHYBA (%s)", output.silentError.c_str());
+    if (output.open && !output.mp3Ready) LogWrite("  MP3 dekoder: CHYBA");
+}
+
+void ShutdownSound() { CloseAudioOutput(); }
+
+Sound::~Sound()
+{
+    Stop();
+    segment.reset();
+    graph.reset();
+    loader.reset();
+    performance.reset();
+}
+
+void Sound::CreateEffect()
+{
+    LogWrite("Vytvaram zvuk WavMidi");
+    performance = AudioChannel::Reserve();
+    LogStep("Create Performance", performance != nullptr);
+    loader = AudioLoader::Create();
+    LogStep("Create Loader", loader != nullptr);
+    LogStep("Initialise Loader", AudioOutputIsOpen());
+    kind = kSoundEffect;
+}
+
+void Sound::CreateMusic()
+{
+    LogWrite("Vytvaram zvuk MP3");
+    graph = std::make_unique<AudioTrack>();
+    kind = kSoundMusic;
+}
+
+bool Sound::Load(std::string_view file)
+{
+    LogFormat("  Zvuk: %.*s", static_cast<int>(file.size()), file.data());
+    const std::string path(file);
+    bool loaded = false;
+    if (kind == kSoundMusic) {
+        loaded = graph && graph->Open(path.c_str());
+    } else if (kind == kSoundEffect) {
+        segment = loader ? loader->LoadWav(path.c_str()) : nullptr;
+        loaded = segment != nullptr;
+    } else {
+        return false;
+    }
+    if (!loaded) LogWrite("   Nepodarilo sa nahrat zvuk");
+    return true;
+}
+
+void Sound::Play(int32_t repeats)
+{
+    if (kind == kSoundMusic && graph) graph->PlayFromStart();
+    if (kind == kSoundEffect && performance && segment) performance->Play(*segment, repeats);
+}
+
+void Sound::Stop()
+{
+    if (graph) graph->Stop();
+    if (performance) performance->Stop();
+}

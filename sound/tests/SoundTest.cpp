@@ -1,0 +1,371 @@
+// Sounds played through the real mixer on SDL's dummy driver; what it mixes
+// is captured by the post-mix hook and listened to for its tones.
+#include "shell/loop/FrameLoop.h"
+#include "sound/Sound.h"
+
+#include "shell/Log.h"
+#include "testsupport/TestSupport.h"
+#include "tools/datagen/sounds/Mixing.h"
+#include "tools/datagen/sounds/Mp3.h"
+#include "tools/datagen/sounds/Oscillators.h"
+#include "tools/datagen/sounds/Wav.h"
+#include "tools/tests/SoundDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using soundtest::ToneAmplitude;
+
+constexpr int kRate = 44100;
+
+// Tones one after another, each (hz, seconds), at amplitude 0.5.
+synth::Mono Tones(std::initializer_list<std::pair<double, double>> parts)
+{
+    synth::Mono samples;
+    synth::Oscillator oscillator;
+    for (const auto& [hz, seconds] : parts)
+        for (size_t i = 0; i < synth::Samples(seconds); ++i) samples.push_back(0.5f * oscillator.Sine(hz));
+    synth::FadeOut(samples, 441);
+    return samples;
+}
+
+void WriteWav(const std::filesystem::path& path, const synth::Mono& samples)
+{
+    ASSERT_TRUE(synth::WriteFileBytes(path, synth::EncodeWav(samples, 1, kRate)));
+}
+
+void WriteMp3(const std::filesystem::path& path, const synth::Mono& samples)
+{
+    ASSERT_TRUE(synth::WriteFileBytes(path, synth::EncodeMp3(samples, samples, 160)));
+}
+
+// Everything the output mixes, left channel, from the moment it is installed.
+class MixCapture {
+public:
+    MixCapture() { SetAudioPostMix(&MixCapture::Hook, this); }
+    ~MixCapture() { SetAudioPostMix(nullptr, nullptr); }
+
+    size_t Size()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_left.size();
+    }
+    std::vector<float> Samples(size_t first, size_t count)
+    {
+        std::lock_guard lock(m_mutex);
+        first = std::min(first, m_left.size());
+        count = std::min(count, m_left.size() - first);
+        return {m_left.begin() + first, m_left.begin() + first + count};
+    }
+    // Waits (up to 5 s of the dummy driver's real time) until `count`
+    // samples from `first` on have been mixed, and returns them.
+    std::vector<float> Await(size_t first, size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Size() < first + count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return Samples(first, count);
+    }
+    // The first block of `window` samples, from `first` on, for which `test`
+    // holds; the number of samples mixed when it was found, or 0 if none
+    // came within 5 s.
+    size_t AwaitWindow(size_t first, size_t window, const std::function<bool(std::span<const float>)>& test)
+    {
+        for (size_t at = first; at < first + 5 * kRate; at += window / 2) {
+            const std::vector<float> block = Await(at, window);
+            if (block.size() < window) return 0;
+            if (test(block)) return at + window;
+        }
+        return 0;
+    }
+
+private:
+    static void Hook(void* user, std::span<const int16_t> samples)
+    {
+        auto* self = static_cast<MixCapture*>(user);
+        std::lock_guard lock(self->m_mutex);
+        for (size_t i = 0; i < samples.size(); i += 2) self->m_left.push_back(samples[i] / 32768.0f);
+    }
+
+    std::mutex m_mutex;
+    std::vector<float> m_left;
+};
+
+constexpr size_t kWindow = 2048;  // 46 ms
+
+auto Hears(double hz)
+{
+    return [hz](std::span<const float> block) { return ToneAmplitude(block, hz) > 0.2f; };
+}
+
+class SoundTest : public ::testing::Test {
+protected:
+    SoundTest()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
+        LogStart();
+    }
+    ~SoundTest() override
+    {
+        ShutdownSound();
+        SetAudioUnavailable(false);
+    }
+
+    // The log's lines after its six banner lines.
+    std::vector<std::string> LogLines()
+    {
+        std::istringstream log(dir.Read("log.txt"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines.size() > 6 ? std::vector<std::string>(lines.begin() + 6, lines.end()) : std::vector<std::string>{};
+    }
+    bool Logged(const std::string& line)
+    {
+        const auto lines = LogLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedWorkingDirectory cwd{dir.Path()};
+};
+
+TEST_F(SoundTest, EffectIsCreatedLoadedAndHeard)
+{
+    InitSound();
+    WriteWav(dir.Path() / "sounds/tone.wav", Tones({{440.0, 0.4}}));
+    MixCapture capture;
+    Sound effect;
+    effect.CreateEffect();
+    EXPECT_EQ(effect.kind, kSoundEffect);
+    EXPECT_TRUE(effect.Load("sounds/tone.wav"));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Inicializujem Zvuk", "Vytvaram zvuk WavMidi",
+                                                    "  Create Performance: OK", "  Create Loader: OK",
+                                                    "  Initialise Loader: OK", "  Zvuk: sounds/tone.wav"}));
+
+    EXPECT_LT(ToneAmplitude(capture.Await(capture.Size(), kWindow * 2), 440.0), 0.05f) << "sounds before it is played";
+    effect.Play(0);
+    EXPECT_NE(capture.AwaitWindow(capture.Size(), kWindow, Hears(440.0)), 0u);
+}
+
+TEST_F(SoundTest, PlayingAnEffectAgainRestartsIt)
+{
+    InitSound();
+    WriteWav(dir.Path() / "twopart.wav", Tones({{440.0, 0.25}, {1320.0, 1.5}}));
+    MixCapture capture;
+    Sound effect;
+    effect.CreateEffect();
+    effect.Load("twopart.wav");
+    effect.Play(0);
+    ASSERT_NE(capture.AwaitWindow(capture.Size(), kWindow, Hears(1320.0)), 0u);
+
+    effect.Play(0);
+    const size_t restart = capture.Size();
+    const std::vector<float> after = capture.Await(restart, kWindow * 3);
+    EXPECT_GT(ToneAmplitude(after, 440.0), 0.2f) << "did not start from the beginning";
+    EXPECT_LT(ToneAmplitude(after, 1320.0), 0.05f) << "the first play still sounds";
+}
+
+TEST_F(SoundTest, DifferentEffectsSoundTogether)
+{
+    InitSound();
+    WriteWav(dir.Path() / "low.wav", Tones({{440.0, 1.0}}));
+    WriteWav(dir.Path() / "high.wav", Tones({{990.0, 1.0}}));
+    MixCapture capture;
+    Sound low;
+    Sound high;
+    low.CreateEffect();
+    high.CreateEffect();
+    low.Load("low.wav");
+    high.Load("high.wav");
+    low.Play(0);
+    high.Play(0);
+    const size_t both = capture.AwaitWindow(capture.Size(), kWindow, [](std::span<const float> block) {
+        return ToneAmplitude(block, 440.0) > 0.2f && ToneAmplitude(block, 990.0) > 0.2f;
+    });
+    EXPECT_NE(both, 0u);
+}
+
+TEST_F(SoundTest, MusicPlaysFromItsStartAndPlayJumpsBack)
+{
+    InitSound();
+    WriteMp3(dir.Path() / "sounds/music.mp3", Tones({{440.0, 0.4}, {880.0, 2.5}}));
+    MixCapture capture;
+    Sound music;
+    music.CreateMusic();
+    EXPECT_EQ(music.kind, kSoundMusic);
+    EXPECT_TRUE(music.Load("sounds/music.mp3"));
+    EXPECT_TRUE(Logged("Vytvaram zvuk MP3"));
+    EXPECT_TRUE(Logged("  Zvuk: sounds/music.mp3"));
+
+    // The first 0.4 s are the low tone.
+    music.Play(0);
+    const size_t start = capture.Size();
+    const std::vector<float> opening = capture.Await(start, kWindow * 3);
+    EXPECT_GT(ToneAmplitude(opening, 440.0), 0.2f);
+    EXPECT_LT(ToneAmplitude(opening, 880.0), 0.05f) << "began past its start";
+
+    // Still playing: a second Play(0) rewinds.
+    ASSERT_NE(capture.AwaitWindow(start, kWindow, Hears(880.0)), 0u);
+    music.Play(0);
+    const std::vector<float> after = capture.Await(capture.Size(), kWindow * 3);
+    EXPECT_GT(ToneAmplitude(after, 440.0), 0.2f);
+    EXPECT_LT(ToneAmplitude(after, 880.0), 0.05f);
+}
+
+TEST_F(SoundTest, LoadOnASoundNeverCreatedLogsAndLoadsNothing)
+{
+    InitSound();
+    Sound never;
+    const std::string longName = "sounds/" + std::string(300, 'x') + ".wav";  // longer than any fixed buffer
+    EXPECT_FALSE(never.Load("sounds/explode.wav"));
+    EXPECT_FALSE(never.Load(longName));
+    never.Play(0);
+    never.Stop();
+    EXPECT_EQ(never.kind, kSoundNone);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Inicializujem Zvuk", "  Zvuk: sounds/explode.wav",
+                                                    "  Zvuk: " + longName}));
+}
+
+TEST_F(SoundTest, FileThatCannotBeLoadedIsLoggedAndStaysSilent)
+{
+    InitSound();
+    dir.Write("sounds/broken.wav", std::string("RIFF\x10\0\0\0WAVEjunk", 16));
+    MixCapture capture;
+    Sound missing;
+    Sound broken;
+    Sound music;
+    missing.CreateEffect();
+    broken.CreateEffect();
+    music.CreateMusic();
+    EXPECT_TRUE(missing.Load("sounds/none.wav"));  // true: the Sound has a kind
+    EXPECT_TRUE(broken.Load("sounds/broken.wav"));
+    EXPECT_TRUE(music.Load("sounds/none.mp3"));
+    const auto lines = LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Nepodarilo sa nahrat zvuk"), 3);
+
+    const size_t before = capture.Size();
+    missing.Play(0);
+    broken.Play(0);
+    music.Play(0);
+    const std::vector<float> after = capture.Await(before, kRate / 4);
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float sample) { return sample == 0.0f; }));
+}
+
+TEST_F(SoundTest, MissingSoundDeviceFallsBackToASilentOutput)
+{
+    // As on a machine without a sound card or server: the system's output
+    // fails, the dummy driver stands in, and everything still plays.
+    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    InitSound();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Inicializujem Zvuk");
+    EXPECT_EQ(lines[1].rfind("  Zvukove zariadenie: CHYBA (", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "  Tichy vystup: OK");
+
+    WriteWav(dir.Path() / "tone.wav", Tones({{440.0, 0.5}}));
+    MixCapture capture;
+    Sound effect;
+    effect.CreateEffect();
+    effect.Load("tone.wav");
+    effect.Play(0);
+    EXPECT_NE(capture.AwaitWindow(capture.Size(), kWindow, Hears(440.0)), 0u);
+}
+
+TEST_F(SoundTest, WithNoAudioOutputAtAllEveryCallIsSilent)
+{
+    SetAudioUnavailable(true);
+    InitSound();
+    WriteWav(dir.Path() / "tone.wav", Tones({{440.0, 0.2}}));
+    WriteMp3(dir.Path() / "music.mp3", Tones({{440.0, 0.2}}));
+    {
+        Sound effect;
+        Sound music;
+        effect.CreateEffect();
+        music.CreateMusic();
+        EXPECT_TRUE(effect.Load("tone.wav"));
+        EXPECT_TRUE(music.Load("music.mp3"));
+        effect.Play(0);
+        music.Play(0);
+        effect.Stop();
+        music.Stop();
+    }
+    ShutdownSound();
+    const auto lines = LogLines();
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[1], "  Zvukove zariadenie: CHYBA (no audio driver)");
+    EXPECT_EQ(lines[2], "  Tichy vystup: CHYBA (no audio driver)");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 7),
+              (std::vector<std::string>{"Vytvaram zvuk WavMidi", "  Create Performance: CHYBA",
+                                        "  Create Loader: CHYBA", "  Initialise Loader: CHYBA"}));
+}
+
+TEST_F(SoundTest, SoundsOutliveTheOutputAndWorkAfterItReopens)
+{
+    // The music global is destroyed after ShutdownSound; a Sound may also
+    // outlive one output and be used with the next.
+    WriteWav(dir.Path() / "tone.wav", Tones({{440.0, 1.0}}));
+    WriteMp3(dir.Path() / "music.mp3", Tones({{660.0, 1.0}}));
+    Sound effect;
+    Sound music;
+    InitSound();
+    effect.CreateEffect();
+    music.CreateMusic();
+    effect.Load("tone.wav");
+    music.Load("music.mp3");
+    effect.Play(0);
+    music.Play(0);
+    ShutdownSound();
+    effect.Play(0);
+    music.Play(0);
+    music.Stop();
+
+    InitSound();
+    MixCapture capture;
+    effect.CreateEffect();
+    effect.Load("tone.wav");
+    effect.Play(0);
+    EXPECT_NE(capture.AwaitWindow(capture.Size(), kWindow, Hears(440.0)), 0u);
+    ShutdownSound();
+}
+
+TEST_F(SoundTest, MusicRestartsOnlyOnceTheTimerIsPast105000Ms)
+{
+    InitSound();
+    WriteMp3(dir.Path() / "music.mp3", Tones({{440.0, 0.5}}));
+    Sound music;
+    music.CreateMusic();
+    music.Load("music.mp3");
+
+    struct Step {
+        double timer;
+        double expected;
+        bool restarts;
+    };
+    const Step steps[] = {
+        {0.0, 16.5, false},
+        {104990.0, 105006.5, false},
+        {105000.0, 105016.5, false},  // exactly 105000 is not past it
+        {105000.5, 0.0, true},        // the restarting frame adds nothing
+    };
+    for (const Step& step : steps) {
+        music.Stop();
+        double timer = step.timer;
+        if (AdvanceMusicTimer(timer, 16.5f)) music.Play(0);
+        EXPECT_DOUBLE_EQ(timer, step.expected) << step.timer;
+        EXPECT_EQ(music.graph->Playing(), step.restarts) << step.timer;
+    }
+}
+
+}  // namespace
