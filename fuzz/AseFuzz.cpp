@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::span<const uint8_t> input(data, size);
     const auto split = std::find(input.begin(), input.end(), uint8_t{0});
     const bool twoFiles = split != input.end();
-    if (twoFiles) fuzz::WriteInput(kSecondPath, {split + 1, input.end()});
-    fuzz::WriteInput(kFirstPath, {input.begin(), split});
+    fuzz::InputRun run;
+    run.Write(kFirstPath, {input.begin(), split});
+    if (twoFiles) run.Write(kSecondPath, {split + 1, input.end()});
 
     Model model;
     model.InitAse(twoFiles ? 2 : 1, kFirstPath);

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     for (const int keyframes : {1, 2, 50}) {
-        fuzz::WriteInput(kPath, {data, size});
+        fuzz::InputRun run;
+        run.Write(kPath, {data, size});
         Model model;
         model.LoadMd2(kPath, keyframes);
         fuzz::RequireConsistentModel(model);

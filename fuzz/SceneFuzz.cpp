@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::WriteInput(kPath, {data, size});
+    fuzz::InputRun run;
+    run.Write(kPath, {data, size});
     Scene& scene = g_scene;
     const bool loaded = scene.LoadScene(kPath);
     if (!loaded) {

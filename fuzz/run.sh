@@ -24,9 +24,9 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)" >/dev/null
 # bytes: long enough for a quadratic cost to show, short enough for thousands
 # of executions a second. The arena is too long whole, so its seed keeps all
 # groups and every 20th face.
-declare -A generated=([ase]="kockas.ase kockav.ase" [md2]="bomba.md2")
-declare -A max_len=([scene]=65536 [ase]=65536 [md2]=32768)
-targets=(scene ase md2)
+declare -A generated=([ase]="kockas.ase kockav.ase" [md2]="bomba.md2" [level]="level.txt")
+declare -A max_len=([scene]=65536 [ase]=65536 [md2]=32768 [level]=1024)
+targets=(scene ase md2 level)
 
 # The scene file's header lines and groups, and every `every`th face renumbered.
 thin_scene() {
@@ -38,6 +38,11 @@ thin_scene() {
     END { print header[1]; print header[2]; print "NumFaces " kept; printf "%s", out }'
 }
 
+# The targets work in a temporary folder each: in memory where there is /dev/shm.
+[ -d /dev/shm ] && export TMPDIR=/dev/shm
+# Shorter allocation stacks than the default 30 frames: several times the
+# executions on inputs that build large octrees.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=8}"
 marker="$build/fuzz-run-start"
 touch "$marker"
 pids=()
