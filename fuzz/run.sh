@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Runs every fuzz target side by side for SECONDS each (default 30), then prints
-# per target the executions, the coverage and the findings.
+# Runs every fuzz target (or the ones named: scene, ase, md2, level) side by
+# side for SECONDS each (default 30), then prints per target the executions,
+# the coverage and the findings.
+#     fuzz/run.sh 600          ten minutes each
+#     fuzz/run.sh 60 md2 ase
 #
 # The targets are built in build-fuzz (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer). Seeds: the data tool's output in build/game
@@ -11,6 +14,7 @@
 # may use 2 GB and 10 seconds. Exits with 1 when a target found something.
 set -euo pipefail
 seconds="${1:-30}"
+shift || true
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 game="$root/build/game"
@@ -27,6 +31,7 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)" >/dev/null
 declare -A generated=([ase]="kockas.ase kockav.ase" [md2]="bomba.md2" [level]="level.txt")
 declare -A max_len=([scene]=65536 [ase]=65536 [md2]=32768 [level]=1024)
 targets=(scene ase md2 level)
+(($#)) && targets=("$@")
 
 # The scene file's header lines and groups, and every `every`th face renumbered.
 thin_scene() {
@@ -72,7 +77,7 @@ printf '%-7s %12s %8s %9s %9s %8s  %s\n' target executions exec/s coverage featu
 for target in "${targets[@]}"; do
   log="$build/logs/$target.log"
   stat() { sed -n "s/^stat::$1: *//p" "$log" | tail -1; }
-  last="$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1)"
+  last="$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)"
   field() { sed -n "s/.* $1: \([0-9]*\).*/\1/p" <<<"$last"; }
   new_findings="$(find "$build/findings/$target" -type f -newer "$marker" | sort)"
   printf '%-7s %12s %8s %9s %9s %8s  %s\n' "$target" "$(stat number_of_executed_units)" \
