@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct DamagedFile {
     std::string path;  // relative to the working folder, e.g. "models/scene.geo"
     Damage damage = Damage::Removed;
 };
+
+inline void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.path << " " << DamageName(file.damage); }
 
 inline std::string ReadFile(const std::filesystem::path& path)
 {

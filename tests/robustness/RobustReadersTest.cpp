@@ -2,11 +2,11 @@
 // hang or broken rule a fuzz target once found) goes through its reader's run
 // again and must now pass its checks.
 #include "tests/robustness/ReaderRuns.h"
+#include "tests/robustness/TestName.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,10 +58,7 @@ TEST_P(RobustReaders, KeptInputPassesItsReadersChecks)
 
 std::string InputName(const testing::TestParamInfo<KeptInput>& info)
 {
-    std::string name = info.param.reader + "_" + info.param.path.stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+    return TestName(info.param.reader + "_" + info.param.path.stem().string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RobustReaders, testing::ValuesIn(KeptInputs()), InputName);
