@@ -164,10 +164,16 @@ int EnvironmentNumber(const char* name, int fallback)
     return value ? std::atoi(value) : fallback;
 }
 
-TEST(RobustSoak, TenThousandFramesOfRandomPlay)
+// About a hundred rounds; a third of them in the sanitizer build, which runs
+// frames ten times slower.
+TEST(RobustSoak, ThousandsOfFramesOfRandomPlay)
 {
     if (!GameFolder::Generated()) GTEST_SKIP() << "no generated game data in " << GameFolder::Source();
+#ifdef FUSEWICK_SANITIZED
+    constexpr int kFrames = 3000;
+#else
     constexpr int kFrames = 10000;
+#endif
     ExpectHealthy(Soak(kFrames, 20260101u), kFrames);
 }
 

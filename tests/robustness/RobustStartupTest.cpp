@@ -173,16 +173,18 @@ private:
 };
 
 // The opening skipped, a match started from the menu, then both players walk
-// the four ways and drop bombs: about four seconds.
+// the four ways and drop bombs: about five seconds. The game reads the keys
+// once a frame, so every key stays down longer than the slowest frame of the
+// sanitizer build.
 void PlayAMatch()
 {
-    Desktop::Hold("space", 150ms);
-    std::this_thread::sleep_for(300ms);
-    Desktop::Hold("Return", 150ms);
+    Desktop::Hold("space", 300ms);
+    Desktop::Hold("space", 300ms);  // the second one in the menu, in case the first came too early
+    Desktop::Hold("Return", 300ms);
     std::this_thread::sleep_for(300ms);
     for (const char* walk : {"Down s", "Right d", "Up w", "Left a"}) {
         Desktop::Hold(walk, 700ms);
-        Desktop::Hold("Control_R Control_L", 100ms);
+        Desktop::Hold("Control_R Control_L", 300ms);
     }
 }
 
@@ -262,11 +264,20 @@ TEST_P(RobustDamagedStartup, ReportsTheFilePlaysAndClosesCleanly)
     EXPECT_TRUE(LogReportsFailureOf(folder.Log(), GetParam().path)) << folder.Log();
 }
 
+// The sanitizer build starts the game some three times slower, and the
+// fuzz targets already feed every reader missing and empty input under the
+// sanitizers: there each file is only cut to half, the damage that takes a
+// reader furthest into a file before it fails.
 std::vector<DamagedFile> EveryDamage()
 {
+#ifdef FUSEWICK_SANITIZED
+    constexpr Damage kDamages[] = {Damage::Halved};
+#else
+    constexpr Damage kDamages[] = {Damage::Removed, Damage::Emptied, Damage::Halved};
+#endif
     std::vector<DamagedFile> cases;
     for (const std::string& file : GameFolder::DataFiles())
-        for (const Damage damage : {Damage::Removed, Damage::Emptied, Damage::Halved}) cases.push_back({file, damage});
+        for (const Damage damage : kDamages) cases.push_back({file, damage});
     return cases;
 }
 
