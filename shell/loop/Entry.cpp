@@ -1,5 +1,8 @@
 #include "shell/loop/Entry.h"
 
+#include "game/GameAssets.h"
+#include "overlay/ScreenPanel.h"
+#include "scene/Scene.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Lights.h"
@@ -36,6 +39,22 @@ void ShowMainWindow()
     UpdateWindow(g_hWnd);
 }
 
+// The full-screen picture under the game, centred; pure red is its colour key.
+void CreateBackground()
+{
+    g_background.CreatePanel(800.0f, 600.0f, 1);
+    g_background.SetPosition(0.5f, 0.5f);
+    g_background.AddFrame("textures/background.jpg", {1.0f, 0.0f, 0.0f, 1.0f});
+}
+
+// Everything that holds device resources lets them go while the device is still there.
+void ReleaseDeviceObjects()
+{
+    g_gameAssets.Release();
+    g_background.Release();
+    g_scene = Scene();
+}
+
 void AddLight()
 {
     g_lights.Reserve(1);
@@ -63,7 +82,10 @@ void StartUp(HINSTANCE instance)
     InitSound();
     ShowMainWindow();
     *g_modeFlags.inMenu = 1;
+    g_scene.LoadScene("models/scene.geo");
+    CreateBackground();
     *g_modeFlags.cameraPreset = 0;
+    g_gameAssets.LoadGameAssets();
     AddLight();
     StartMusic();
 }
@@ -73,6 +95,7 @@ void ShutDown()
     g_lights.Free();
     g_input.ReleaseInput();
     ShutdownSound();
+    ReleaseDeviceObjects();
     ReleaseGraphics();
     // A quit from the menu leaves the window open; closing it ended with WM_DESTROY.
     if (g_hWnd) DestroyWindow(g_hWnd);

@@ -1,6 +1,10 @@
 #include "shell/loop/FrameLoop.h"
 
+#include "game/GameAssets.h"
+#include "game/GameWorld.h"
+#include "overlay/ScreenPanel.h"
 #include "scene/Camera.h"
+#include "scene/Scene.h"
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
@@ -38,17 +42,25 @@ void ReadInput()
     g_input.ReadMouse();
 }
 
-// Game mode: depth writes off around the background, then the camera keys
-// and preset, the view, the projection and the light for what is drawn next.
+// The background and the camera, projection and light of game mode; the
+// scene and the game world run under them while the match-winner screen is
+// not up.
 void RunGameFrame()
 {
+    const bool playing = *g_modeFlags.matchOver == 0;
     SetDepthWrite(0);
+    if (playing) g_background.Draw();
     SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();
     g_camera.UpdateCamera();
     SetProjection();
     g_lights.Apply();
+    if (playing) {
+        g_scene.DrawScene();
+        g_gameWorld.UpdateWorld();
+        g_gameAssets.DrawEffects();
+    }
 }
 }  // namespace
 

@@ -1,9 +1,8 @@
 #pragma once
 // The flags the frame loop reads and writes but other subsystems own: the
 // screens' mode flags and the game world's camera choice. Each field points
-// at its owner's value. The screens and the game world point them at their
-// own fields when they are set up; until then they point at stand-ins here,
-// which start as a fresh program would (all 0).
+// at its owner's value (defined beside the owners in Globals.cpp), so the
+// owner's field is the one truth.
 #include <cstdint>
 
 struct ModeFlags {

@@ -10,7 +10,9 @@
 //     EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
 //
 // Header only: it builds on testsupport, which only the tests link.
+#include "game/GameWorld.h"
 #include "scene/Camera.h"
+#include "screens/Screens.h"
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
@@ -34,9 +36,13 @@ public:
     static constexpr double kFrameMs = 20.0;  // a 50-frames-per-second machine
 
     // Starts the program in a fresh temporary folder, removed afterwards.
-    TestDriver() : m_tempDir(std::make_unique<testsupport::TempDir>()) { Start(m_tempDir->Path()); }
-    // Starts the program in the given folder (it reads its data from there and writes log.txt).
-    explicit TestDriver(const std::filesystem::path& workingDirectory) { Start(workingDirectory); }
+    TestDriver() : m_tempDir(std::make_unique<testsupport::TempDir>()) { Start(m_tempDir->Path(), DeviceMode::Headless); }
+    // Starts the program in the given folder (it reads its data from there
+    // and writes log.txt), on the headless device or, under an X server, on OpenGL.
+    explicit TestDriver(const std::filesystem::path& workingDirectory, DeviceMode mode = DeviceMode::Headless)
+    {
+        Start(workingDirectory, mode);
+    }
     ~TestDriver() { ShutDown(); }
     TestDriver(const TestDriver&) = delete;
     TestDriver& operator=(const TestDriver&) = delete;
@@ -84,13 +90,13 @@ public:
     IDirect3DDevice9& Device() const { return *g_pD3DDevice; }
 
 private:
-    void Start(const std::filesystem::path& workingDirectory)
+    void Start(const std::filesystem::path& workingDirectory, DeviceMode mode)
     {
         m_path = workingDirectory;
         m_workingDirectory = std::make_unique<testsupport::ScopedWorkingDirectory>(workingDirectory);
         m_previousMode = GetDeviceMode();
-        SetDeviceMode(DeviceMode::Headless);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // tests never need a sound card
+        SetDeviceMode(mode);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();
@@ -108,9 +114,8 @@ private:
         g_camera = Camera{};
         g_input = InputState{};
         g_musicTimer = 0.0;
-        *g_modeFlags.matchOver = 0;
-        *g_modeFlags.roundOver = 0;
-        *g_modeFlags.exitPrompt = 0;
+        g_screens = Screens{};
+        g_gameWorld = GameWorld{};
     }
 
     // Drops messages a previous run left behind (a quit posted by a closed window).

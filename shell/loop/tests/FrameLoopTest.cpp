@@ -2,6 +2,8 @@
 #include "shell/Window.h"
 #include "shell/loop/TestDriver.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -23,19 +25,25 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-TEST(StartUp, LogsGraphicsThenInputThenSoundAfterTheBanner)
+TEST(StartUp, LogsGraphicsInputSoundSceneBackgroundThenGameAssetsAfterTheBanner)
 {
-    // The lines of each step are checked beside InitGraphics, InitInput and
-    // InitSound; here, their order.
+    // The lines of each step are checked beside the step; here, their order.
     TestDriver driver;
     const std::vector<std::string> lines = Lines(driver.Log());
-    ASSERT_GT(lines.size(), 6u + 11u + 10u);
+    ASSERT_GT(lines.size(), 6u + 11u + 10u + 3u);
     EXPECT_EQ(lines[1], "<<<<<<<<<<<<<<<<QUORL.1 ENGINE>>>>>>>>>>>>>>>");
     EXPECT_EQ(lines[6], "Fusewick v1.1");
     EXPECT_EQ(lines[16], "inicializacia g_pD3D uspesna");
     EXPECT_EQ(lines[17], "Nastavujem Direct Input");
     EXPECT_EQ(lines[26], "   Acquire mys");
     EXPECT_EQ(lines[27], "Inicializujem Zvuk");
+    // The working folder is empty: each load fails and start-up goes on.
+    const auto scene = std::find(lines.begin(), lines.end(), "Vytvaram OCTree");
+    const auto background = std::find(lines.begin(), lines.end(), "  AddFrame: 0 textures/background.jpg");
+    const auto firstModel = std::find(lines.begin(), lines.end(), "Inicializujem ASE model");
+    EXPECT_LT(scene, background);
+    EXPECT_LT(background, firstModel);
+    EXPECT_NE(firstModel, lines.end());
 }
 
 TEST(StartUp, SetsTheDefaultStatesAndStartsInTheMenu)
@@ -81,16 +89,34 @@ TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
     *g_modeFlags.inMenu = 0;
     driver.Device().ClearCalls();
     driver.Frame();
-    const std::vector<std::string> expected = {
-        "Clear",        "BeginScene",   "SetRenderState", "SetRenderState", "SetTransform",
-        "SetTransform", "SetLight",     "LightEnable",    "EndScene",       "Present",
+    // The background is drawn between depth writes off and on; the empty
+    // scene and game world then only set the effects' blend states.
+    const std::vector<std::string> names = CallNames(driver.Device());
+    const std::vector<std::string> expectedStart = {
+        "Clear",        "BeginScene",   "SetRenderState", "SetTexture", "SetFVF",      "DrawPrimitiveUP",
+        "SetRenderState", "SetTransform", "SetTransform", "SetLight",   "LightEnable",
     };
-    ASSERT_EQ(CallNames(driver.Device()), expected);
+    ASSERT_GT(names.size(), expectedStart.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expectedStart.size()), expectedStart);
+    EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"EndScene", "Present"}));
     const auto& calls = driver.Device().Calls();
     EXPECT_EQ(calls[2].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
-    EXPECT_EQ(calls[3].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
-    EXPECT_EQ(calls[4].args[0], double(D3DTS_VIEW));
-    EXPECT_EQ(calls[5].args[0], double(D3DTS_PROJECTION));
+    EXPECT_EQ(calls[6].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
+    EXPECT_EQ(calls[7].args[0], double(D3DTS_VIEW));
+    EXPECT_EQ(calls[8].args[0], double(D3DTS_PROJECTION));
+}
+
+TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)
+{
+    TestDriver driver;
+    *g_modeFlags.inMenu = 0;
+    *g_modeFlags.matchOver = 1;
+    g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
+    driver.Device().ClearCalls();
+    driver.Frame();
+    const std::vector<std::string> names = CallNames(driver.Device());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DrawPrimitiveUP"), 0);
+    EXPECT_EQ(g_gameWorld.bombs[0].elapsedMs, 100.0f);
 }
 
 TEST(RunFrame, MeasuresTheDriversFrameDuration)

@@ -1,0 +1,75 @@
+#pragma once
+// Everything the game draws or plays besides the scene and the screens: the
+// two meshes of each block type, the bomb and the two player figures, the
+// bonus sprites, the spark and flame effects and the game's sound effects.
+// The rules never touch a model, texture or sound: they call the operations
+// here, which place the one shared instance of a model and draw it at once.
+#include "effects/Emitter.h"
+#include "effects/ParticleSystem.h"
+#include "math/Types.h"
+#include "model/Model.h"
+#include "sound/Sound.h"
+
+#include <array>
+#include <cstdint>
+
+// How often each game sound was started since the assets were loaded.
+struct SoundPlayCounts {
+    int32_t explosion = 0;
+    int32_t death = 0;
+    int32_t bonus = 0;
+};
+
+class GameAssets {
+public:
+    // Loads every model, sprite, effect and sound, once at start-up, after
+    // the scene (the sparks bounce off it). Each load logs its own outcome; a
+    // failed one leaves its member empty and loading goes on.
+    void LoadGameAssets();
+    // Releases the device resources; called before the device goes. The
+    // sounds stay until the assets are destroyed.
+    void Release();
+
+    // All drawing happens inside the device's scene pass.
+    // Kind 0 solid, 1 breakable, other kinds nothing; `fade` (0-1) is the opacity.
+    void DrawBlock(int kind, Vector3 position, float fade);
+    // `pulse` (-1 to 1) swells the bomb to 1 + 0.1 pulse of its size.
+    void DrawBomb(Vector3 position, float pulse);
+    // A camera-facing sprite one cell wide, 5 units above the cell.
+    void DrawBonus(int kind, Vector3 position);
+    // `animFrame` is the walking animation's keyframe position; values above
+    // 35.9 or below 0 show keyframe 0. `heading` in radians.
+    void DrawPlayer(int figure, Vector3 position, float animFrame, float heading);
+    // Updates and draws the sparks (blended) and the flames (added).
+    void DrawEffects();
+
+    // 50 sparks thrown up from 5 units above the point.
+    void EmitBurst(Vector3 position);
+    // One flame 5 units above the point.
+    void EmitBlastFlame(Vector3 position);
+
+    // Each plays its effect once from the beginning, cutting off its own
+    // previous playback; different effects sound together.
+    void PlayExplosionSound();
+    void PlayDeathSound();
+    void PlayBonusSound();
+
+    Model solidBlockA;
+    Model solidBlockB;
+    Model breakableBlockA;
+    Model breakableBlockB;
+    Model bombModel;
+    std::array<Model, 2> playerFigures;
+    ParticleSystem bonusSprites;     // texture frame = bonus kind
+    Sound explosionSound;
+    Sound deathSound;
+    Sound bonusSound;
+    Sound menuSound;                 // played by the menu, not by the game
+    ParticleSystem burstParticles;
+    ParticleSystem flameParticles;   // eight frames of a flame's life
+    Emitter burstEmitter;            // sparks that bounce off the scene
+    Emitter flameEmitter;            // flames that stay where they appear
+    SoundPlayCounts soundPlays;
+};
+
+extern GameAssets g_gameAssets;

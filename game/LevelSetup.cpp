@@ -1,0 +1,192 @@
+// Building a round: the level file's fixed blocks, the random breakable walls
+// and hidden bonuses, and the players' start.
+#include "game/GameWorld.h"
+
+#include "math/MathUtil.h"
+#include "shell/Log.h"
+#include "shell/platform/dinput.h"
+#include "shell/platform/win.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr const char* kLevelPath = "models/level.txt";
+// 13 cell characters and the line end per row; the line end is read as a
+// cell too (a '0' or '1' there lies outside the arena).
+constexpr int kLevelRowLength = kArenaCells + 1;
+constexpr int kLevelLength = kArenaCells * kLevelRowLength;
+// Enough for every cell; only the last row's line end may be missing.
+constexpr int kLevelCellsLength = kLevelLength - 1;
+
+constexpr Vector3 kStartCells[] = {
+    {0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 10.0f},
+    {120.0f, 0.0f, 120.0f}, {110.0f, 0.0f, 120.0f}, {120.0f, 0.0f, 110.0f},
+};
+constexpr int kBonusKinds = 3;
+
+struct PlayerStart {
+    Vector3 position;
+    int32_t leftKey, rightKey, upKey, downKey, bombKey;
+};
+constexpr PlayerStart kPlayerStarts[kPlayerCount] = {
+    {{0.0f, 0.0f, 0.0f}, DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_RCONTROL},
+    {{120.0f, 0.0f, 120.0f}, DIK_A, DIK_D, DIK_W, DIK_S, DIK_LCONTROL},
+};
+
+// The file as a text-mode read sees it: a carriage return before a line feed
+// is dropped. Empty when the file can't be opened or read.
+std::optional<std::string> ReadLevelText(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    std::string text;
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+    return text;
+}
+
+bool IsStartCell(float x, float z)
+{
+    for (const Vector3& cell : kStartCells)
+        if (cell.x == x && cell.z == z) return true;
+    return false;
+}
+
+Vector3 CellCenter(int row, int column)
+{
+    return {kCellSize * static_cast<float>(row), 0.0f, kCellSize * static_cast<float>(column)};
+}
+
+// A random cell: x drawn first, then z, each a residue modulo 13.
+Vector3 DrawCell()
+{
+    const float x = kCellSize * static_cast<float>(RandomNext() % kArenaCells);
+    const float z = kCellSize * static_cast<float>(RandomNext() % kArenaCells);
+    return {x, 0.0f, z};
+}
+
+// Cells of the arena that pass the test.
+template <class Test>
+int CountCells(Test qualifies)
+{
+    int count = 0;
+    for (int row = 0; row < kArenaCells; ++row)
+        for (int column = 0; column < kArenaCells; ++column) count += qualifies(CellCenter(row, column)) ? 1 : 0;
+    return count;
+}
+
+// Redraws until a cell passes the test. Ends because the caller knows that
+// at least one cell passes.
+template <class Test>
+Vector3 DrawQualifyingCell(Test qualifies)
+{
+    for (;;) {
+        const Vector3 cell = DrawCell();
+        if (qualifies(cell)) return cell;
+    }
+}
+
+}  // namespace
+
+void GameWorld::SetupLevel()
+{
+    ClearTables();
+    RandomSeed(timeGetTime());
+    ReadLevelFile();
+    PlaceWalls();
+    PlaceBonuses();
+    ResetPlayers();
+}
+
+void GameWorld::ReadLevelFile()
+{
+    const std::optional<std::string> text = ReadLevelText(kLevelPath);
+    if (!text) {
+        LogFormat("chyba: level %s sa nepodarilo nacitat, policka ostavaju prazdne", kLevelPath);
+        return;
+    }
+    const int length = static_cast<int>(text->size());
+    if (length < kLevelCellsLength)
+        LogFormat("chyba: level %s ma len %d znakov z %d, chybajuce policka ostavaju prazdne", kLevelPath, length,
+                  kLevelLength);
+    for (int row = 0; row < kArenaCells; ++row) {
+        for (int k = 0; k < kLevelRowLength; ++k) {
+            const int index = row * kLevelRowLength + k;
+            if (index >= length) return;
+            const char cell = (*text)[static_cast<size_t>(index)];
+            if (cell == '0') AddBlock(CellCenter(row, k), kSolidBlock);
+            if (cell == '1') AddBlock(CellCenter(row, k), kBreakableBlock);
+        }
+    }
+}
+
+// Breakable walls on cells without a block, off the six start cells. The
+// free cells are counted once; each wall placed takes one of them, so the
+// placement stops when none is left instead of redrawing for ever.
+void GameWorld::PlaceWalls()
+{
+    const auto isFree = [this](Vector3 cell) { return FindBlockAt(cell) < 0 && !IsStartCell(cell.x, cell.z); };
+    int freeCells = CountCells(isFree);
+    for (int placed = 0; placed < wallCount; ++placed) {
+        if (freeCells == 0) {
+            LogFormat("chyba: volne policko nie je, umiestnenych %d z %d stien", placed, wallCount);
+            return;
+        }
+        AddBlock(DrawQualifyingCell(isFree), kBreakableBlock);
+        --freeCells;
+    }
+}
+
+// Bonuses of kind 0, 1, then 2, each under a breakable block of its own. As
+// with the walls, the hiding places are counted once (and the table's room
+// with them), and the placement stops when none is left.
+void GameWorld::PlaceBonuses()
+{
+    const auto canHide = [this](Vector3 cell) {
+        const int block = FindBlockAt(cell);
+        return block >= 0 && blocks[static_cast<size_t>(block)].kind == kBreakableBlock && FindBonusAt(cell) < 0;
+    };
+    int hidingPlaces = std::min(CountCells(canHide), kBonusCapacity);
+    for (int kind = 0; kind < kBonusKinds; ++kind) {
+        for (int placed = 0; placed < bonusesPerKind; ++placed) {
+            if (hidingPlaces == 0) {
+                LogFormat("chyba: miesto pre bonus nie je, umiestnenych %d z %d bonusov druhu %d", placed,
+                          bonusesPerKind, kind);
+                break;
+            }
+            AddBonus(DrawQualifyingCell(canHide), kind);
+            --hidingPlaces;
+        }
+    }
+}
+
+void GameWorld::ResetPlayers()
+{
+    for (int i = 0; i < kPlayerCount; ++i) {
+        const PlayerStart& start = kPlayerStarts[i];
+        Player& player = players[static_cast<size_t>(i)];
+        player.position = start.position;
+        player.heading = 0.0f;
+        player.figure = i;
+        player.speed = 0.82f;
+        player.maxBombs = 1;
+        player.bombsPlaced = 0;
+        player.range = 1;
+        player.speedLevel = 1;
+        player.animFrame = 0.0f;
+        player.leftKey = start.leftKey;
+        player.rightKey = start.rightKey;
+        player.upKey = start.upKey;
+        player.downKey = start.downKey;
+        player.bombKey = start.bombKey;
+        player.dead = false;
+    }
+}

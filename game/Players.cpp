@@ -1,0 +1,131 @@
+// The players: keys, free movement in the plane with two probe points that
+// stop a step or turn it into a slide round a block's corner, and the
+// walking animation.
+#include "game/GameWorld.h"
+
+#include "game/CellSquare.h"
+#include "game/GameAssets.h"
+#include "math/MathUtil.h"
+#include "shell/FrameClock.h"
+#include "shell/Input.h"
+
+namespace {
+
+// Headings in radians, with the decimal constants the figures have always
+// turned by; the step direction is (sin heading, cos heading) on (x, z).
+constexpr float kHeadingDown = 0.0f;    // +z
+constexpr float kHeadingUp = 3.14f;     // -z
+constexpr float kHeadingLeft = 1.57f;   // +x
+constexpr float kHeadingRight = -1.57f; // -x
+constexpr float kSideAngle = 1.57f;     // from the heading to a probe's side and to a slide
+
+constexpr float kProbeReach = 5.3f;      // world units ahead of the centre
+constexpr float kProbeHalfWidth = 4.0f;  // world units to each side of the centre line
+constexpr float kSlideFactor = 1.75f;    // sideways speed of a slide, times the walking speed
+
+// Animation advance per 1/30 s, times the walking speed.
+constexpr float kWalkAnimationRate = 1.4f;
+constexpr float kSettleAnimationRate = 1.5f;
+constexpr float kWalkCycleFirst = 6.0f;  // the walking loop runs from here ...
+constexpr float kWalkCycleLast = 30.0f;  // ... to here, then starts again
+constexpr float kStandSplit = 20.0f;     // below it the figure settles to 0, above it to 36
+constexpr float kStandHigh = 36.0f;
+
+constexpr float kArenaLow = -5.0f;   // world units; the bounds themselves are inside
+constexpr float kArenaHigh = 125.0f;
+
+bool KeyHeld(int32_t code) { return code >= 0 && code < 256 && g_input.keyDown[static_cast<size_t>(code)] != 0; }
+bool KeyNewlyPressed(int32_t code)
+{
+    return code >= 0 && code < 256 && g_input.keyPressed[static_cast<size_t>(code)] != 0;
+}
+
+Vector3 Probe(Vector3 center, float heading, float side)
+{
+    return {center.x + kProbeReach * SinF(heading) + kProbeHalfWidth * SinF(heading + side), 0.0f,
+            center.z + kProbeReach * CosF(heading) + kProbeHalfWidth * CosF(heading + side)};
+}
+
+void MoveAlong(Vector3& position, float angle, float distance)
+{
+    position.x += distance * SinF(angle);
+    position.z += distance * CosF(angle);
+}
+
+// With no direction key held the figure settles into the nearer standing pose.
+void Settle(Player& player)
+{
+    const float step = g_frameClock.PerFrame(player.speed * kSettleAnimationRate);
+    if (kStandSplit < player.animFrame && player.animFrame < kStandHigh) player.animFrame += step;
+    if (0.0f < player.animFrame && player.animFrame < kStandSplit) player.animFrame -= step;
+}
+
+}  // namespace
+
+void GameWorld::UpdatePlayer(int i)
+{
+    Player& player = players[static_cast<size_t>(i)];
+    if (player.dead) return;
+    bool walking = true;
+    if (KeyHeld(player.downKey))
+        MovePlayer(i, kHeadingDown);
+    else if (KeyHeld(player.upKey))
+        MovePlayer(i, kHeadingUp);
+    else if (KeyHeld(player.leftKey))
+        MovePlayer(i, kHeadingLeft);
+    else if (KeyHeld(player.rightKey))
+        MovePlayer(i, kHeadingRight);
+    else
+        walking = false;
+    if (walking) {
+        player.animFrame += g_frameClock.PerFrame(player.speed * kWalkAnimationRate);
+        if (player.animFrame > kWalkCycleLast) player.animFrame = kWalkCycleFirst;
+    } else {
+        Settle(player);
+    }
+    if (KeyNewlyPressed(player.bombKey)) DropBomb(i);
+    PickUpBonus(i);
+    g_gameAssets.DrawPlayer(player.figure, player.position, player.animFrame, player.heading);
+}
+
+// Only the probe points are tested, never the destination: a slide moves the
+// figure sideways until the blocked probe comes free, and the next frame's
+// step goes forward.
+void GameWorld::MovePlayer(int i, float heading)
+{
+    Player& player = players[static_cast<size_t>(i)];
+    player.heading = heading;
+    const bool blockedA = IsBlocked(Probe(player.position, heading, kSideAngle), i);
+    const bool blockedB = IsBlocked(Probe(player.position, heading, -kSideAngle), i);
+    if (blockedA && blockedB) return;
+    const float slide = g_frameClock.PerFrame(player.speed * kSlideFactor);
+    if (blockedA)
+        MoveAlong(player.position, heading - kSideAngle, slide);
+    else if (blockedB)
+        MoveAlong(player.position, heading + kSideAngle, slide);
+    else
+        MoveAlong(player.position, heading, g_frameClock.PerFrame(player.speed));
+}
+
+bool GameWorld::IsBlocked(Vector3 point, int i) const
+{
+    return FindBlockAt(point) >= 0 || IsOutsideArena(point) || FindBlockingBomb(point, i) >= 0;
+}
+
+bool GameWorld::IsOutsideArena(Vector3 point)
+{
+    return point.x < kArenaLow || point.z < kArenaLow || point.x > kArenaHigh || point.z > kArenaHigh;
+}
+
+// A player may walk off a bomb it stands on (one it has just dropped, or one
+// dropped under it); once outside its square, the bomb blocks like a wall.
+int GameWorld::FindBlockingBomb(Vector3 point, int i) const
+{
+    const Vector3 standing = players[static_cast<size_t>(i)].position;
+    for (size_t b = 0; b < bombs.size(); ++b) {
+        const Bomb& bomb = bombs[b];
+        if (!bomb.active || InCellSquare(bomb.position, standing)) continue;
+        if (InCellSquare(bomb.position, point)) return static_cast<int>(b);
+    }
+    return -1;
+}
