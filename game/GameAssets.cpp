@@ -266,3 +266,9 @@ void GameAssets::PlayBonusSound()
     bonusSound.Play(0);
     ++soundPlays.bonus;
 }
+
+void GameAssets::PlayMenuSound()
+{
+    menuSound.Play(0);
+    ++soundPlays.menu;
+}

@@ -18,6 +18,7 @@ struct SoundPlayCounts {
     int32_t explosion = 0;
     int32_t death = 0;
     int32_t bonus = 0;
+    int32_t menu = 0;
 };
 
 class GameAssets {
@@ -53,6 +54,7 @@ public:
     void PlayExplosionSound();
     void PlayDeathSound();
     void PlayBonusSound();
+    void PlayMenuSound();
 
     Model solidBlockA;
     Model solidBlockB;

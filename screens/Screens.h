@@ -1,28 +1,126 @@
 #pragma once
-// The state of the menu and of the screens shown over the game. The pictures
-// and fonts of those screens join this record when the screens are built;
-// until then it holds the state alone, which the frame loop, the round
-// outcome and the menu read and write directly.
+// Every picture and font of the menu and of the screens shown over the game,
+// with the state of the menu and of those screens. The frame loop, the round
+// outcome and the screens' own operations read and write the state fields
+// directly; the pictures are loaded once and never change.
+//
+// Positions are in pixels of the 800 x 600 back buffer, y down; panels are
+// placed by their centre, text by the top-left corner of its first glyph.
+#include "overlay/BitmapFont.h"
+#include "shell/DeviceResource.h"
+#include "overlay/ScreenPanel.h"
+#include "shell/platform/d3dx9.h"
+#include "shell/platform/win.h"
+
 #include <array>
 #include <cstdint>
+#include <memory>
 
-struct Screens {
-    uint8_t inMenu = 0;                      // 1: the menu runs the frame
-    std::array<int32_t, 4> textRect{};       // left, top, right, bottom of the text writer, pixels
-    uint8_t inIntro = 0;                     // the opening sequence runs
-    float introTimer = 0.0f;                 // milliseconds since the opening sequence began
-    uint8_t inMainMenu = 0;                  // the main menu is shown
-    int32_t selectedItem = 0;                // highlighted main menu item, 0-6
+// The system-font text writer, released with its owner.
+using TextWriterHandle = std::unique_ptr<ID3DXFont, DeviceRelease>;
+
+// The main menu's items, by `selectedItem`.
+enum MenuItem : int32_t {
+    kStartItem = 0,
+    kBonusItem = 1,
+    kWinsItem = 2,
+    kWallsItem = 3,
+    kHelpItem = 4,
+    kCreditsItem = 5,
+    kExitItem = 6,
+};
+inline constexpr int32_t kMenuItemCount = 7;
+
+class Screens {
+public:
+    // Loads the 25 panels, the two bitmap fonts and the text writer, each
+    // logging its own outcome (a picture that fails leaves its panel
+    // untextured and the rest loads), then sets the state to a fresh start:
+    // the opening sequence runs and the options hold their defaults.
+    // `inMenu` is left to the caller.
+    void LoadScreens();
+    // Lets every picture and font go, in the reverse order of the fields;
+    // called before the device goes.
+    void Release();
+
+    // One menu frame: the first of the opening, main menu, help and credits
+    // whose flag is set reads its keys and draws itself.
+    void RunMenu();
+    // Copies the options into the game world (raising the walls so that every
+    // bonus has a crate of its own), clears the score and sets up the first round.
+    void StartMatch();
+
+    // The screens over the game, in the frame's order. The status display is
+    // drawn while the winner screen is not up; each of the others returns at
+    // once while its flag is 0.
+    void DrawStatus();
+    void DrawMatchWinner();
+    void DrawRoundEnd();
+    void DrawExitPrompt();
+
+    ScreenPanel gameLogo;
+    ScreenPanel makerLogo;   // the opening sequence
+    ScreenPanel smallLogo;   // bottom-left corner of the menu pages
+    ScreenPanel startItem;
+    ScreenPanel bonusItem;
+    ScreenPanel winsItem;
+    ScreenPanel wallsItem;
+    ScreenPanel helpItem;
+    ScreenPanel creditsItem;
+    ScreenPanel exitItem;
+    ScreenPanel keyboardPicture;
+    ScreenPanel programHeading;
+    ScreenPanel artHeading;
+    ScreenPanel musicHeading;
+    ScreenPanel avatar1;
+    ScreenPanel avatar2;
+    ScreenPanel avatar3;
+    ScreenPanel blackBackdrop;   // full screen, behind the scoreboard and the winner screen
+    ScreenPanel scoreboardTitle;
+    ScreenPanel winnerTitle;
+    ScreenPanel player1Label;
+    ScreenPanel player2Label;
+    ScreenPanel winMark;         // one per round won
+
+    uint8_t inMenu = 0;          // 1: the menu runs the frame; 0: game mode
+    RECT textRect;               // of the text writer, pixels; left and top are set before each line
+    TextWriterHandle textFont;   // Arial 18: the attribution and credit lines
+    BitmapFont largeFont;        // 22-pixel glyphs: the option values and the exit prompt
+    ScreenPanel statusPanel1;
+    ScreenPanel statusPanel2;
+    BitmapFont smallFont;        // 13-pixel glyphs: the status numbers and the camera hint
+
+    uint8_t inIntro = 0;         // the opening sequence runs
+    float introTimer = 0.0f;     // milliseconds since the opening sequence began
+    uint8_t inMainMenu = 0;
+    int32_t selectedItem = 0;    // MenuItem, 0-6
     uint8_t inCredits = 0;
     uint8_t inHelp = 0;
-    int32_t bonusOption = 0;                 // bonuses of each kind per round, 0-10
-    int32_t wallsOption = 0;                 // breakable walls per round, 0-127
-    int32_t winsOption = 0;                  // round wins that end the match, 1-10
-    std::array<int32_t, 2> roundWins{};      // rounds won in this match by player 0 and player 1
-    uint8_t roundOver = 0;                   // set when a round ends; the round-end scoreboard runs
-    float roundEndTimer = 0.0f;              // phase of the scoreboard sequence, 0 to 3
-    uint8_t exitPrompt = 0;                  // the exit prompt is shown
-    uint8_t matchOver = 0;                   // the match-winner screen is shown: the world is frozen
+    int32_t bonusOption = 0;     // bonuses of each kind per round, 0-10
+    int32_t wallsOption = 0;     // breakable walls per round, 0-127
+    int32_t winsOption = 0;      // round wins that end the match, 1-10
+    std::array<int32_t, 2> roundWins{};  // rounds won in this match by the first and the second player
+    uint8_t roundOver = 0;       // the round-end scoreboard runs
+    float roundEndTimer = 0.0f;  // phase of the scoreboard: 0-1 fading in, 1 holding, 2.005-3 fading out
+    uint8_t exitPrompt = 0;      // the exit prompt is shown
+    uint8_t matchOver = 0;       // the match-winner screen is shown: the world is frozen
+
+private:
+    void RunIntro();
+    void RunMainMenu();
+    void RunHelp();
+    void RunCredits();
+    // RETURN leaves the help or credits page whose flag is given.
+    void ReturnToMainMenuOnReturn(uint8_t& pageFlag);
+    void DrawMainMenu();
+    void ReadMainMenuKeys();
+    void ChangeOption(int step);
+    void DrawLogos();
+    void DrawScoreboard();
+    // Writes one line with the text writer, its top-left corner at (left, top).
+    void WriteLine(LONG left, LONG top, const char* text);
+    // The caption panel of a MenuItem.
+    ScreenPanel& Caption(int32_t item);
 };
 
 extern Screens g_screens;

@@ -3,6 +3,7 @@
 #include "game/GameAssets.h"
 #include "overlay/ScreenPanel.h"
 #include "scene/Scene.h"
+#include "screens/Screens.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Lights.h"
@@ -53,6 +54,7 @@ void ReleaseDeviceObjects()
     g_gameAssets.Release();
     g_background.Release();
     g_scene = Scene();
+    g_screens.Release();
 }
 
 void AddLight()
@@ -81,6 +83,7 @@ void StartUp(HINSTANCE instance)
     g_input.InitInput();
     InitSound();
     ShowMainWindow();
+    g_screens.LoadScreens();
     *g_modeFlags.inMenu = 1;
     g_scene.LoadScene("models/scene.geo");
     CreateBackground();

@@ -5,6 +5,7 @@
 #include "overlay/ScreenPanel.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
+#include "screens/Screens.h"
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
@@ -43,8 +44,8 @@ void ReadInput()
 }
 
 // The background and the camera, projection and light of game mode; the
-// scene and the game world run under them while the match-winner screen is
-// not up.
+// scene, the game world and the status boxes run under them while the
+// match-winner screen is not up; the screens whose flags are set go on top.
 void RunGameFrame()
 {
     const bool playing = *g_modeFlags.matchOver == 0;
@@ -60,7 +61,11 @@ void RunGameFrame()
         g_scene.DrawScene();
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();
+        g_screens.DrawStatus();
     }
+    g_screens.DrawMatchWinner();
+    g_screens.DrawRoundEnd();
+    g_screens.DrawExitPrompt();
 }
 }  // namespace
 
@@ -80,7 +85,10 @@ void RunFrame()
     BeginDrawing();
     ReadInput();
     if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
-    if (*g_modeFlags.inMenu != 1) RunGameFrame();
+    if (*g_modeFlags.inMenu == 1)
+        g_screens.RunMenu();
+    else
+        RunGameFrame();
     ShowCursor(FALSE);
     EndDrawing();
     if (g_frameEndHook) g_frameEndHook();

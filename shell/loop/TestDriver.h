@@ -86,7 +86,7 @@ public:
         std::ifstream file(m_path / "log.txt", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
-    // The headless device: its recorded calls and its current states.
+    // The device: headless, its recorded calls and its current states.
     IDirect3DDevice9& Device() const { return *g_pD3DDevice; }
 
 private:

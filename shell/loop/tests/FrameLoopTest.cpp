@@ -25,7 +25,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-TEST(StartUp, LogsGraphicsInputSoundSceneBackgroundThenGameAssetsAfterTheBanner)
+TEST(StartUp, LogsGraphicsInputSoundScreensSceneBackgroundThenGameAssetsAfterTheBanner)
 {
     // The lines of each step are checked beside the step; here, their order.
     TestDriver driver;
@@ -38,10 +38,14 @@ TEST(StartUp, LogsGraphicsInputSoundSceneBackgroundThenGameAssetsAfterTheBanner)
     EXPECT_EQ(lines[26], "   Acquire mys");
     EXPECT_EQ(lines[27], "Inicializujem Zvuk");
     // The working folder is empty: each load fails and start-up goes on.
-    const auto scene = std::find(lines.begin(), lines.end(), "Vytvaram OCTree");
+    const auto screensStart = std::find(lines.begin(), lines.end(), "Vytvaram 2D Panel NumFrames: 1");
+    const auto screensEnd = std::find(lines.begin(), lines.end(), "  Font: textures/font.bmp");
+    const auto octree = std::find(lines.begin(), lines.end(), "Vytvaram OCTree");
+    EXPECT_LT(screensStart, screensEnd);
+    EXPECT_LT(screensEnd, octree);
     const auto background = std::find(lines.begin(), lines.end(), "  AddFrame: 0 textures/background.jpg");
     const auto firstModel = std::find(lines.begin(), lines.end(), "Inicializujem ASE model");
-    EXPECT_LT(scene, background);
+    EXPECT_LT(octree, background);
     EXPECT_LT(background, firstModel);
     EXPECT_NE(firstModel, lines.end());
 }
@@ -73,12 +77,14 @@ TEST(StartUp, SetsTheDefaultStatesAndStartsInTheMenu)
     EXPECT_EQ(g_lights.count, 1);
 }
 
-TEST(RunFrame, MenuFrameClearsToOpaqueBlackAndPresents)
+TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
 {
     TestDriver driver;
     driver.Device().ClearCalls();
     driver.Frame();
-    EXPECT_EQ(CallNames(driver.Device()), (std::vector<std::string>{"Clear", "BeginScene", "EndScene", "Present"}));
+    // The opening logo, and nothing of the game.
+    EXPECT_EQ(CallNames(driver.Device()), (std::vector<std::string>{"Clear", "BeginScene", "SetTexture", "SetFVF",
+                                                                    "DrawPrimitiveUP", "EndScene", "Present"}));
     const DeviceCall& clear = driver.Device().Calls()[0];
     EXPECT_EQ(clear.args, (std::vector<double>{0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0, 0}));
 }
@@ -111,11 +117,14 @@ TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)
     TestDriver driver;
     *g_modeFlags.inMenu = 0;
     *g_modeFlags.matchOver = 1;
+    g_gameWorld.winsNeeded = 3;
+    g_screens.roundWins = {3, 1};
     g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
     driver.Device().ClearCalls();
     driver.Frame();
+    // Only the winner screen's backdrop, title and winner: no background, no status boxes.
     const std::vector<std::string> names = CallNames(driver.Device());
-    EXPECT_EQ(std::count(names.begin(), names.end(), "DrawPrimitiveUP"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "DrawPrimitiveUP"), 3);
     EXPECT_EQ(g_gameWorld.bombs[0].elapsedMs, 100.0f);
 }
 

@@ -1,0 +1,127 @@
+// The screens over the game: the status boxes, the round-end scoreboard, the
+// match-winner screen and the exit prompt. The game world keeps running under
+// the scoreboard and the prompt; only the winner screen freezes it.
+#include "screens/Screens.h"
+
+#include "game/GameWorld.h"
+#include "screens/ScreenDrawing.h"
+#include "shell/FrameClock.h"
+#include "shell/Input.h"
+#include "shell/RenderStates.h"
+#include "shell/platform/dinput.h"
+
+#include <string>
+
+using namespace screens;
+
+namespace {
+// The scoreboard's phase: 0 to 1 fading in, 1 to 2 holding, above 2 fading out.
+constexpr float kFadeInEnd = 1.0f;
+constexpr float kFadeOutStart = 2.0f;
+constexpr float kFadeOutFrom = 2.005f;  // where RETURN puts the phase for the next round
+constexpr float kSequenceEnd = 3.0f;
+constexpr float kFadePerFrame = 0.02f;  // phase per 1/30 s: each fade takes 50 frames at 30 per second
+
+// Each player's bombs, range and speed level, top to bottom in its status box.
+constexpr float kStatusNumbersX[2] = {104.0f, 686.0f};
+constexpr float kStatusNumbersY[3] = {13.0f, 33.0f, 51.0f};
+constexpr const char* kCameraHint = "HINT: PRESS KEY 1,2,3,4,5,6,7  FOR CHANGE CAMERA";
+constexpr const char* kExitPromptText = "Press ENTER to exit ESC to continue";
+
+constexpr float kMarkStep = 0.04f;  // fraction of the width between two win marks
+
+bool ReturnPressed() { return g_input.keyPressed[DIK_RETURN] != 0; }
+}  // namespace
+
+void Screens::DrawStatus()
+{
+    BlendAlpha();
+    DrawAtPixels(statusPanel1, 70.0f, 40.0f);
+    DrawAtPixels(statusPanel2, 730.0f, 40.0f);
+    smallFont.color = kBlack;
+    for (size_t i = 0; i < g_gameWorld.players.size(); ++i) {
+        const Player& player = g_gameWorld.players[i];
+        const int32_t numbers[3] = {player.maxBombs, player.range, player.speedLevel};
+        for (size_t row = 0; row < 3; ++row)
+            smallFont.DrawString(kStatusNumbersX[i], kStatusNumbersY[row], std::to_string(numbers[row]));
+    }
+    smallFont.DrawString(168.0f, 10.0f, kCameraHint);
+    smallFont.Flush();
+    BlendOff();
+}
+
+void Screens::DrawMatchWinner()
+{
+    if (matchOver != 1) return;
+    if (ReturnPressed()) {
+        inMenu = 1;
+        matchOver = 0;
+        return;
+    }
+    blackBackdrop.color = kWhite;
+    DrawAt(blackBackdrop, 0.5f, 0.5f);
+    DrawAt(winnerTitle, 0.5f, 0.7f);
+    if (roundWins[0] == g_gameWorld.winsNeeded) DrawAt(player1Label, 0.5f, 0.8f);
+    if (roundWins[1] == g_gameWorld.winsNeeded) DrawAt(player2Label, 0.5f, 0.8f);
+}
+
+void Screens::DrawRoundEnd()
+{
+    if (roundOver != 1) return;
+    float fade = 1.0f;
+    if (roundEndTimer < kFadeInEnd) {
+        roundEndTimer += g_frameClock.PerFrame(kFadePerFrame);
+        fade = roundEndTimer;
+    } else if (roundEndTimer > kFadeOutStart) {
+        roundEndTimer += g_frameClock.PerFrame(kFadePerFrame);
+        fade = kSequenceEnd - roundEndTimer;
+    } else if (ReturnPressed()) {
+        const int32_t needed = g_gameWorld.winsNeeded;
+        if (roundWins[0] < needed && roundWins[1] < needed) {
+            // The next round starts at once and shows through the fade-out.
+            g_gameWorld.SetupLevel();
+            roundEndTimer = kFadeOutFrom;
+        } else {
+            matchOver = 1;
+            roundOver = 0;
+            roundEndTimer = 0.0f;
+        }
+    }
+    if (roundEndTimer > kSequenceEnd) {
+        roundOver = 0;
+        roundEndTimer = 0.0f;
+        return;
+    }
+    BlendAlpha();
+    blackBackdrop.color = {1.0f, 1.0f, 1.0f, fade};
+    DrawAt(blackBackdrop, 0.5f, 0.5f);
+    if (fade == 1.0f) DrawScoreboard();
+    BlendOff();
+}
+
+void Screens::DrawScoreboard()
+{
+    DrawAt(scoreboardTitle, 0.5f, 0.63f);
+    ScreenPanel* labels[2] = {&player1Label, &player2Label};
+    constexpr float rowY[2] = {0.73f, 0.8f};
+    for (size_t i = 0; i < 2; ++i) {
+        DrawAt(*labels[i], 0.235f, rowY[i]);
+        for (int32_t mark = 0; mark < roundWins[i]; ++mark) DrawAt(winMark, 0.37f + kMarkStep * float(mark), rowY[i]);
+    }
+}
+
+void Screens::DrawExitPrompt()
+{
+    if (exitPrompt != 1) return;
+    BlendAlpha();
+    // The red copy shows as a shadow under the yellow one.
+    largeFont.color = kRed;
+    largeFont.DrawString(130.0f, 285.0f, kExitPromptText);
+    largeFont.color = kYellow;
+    largeFont.DrawString(132.0f, 287.0f, kExitPromptText);
+    largeFont.Flush();
+    BlendOff();
+    if (!ReturnPressed()) return;
+    inMenu = 1;
+    exitPrompt = 0;
+}

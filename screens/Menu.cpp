@@ -1,0 +1,240 @@
+// The menu: the opening logo, the main menu with its three match options,
+// the help and credits pages, and the start of a match. Every key is a new
+// press, so a key held since before a page appeared does nothing on it.
+#include "screens/Screens.h"
+
+#include "game/GameAssets.h"
+#include "game/GameWorld.h"
+#include "screens/ScreenDrawing.h"
+#include "shell/FrameClock.h"
+#include "shell/Input.h"
+#include "shell/platform/dinput.h"
+#include "shell/platform/win.h"
+
+#include <string>
+
+using namespace screens;
+
+namespace {
+// The opening sequence, milliseconds: the logo brightens until kFadeInEnd,
+// holds, darkens from kFadeOutStart and gives way to the menu at kIntroEnd.
+constexpr float kFadeInEnd = 500.0f;
+constexpr float kFadeOutStart = 2000.0f;
+constexpr float kIntroEnd = 2500.0f;
+constexpr float kFadePerMs = 0.002f;  // grey level per millisecond
+
+struct OptionRange {
+    int32_t Screens::*option;
+    int32_t lowest;
+    int32_t highest;
+};
+// By MenuItem; the other items have no value. Past either end a value wraps to the other.
+constexpr OptionRange kBonusRange{&Screens::bonusOption, 0, 10};
+constexpr OptionRange kWinsRange{&Screens::winsOption, 1, 10};
+constexpr OptionRange kWallsRange{&Screens::wallsOption, 0, 127};
+
+const OptionRange* RangeOf(int32_t item)
+{
+    switch (item) {
+    case kBonusItem: return &kBonusRange;
+    case kWinsItem: return &kWinsRange;
+    case kWallsItem: return &kWallsRange;
+    default: return nullptr;
+    }
+}
+
+// The option values, red on the selected item. Their alpha of 0 hides
+// nothing: the menu draws with blending off.
+constexpr Color kValueColor{1.0f, 1.0f, 1.0f, 0.0f};
+constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
+
+constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
+constexpr const char* kAttributionLine = "Fusewick, made by the Fusewick team on the QUORL 1 engine";
+
+struct CreditEntry {
+    ScreenPanel Screens::*heading;
+    float headingY;  // pixels; headings are centred at x 400
+    ScreenPanel Screens::*avatar;
+    float avatarY;   // pixels; portraits are centred at x 300
+    LONG lineTop;    // pixels; name lines start at x 366
+    const char* line;
+};
+constexpr CreditEntry kCredits[] = {
+    {&Screens::programHeading, 200, &Screens::avatar1, 260, 256, "The Fusewick team: engine, game rules and screens"},
+    {&Screens::artHeading, 325, &Screens::avatar2, 380, 372, "The Fusewick team: pictures, models and the arena"},
+    {&Screens::musicHeading, 432, &Screens::avatar3, 486, 475, "The Fusewick team: music and sound effects"},
+};
+constexpr float kHeadingX = 400.0f;
+constexpr float kAvatarX = 300.0f;
+constexpr LONG kCreditLineLeft = 366;
+constexpr LONG kBottomLineLeft = 140;
+constexpr LONG kBottomLineTop = 580;
+
+void SetGrey(ScreenPanel& panel, float level) { panel.color.r = panel.color.g = panel.color.b = level; }
+
+bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
+void PlayMenuSound() { g_gameAssets.PlayMenuSound(); }
+}  // namespace
+
+void Screens::RunMenu()
+{
+    if (inIntro == 1)
+        RunIntro();
+    else if (inMainMenu == 1)
+        RunMainMenu();
+    else if (inHelp == 1)
+        RunHelp();
+    else if (inCredits == 1)
+        RunCredits();
+}
+
+void Screens::RunIntro()
+{
+    introTimer += g_frameClock.FrameMs(1.0f);
+    // Between the two fades the last grey level set stays; alpha is left alone.
+    if (introTimer < kFadeInEnd) SetGrey(makerLogo, introTimer * kFadePerMs);
+    if (introTimer > kFadeOutStart) SetGrey(makerLogo, (kIntroEnd - introTimer) * kFadePerMs);
+    if (introTimer > kIntroEnd || Pressed(DIK_SPACE)) {
+        inMainMenu = 1;
+        inIntro = 0;
+        return;
+    }
+    DrawAt(makerLogo, 0.5f, 0.5f);
+}
+
+void Screens::RunMainMenu()
+{
+    DrawMainMenu();
+    ReadMainMenuKeys();
+}
+
+void Screens::DrawMainMenu()
+{
+    for (int32_t item = 0; item < kMenuItemCount; ++item) Caption(item).color = kWhite;
+    if (selectedItem >= 0 && selectedItem < kMenuItemCount) Caption(selectedItem).color = kRed;
+    DrawLogos();
+    DrawAt(startItem, 0.5f, 0.4f);
+    DrawAt(bonusItem, 0.5f, 0.47f);
+    largeFont.color = selectedItem == kBonusItem ? kSelectedValueColor : kValueColor;
+    largeFont.DrawString(550.0f, 274.0f, std::to_string(bonusOption));
+    DrawAt(winsItem, 0.47f, 0.54f);
+    largeFont.color = selectedItem == kWinsItem ? kSelectedValueColor : kValueColor;
+    largeFont.DrawString(511.0f, 318.0f, std::to_string(winsOption));
+    DrawAt(wallsItem, 0.475f, 0.61f);
+    largeFont.color = selectedItem == kWallsItem ? kSelectedValueColor : kValueColor;
+    largeFont.DrawString(515.0f, 357.0f, std::to_string(wallsOption));
+    largeFont.Flush();
+    DrawAt(helpItem, 0.5f, 0.68f);
+    DrawAt(creditsItem, 0.5f, 0.75f);
+    DrawAt(exitItem, 0.5f, 0.83f);
+    WriteLine(kBottomLineLeft, kBottomLineTop, kVersionLine);
+}
+
+void Screens::ReadMainMenuKeys()
+{
+    if (Pressed(DIK_DOWN)) {
+        selectedItem = selectedItem >= kMenuItemCount - 1 ? 0 : selectedItem + 1;
+        PlayMenuSound();
+    }
+    if (Pressed(DIK_UP)) {
+        selectedItem = selectedItem <= 0 ? kMenuItemCount - 1 : selectedItem - 1;
+        PlayMenuSound();
+    }
+    if (Pressed(DIK_RIGHT)) {
+        PlayMenuSound();
+        ChangeOption(+1);
+    }
+    if (Pressed(DIK_LEFT)) {
+        PlayMenuSound();
+        ChangeOption(-1);
+    }
+    if (!Pressed(DIK_RETURN)) return;
+    PlayMenuSound();
+    switch (selectedItem) {
+    case kStartItem: StartMatch(); break;
+    case kHelpItem:
+        inHelp = 1;
+        inMainMenu = 0;
+        break;
+    case kCreditsItem:
+        inCredits = 1;
+        inMainMenu = 0;
+        break;
+    case kExitItem: PostQuitMessage(0); break;
+    default: break;
+    }
+}
+
+void Screens::ChangeOption(int step)
+{
+    const OptionRange* range = RangeOf(selectedItem);
+    if (!range) return;
+    int32_t& value = this->*range->option;
+    value += step;
+    if (value > range->highest) value = range->lowest;
+    if (value < range->lowest) value = range->highest;
+}
+
+void Screens::StartMatch()
+{
+    inMenu = 0;
+    // Every bonus hides under a crate of its own.
+    if (wallsOption < 3 * bonusOption) wallsOption = 3 * bonusOption + 1;
+    g_gameWorld.wallCount = wallsOption;
+    g_gameWorld.winsNeeded = winsOption;
+    g_gameWorld.bonusesPerKind = bonusOption;
+    roundWins = {0, 0};
+    // A match left through the exit prompt may have left its scoreboard or
+    // winner screen running; the new match starts with neither.
+    roundOver = 0;
+    roundEndTimer = 0.0f;
+    matchOver = 0;
+    g_gameWorld.SetupLevel();
+}
+
+void Screens::RunHelp()
+{
+    DrawLogos();
+    DrawAt(keyboardPicture, 0.5f, 0.61f);
+    WriteLine(kBottomLineLeft, kBottomLineTop, kAttributionLine);
+    ReturnToMainMenuOnReturn(inHelp);
+}
+
+void Screens::RunCredits()
+{
+    DrawLogos();
+    for (const CreditEntry& entry : kCredits) {
+        DrawAtPixels(this->*entry.heading, kHeadingX, entry.headingY);
+        DrawAtPixels(this->*entry.avatar, kAvatarX, entry.avatarY);
+        WriteLine(kCreditLineLeft, entry.lineTop, entry.line);
+    }
+    WriteLine(kBottomLineLeft, kBottomLineTop, kAttributionLine);
+    ReturnToMainMenuOnReturn(inCredits);
+}
+
+void Screens::ReturnToMainMenuOnReturn(uint8_t& pageFlag)
+{
+    if (!Pressed(DIK_RETURN)) return;
+    pageFlag = 0;
+    inMainMenu = 1;
+    PlayMenuSound();
+}
+
+void Screens::DrawLogos()
+{
+    DrawAt(gameLogo, 0.5f, 0.18f);
+    DrawAtPixels(smallLogo, 65.0f, 582.0f);
+}
+
+ScreenPanel& Screens::Caption(int32_t item)
+{
+    switch (item) {
+    case kBonusItem: return bonusItem;
+    case kWinsItem: return winsItem;
+    case kWallsItem: return wallsItem;
+    case kHelpItem: return helpItem;
+    case kCreditsItem: return creditsItem;
+    case kExitItem: return exitItem;
+    default: return startItem;
+    }
+}

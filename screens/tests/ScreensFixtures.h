@@ -1,0 +1,124 @@
+#pragma once
+// The program started on the generated game data, with helpers that read the
+// screens' draws back from the headless device.
+#include "game/GameAssets.h"
+#include "game/GameWorld.h"
+#include "overlay/ScreenPanel.h"
+#include "screens/Screens.h"
+#include "shell/loop/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace screenstest {
+
+// A folder of our own that sees the game's data, so that each test writes its own log.
+class GameDataFolder {
+public:
+    GameDataFolder()
+    {
+        const std::filesystem::path game(FUSEWICK_GAME_DIR);
+        for (const char* folder : {"models", "textures", "sounds"})
+            std::filesystem::create_directory_symlink(game / folder, m_dir.Path() / folder);
+    }
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+    static bool Generated() { return std::filesystem::exists(std::filesystem::path(FUSEWICK_GAME_DIR) / "textures/font.bmp"); }
+
+private:
+    testsupport::TempDir m_dir;
+};
+
+// One draw of screen-space vertices, read back as the quad or glyphs it drew.
+struct ScreenDraw {
+    D3DPRIMITIVETYPE type = D3DPT_TRIANGLEFAN;
+    std::vector<ScreenVertex> vertices;
+    const IDirect3DTexture9* texture = nullptr;
+    bool blending = false;  // alpha blending was on
+    // Of a panel's quad: the middle of its bottom edge is exact, so the centre
+    // is taken from the bottom corners and the left edge.
+    float CenterX() const { return (vertices[2].x + vertices[3].x) / 2.0f; }
+    float CenterY() const { return vertices[2].y - Height() / 2.0f; }
+    float Width() const { return vertices[2].x - vertices[3].x; }
+    float Height() const { return vertices[3].y - vertices[0].y; }
+    uint32_t Diffuse() const { return vertices[0].diffuse; }
+};
+
+// The draws of screen vertices (panels and bitmap text) among the recorded calls, in order.
+inline std::vector<ScreenDraw> ScreenDraws(const IDirect3DDevice9& device)
+{
+    std::vector<ScreenDraw> draws;
+    bool blending = false;
+    for (const DeviceCall& call : device.Calls()) {
+        if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ALPHABLENDENABLE)) blending = call.args[1] != 0;
+        if (call.name != "DrawPrimitiveUP" || call.fvf != kScreenVertexFvf) continue;
+        ScreenDraw draw;
+        draw.type = D3DPRIMITIVETYPE(call.args[0]);
+        draw.vertices.resize(call.vertices.size() / sizeof(ScreenVertex));
+        std::memcpy(draw.vertices.data(), call.vertices.data(), draw.vertices.size() * sizeof(ScreenVertex));
+        draw.texture = call.textures[0];
+        draw.blending = blending;
+        draws.push_back(std::move(draw));
+    }
+    return draws;
+}
+
+// The lines of the system-font text writer, in order.
+struct TextLine {
+    double left = 0;
+    double top = 0;
+    uint32_t color = 0;
+    std::string text;
+};
+inline std::vector<TextLine> TextLines(const IDirect3DDevice9& device)
+{
+    std::vector<TextLine> lines;
+    for (const DeviceCall& call : device.Calls())
+        if (call.name == "DrawTextA") lines.push_back({call.args[0], call.args[1], uint32_t(call.args[4]), call.text});
+    return lines;
+}
+
+// The program on the game data, one frame at a time, 30 frames per second
+// unless a test says otherwise.
+class ScreensTest : public ::testing::Test {
+protected:
+    static constexpr double kFrameMs = 1000.0 / 30.0;
+
+    void SetUp() override
+    {
+        if (!GameDataFolder::Generated()) GTEST_SKIP() << "no generated game data in " << FUSEWICK_GAME_DIR;
+        m_driver = std::make_unique<TestDriver>(m_data.Path());
+    }
+    TestDriver& Driver() { return *m_driver; }
+
+    void Frame(std::initializer_list<int> held = {}) { m_driver->Frame(held, kFrameMs); }
+    void Frames(int count, std::initializer_list<int> held = {}) { m_driver->Frames(count, held, kFrameMs); }
+    void Press(int key) { m_driver->Press(key, kFrameMs); }
+    // One frame with the key newly pressed, its draws recorded alone.
+    void RecordedFrame(std::initializer_list<int> held = {})
+    {
+        m_driver->Device().ClearCalls();
+        Frame(held);
+    }
+    std::vector<ScreenDraw> Draws() const { return ScreenDraws(m_driver->Device()); }
+    int MenuSounds() const { return g_gameAssets.soundPlays.menu; }
+
+    // From the opening logo to the main menu.
+    void SkipIntro() { Press(DIK_SPACE); }
+    // From the main menu into a match, with the options as they are.
+    void StartMatchFromMenu()
+    {
+        while (g_screens.selectedItem != kStartItem) Press(DIK_UP);
+        Press(DIK_RETURN);
+    }
+
+private:
+    GameDataFolder m_data;
+    std::unique_ptr<TestDriver> m_driver;
+};
+
+}  // namespace screenstest

@@ -1,0 +1,147 @@
+// Every screen drawn for real (OpenGL under a private X server) on the
+// generated data and saved for looking at: the opening logo, the main menu,
+// help, credits, the status boxes over a round, the scoreboard, the winner
+// screen and the exit prompt.
+#include "screens/tests/ScreensFixtures.h"
+
+#include <fstream>
+#include <set>
+
+namespace screenstest {
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// A 24-bit bottom-up Windows bitmap of ARGB pixels given top row first.
+std::string Bmp(const std::vector<uint32_t>& pixels)
+{
+    const uint32_t rowBytes = kWidth * 3;
+    const uint32_t dataBytes = rowBytes * kHeight;
+    std::string file(54 + dataBytes, '\0');
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int b = 0; b < bytes; ++b) file[at + size_t(b)] = char((value >> (8 * b)) & 0xFF);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, 54 + dataBytes, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, kWidth, 4);
+    put(22, kHeight, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, dataBytes, 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            put(54 + size_t(kHeight - 1 - y) * rowBytes + size_t(x) * 3, pixels[size_t(y * kWidth + x)], 3);
+    return file;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!GameDataFolder::Generated()) GTEST_SKIP() << "no generated game data in " << FUSEWICK_GAME_DIR;
+        if (!m_display.Running()) GTEST_SKIP() << "Xvfb can't start";
+        m_driver = std::make_unique<TestDriver>(m_data.Path(), DeviceMode::OpenGL);
+        if (!g_pD3DDevice || g_pD3DDevice->IsHeadless()) GTEST_SKIP() << "no OpenGL device";
+        std::filesystem::create_directories(m_shots);
+    }
+    void TearDown() override { m_driver.reset(); }
+
+    void Frame(std::initializer_list<int> held = {}) { m_driver->Frame(held, kFrameMs); }
+    void Frames(int count) { m_driver->Frames(count, {}, kFrameMs); }
+    void Press(int key) { m_driver->Press(key, kFrameMs); }
+
+    // Saves the frame just drawn and checks that it shows a picture, not a blank screen.
+    std::vector<uint32_t> Shot(const std::string& name)
+    {
+        std::vector<uint32_t> pixels = g_pD3DDevice->ReadBackBuffer();
+        EXPECT_EQ(pixels.size(), size_t(kWidth * kHeight)) << name;
+        if (pixels.size() != size_t(kWidth * kHeight)) return pixels;
+        std::ofstream(m_shots / ("screens_" + name + ".bmp"), std::ios::binary) << Bmp(pixels);
+        std::set<uint32_t> colours;
+        for (size_t p = 0; p < pixels.size(); p += 7) colours.insert(pixels[p] & 0xFFFFFF);
+        EXPECT_GT(colours.size(), 20u) << name;
+        return pixels;
+    }
+
+    static constexpr double kFrameMs = 1000.0 / 30.0;
+    testsupport::XvfbServer m_display;
+    GameDataFolder m_data;
+    std::unique_ptr<TestDriver> m_driver;
+    std::filesystem::path m_shots = std::filesystem::path(FUSEWICK_BINARY_DIR) / "screenshots";
+};
+
+// The share of pure-ish red pixels in a rectangle.
+double RedShare(const std::vector<uint32_t>& pixels, int left, int top, int right, int bottom)
+{
+    int red = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint32_t p = pixels[size_t(y * kWidth + x)];
+            if (((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80) ++red;
+        }
+    return double(red) / double((right - left) * (bottom - top));
+}
+
+TEST_F(ScreenshotTest, MenuPages)
+{
+    Frames(30);  // a second into the opening: the logo at full brightness
+    Shot("opening_logo");
+    Press(DIK_SPACE);
+    Press(DIK_DOWN);
+    Press(DIK_DOWN);  // the wins needed, in red with its value
+    const std::vector<uint32_t> menu = Shot("main_menu");
+    if (menu.size() == size_t(kWidth * kHeight)) {
+        EXPECT_GT(RedShare(menu, 263, 306, 490, 342), 0.05);  // the selected caption
+        EXPECT_LT(RedShare(menu, 263, 222, 490, 258), 0.01);  // the start item, white
+    }
+    Press(DIK_DOWN);
+    Press(DIK_DOWN);
+    Press(DIK_RETURN);
+    Frame();
+    Shot("help");
+    Press(DIK_RETURN);
+    Press(DIK_DOWN);
+    Press(DIK_RETURN);
+    Frame();
+    Shot("credits");
+}
+
+TEST_F(ScreenshotTest, ScreensOverAMatch)
+{
+    Press(DIK_SPACE);
+    g_screens.bonusOption = 3;
+    Press(DIK_RETURN);
+    ASSERT_EQ(g_screens.inMenu, 0);
+    // Both players drop a bomb each and walk away from it.
+    Frame({DIK_RCONTROL, DIK_LCONTROL});
+    for (int i = 0; i < 20; ++i) Frame({DIK_DOWN, DIK_W});
+    Shot("status_over_a_round");
+
+    Press(DIK_ESCAPE);
+    Frames(2);
+    Shot("exit_prompt");
+    Press(DIK_ESCAPE);
+
+    g_screens.roundWins = {1, 1};
+    g_gameWorld.blasts[0] = {g_gameWorld.players[0].position, 0.0f, true};
+    Frame();
+    ASSERT_EQ(g_screens.roundOver, 1);
+    Frames(25);
+    Shot("scoreboard_fading_in");
+    while (g_screens.roundEndTimer < 1.0f) Frame();
+    Frame();
+    Shot("scoreboard");
+
+    g_screens.roundWins = {1, 3};
+    Press(DIK_RETURN);
+    ASSERT_EQ(g_screens.matchOver, 1);
+    Frame();
+    Shot("winner");
+}
+
+}  // namespace
+}  // namespace screenstest
