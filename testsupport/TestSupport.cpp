@@ -91,7 +91,7 @@ std::vector<DeviceCall> HeadlessDevice::CallsNamed(const std::string& name) cons
     return out;
 }
 
-XvfbServer::XvfbServer()
+XvfbServer::XvfbServer(const char* screen)
 {
     if (const char* previous = std::getenv("DISPLAY")) {
         m_hadDisplay = true;
@@ -107,7 +107,7 @@ XvfbServer::XvfbServer()
         const pid_t pid = fork();
         if (pid == 0) {
             const std::string name = std::string(1, ':') + number;
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
