@@ -145,6 +145,12 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // A sanitized game runs several times slower than a player's, so the
+        // timed key holds of a whole match say nothing there; the sanitized
+        // start-ups of the robustness tests run the real game instead.
+        GTEST_SKIP() << "the player's-eye match runs on the normal build";
+#endif
         if (!std::filesystem::exists(std::filesystem::path(FUSEWICK_GAME_DIR) / "models/scene.geo"))
             GTEST_SKIP() << "no generated game data in " << FUSEWICK_GAME_DIR;
         ASSERT_EQ(RunCommand({"sh", "-c", "command -v xdotool import convert >/dev/null"}), 0)
