@@ -717,7 +717,8 @@ void GlBackend::UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& textu
     // The levels are made here rather than by glGenerateMipmap, which a
     // software renderer runs as one draw per level, with shaders of its own
     // to build first: a start-up cost many times that of the arithmetic.
-    MipLevel level{texture.m_width, texture.m_height, texture.m_texels};
+    MipLevel level{texture.m_width, texture.m_height, std::move(texture.m_texels)};
+    texture.m_texels = {};  // GL holds them now
     const GLint levelsAsked = GLint(std::max<UINT>(texture.m_levels, 1));
     GLint lastLevel = 0;
     for (;; ++lastLevel) {

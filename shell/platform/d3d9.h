@@ -182,15 +182,16 @@ class ID3DXFont;
 struct PlatformFont;
 struct GlContext;
 
-// A 2D texture: 32-bit ARGB texels, kept in memory so that tests can look at
-// them (and so that the GL side can upload them once).
+// A 2D texture of 32-bit ARGB texels. The recording (headless) device keeps
+// them in memory for tests to look at; the OpenGL device hands them to GL
+// when the texture is created and keeps none.
 class IDirect3DTexture9 {
 public:
     ULONG Release();
     UINT Width() const { return m_width; }
     UINT Height() const { return m_height; }
     UINT LevelCount() const { return m_levels; }
-    // Row by row from the top, ARGB (alpha in the top byte).
+    // Row by row from the top, ARGB (alpha in the top byte); empty on the OpenGL device.
     const std::vector<uint32_t>& Texels() const { return m_texels; }
 
 private:
