@@ -21,6 +21,8 @@ constexpr const char* kFlameTextures[] = {
     "textures/boom_1.jpg", "textures/boom_2.jpg", "textures/boom_3.jpg", "textures/boom_4.jpg",
     "textures/boom_5.jpg", "textures/boom_6.jpg", "textures/boom_7.jpg", "textures/boom_8.jpg"};
 constexpr const char* kSparkTextures[] = {"textures/particleBomb.bmp"};
+
+// The sound effects, loaded in this order.
 struct EffectFile {
     Sound GameAssets::*sound;
     const char* path;
@@ -31,6 +33,7 @@ constexpr EffectFile kEffectFiles[] = {
     {&GameAssets::bonusSound, "sounds/bonus.wav"},
     {&GameAssets::menuSound, "sounds/menu.wav"},
 };
+
 constexpr int kPlayerKeyframes = 50;
 constexpr int kSparkCapacity = 2500;
 constexpr int kFlameCapacity = 500;

@@ -105,8 +105,9 @@ public:
     // Players.
     // Keys, movement, bomb key, bonus pick-up and drawing of player i.
     void UpdatePlayer(int i);
-    // Turns player i to `heading` and takes one step, a slide, or nothing,
-    // as the two probe points ahead of it decide.
+    // Turns player i to `heading` and walks the frame's distance in steps of
+    // at most 2 units, each a step forward, a slide, or nothing, as the two
+    // probe points ahead of it decide.
     void MovePlayer(int i, float heading);
     // A block, the outside of the arena, or a bomb that blocks player i.
     bool IsBlocked(Vector3 point, int i) const;

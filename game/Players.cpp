@@ -9,6 +9,8 @@
 #include "shell/FrameClock.h"
 #include "shell/Input.h"
 
+#include <cmath>
+
 namespace {
 
 // Headings in radians, with the decimal constants the figures have always
@@ -22,6 +24,11 @@ constexpr float kSideAngle = 1.57f;     // from the heading to a probe's side an
 constexpr float kProbeReach = 5.3f;      // world units ahead of the centre
 constexpr float kProbeHalfWidth = 4.0f;  // world units to each side of the centre line
 constexpr float kSlideFactor = 1.75f;    // sideways speed of a slide, times the walking speed
+// The longest step taken between two probe tests, world units: shorter than
+// the probe's reach beyond a cell's edge, so that a long frame walks in
+// several steps instead of jumping into a block or out of the arena. At
+// 30 frames per second even the fastest player (1.62) takes one step.
+constexpr float kMaxStep = 2.0f;
 
 // Animation advance per 1/30 s, times the walking speed.
 constexpr float kWalkAnimationRate = 1.4f;
@@ -89,22 +96,26 @@ void GameWorld::UpdatePlayer(int i)
 }
 
 // Only the probe points are tested, never the destination: a slide moves the
-// figure sideways until the blocked probe comes free, and the next frame's
-// step goes forward.
+// figure sideways until the blocked probe comes free, and the next step goes
+// forward. A frame's walk is cut into steps of at most kMaxStep, each tested.
 void GameWorld::MovePlayer(int i, float heading)
 {
     Player& player = players[static_cast<size_t>(i)];
     player.heading = heading;
-    const bool blockedA = IsBlocked(Probe(player.position, heading, kSideAngle), i);
-    const bool blockedB = IsBlocked(Probe(player.position, heading, -kSideAngle), i);
-    if (blockedA && blockedB) return;
+    const float walk = g_frameClock.PerFrame(player.speed);
     const float slide = g_frameClock.PerFrame(player.speed * kSlideFactor);
-    if (blockedA)
-        MoveAlong(player.position, heading - kSideAngle, slide);
-    else if (blockedB)
-        MoveAlong(player.position, heading + kSideAngle, slide);
-    else
-        MoveAlong(player.position, heading, g_frameClock.PerFrame(player.speed));
+    const int steps = walk > kMaxStep ? static_cast<int>(std::ceil(walk / kMaxStep)) : 1;
+    for (int step = 0; step < steps; ++step) {
+        const bool blockedA = IsBlocked(Probe(player.position, heading, kSideAngle), i);
+        const bool blockedB = IsBlocked(Probe(player.position, heading, -kSideAngle), i);
+        if (blockedA && blockedB) return;
+        if (blockedA)
+            MoveAlong(player.position, heading - kSideAngle, slide / static_cast<float>(steps));
+        else if (blockedB)
+            MoveAlong(player.position, heading + kSideAngle, slide / static_cast<float>(steps));
+        else
+            MoveAlong(player.position, heading, walk / static_cast<float>(steps));
+    }
 }
 
 bool GameWorld::IsBlocked(Vector3 point, int i) const

@@ -280,6 +280,7 @@ void Model::InitAse(int frameCount, const char* path)
         LogFormat("  chyba: pocet snimkov %d", frameCount);
         return;
     }
+    if (*faces == 0) LogRefused(path, "ziadne trojuholniky");
     AllocateFrames(frameCount, *faces);
     CreateVertexBuffer();
 }

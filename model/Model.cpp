@@ -2,7 +2,7 @@
 // gets, the vertex buffer, the texture, the material and release.
 #include "model/Model.h"
 
-#include "model/BoxBounds.h"
+#include "math/BoxBounds.h"
 #include "model/ModelFile.h"
 #include "model/Normals.h"
 

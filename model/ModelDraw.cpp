@@ -2,7 +2,7 @@
 // bounding sphere against the camera, and stream it into the vertex buffer.
 #include "model/Model.h"
 
-#include "model/BoxBounds.h"
+#include "math/BoxBounds.h"
 
 #include "math/MathUtil.h"
 #include "scene/Camera.h"

@@ -1,5 +1,6 @@
 #include "scene/Octree.h"
 
+#include "math/BoxBounds.h"
 #include "math/Geometry.h"
 
 #include <algorithm>
@@ -53,17 +54,10 @@ struct OctreeBuilder {
 // 10000 on an axis keeps 10000 as its bound there.
 void SetRootCube(OctreeNode& root, std::span<const SceneFace> faces)
 {
-    Vector3 lo{10000.0f, 10000.0f, 10000.0f};
-    Vector3 hi{-10000.0f, -10000.0f, -10000.0f};
+    BoxBounds bounds;
     for (const SceneFace& face : faces)
-        for (const Vector3& p : face.position) {
-            if (p.x < lo.x) lo.x = p.x;
-            if (p.y < lo.y) lo.y = p.y;
-            if (p.z < lo.z) lo.z = p.z;
-            if (p.x > hi.x) hi.x = p.x;
-            if (p.y > hi.y) hi.y = p.y;
-            if (p.z > hi.z) hi.z = p.z;
-        }
+        for (const Vector3& p : face.position) bounds.Add(p);
+    const Vector3 lo = bounds.lo, hi = bounds.hi;
     const Vector3 center{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
     const float h = std::max({hi.x - center.x, hi.y - center.y, hi.z - center.z});
     root.min = {center.x - h, center.y - h, center.z - h};

@@ -73,7 +73,6 @@ constexpr LONG kBottomLineTop = 580;
 void SetGrey(ScreenPanel& panel, float level) { panel.color.r = panel.color.g = panel.color.b = level; }
 
 bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
-void PlayMenuSound() { g_gameAssets.PlayMenuSound(); }
 }  // namespace
 
 void Screens::RunMenu()
@@ -134,22 +133,22 @@ void Screens::ReadMainMenuKeys()
 {
     if (Pressed(DIK_DOWN)) {
         selectedItem = selectedItem >= kMenuItemCount - 1 ? 0 : selectedItem + 1;
-        PlayMenuSound();
+        g_gameAssets.PlayMenuSound();
     }
     if (Pressed(DIK_UP)) {
         selectedItem = selectedItem <= 0 ? kMenuItemCount - 1 : selectedItem - 1;
-        PlayMenuSound();
+        g_gameAssets.PlayMenuSound();
     }
     if (Pressed(DIK_RIGHT)) {
-        PlayMenuSound();
+        g_gameAssets.PlayMenuSound();
         ChangeOption(+1);
     }
     if (Pressed(DIK_LEFT)) {
-        PlayMenuSound();
+        g_gameAssets.PlayMenuSound();
         ChangeOption(-1);
     }
     if (!Pressed(DIK_RETURN)) return;
-    PlayMenuSound();
+    g_gameAssets.PlayMenuSound();
     switch (selectedItem) {
     case kStartItem: StartMatch(); break;
     case kHelpItem:
@@ -217,7 +216,7 @@ void Screens::ReturnToMainMenuOnReturn(uint8_t& pageFlag)
     if (!Pressed(DIK_RETURN)) return;
     pageFlag = 0;
     inMainMenu = 1;
-    PlayMenuSound();
+    g_gameAssets.PlayMenuSound();
 }
 
 void Screens::DrawLogos()

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,37 +100,38 @@ XvfbServer::XvfbServer(const char* screen)
         m_hadDisplay = true;
         m_previousDisplay = previous;
     }
-    // Find a display number whose lock file is free, and let Xvfb tell us when it is ready
-    // through -displayfd would need a pipe; polling the socket is simpler.
-    for (int display = 90 + (getpid() % 400); display < 1000; ++display) {
-        const std::string number = std::to_string(display);
-        const std::filesystem::path lock = std::filesystem::path("/tmp") / (".X" + number + "-lock");
-        const std::filesystem::path socket = std::filesystem::path("/tmp/.X11-unix") / ("X" + number);
-        if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const std::string name = std::string(1, ':') + number;
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (pid < 0) return;
-        for (int waited = 0; waited < 100; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (std::filesystem::exists(socket)) {
-                m_pid = pid;
-                m_display = display;
-                setenv("DISPLAY", Display().c_str(), 1);
-                return;
-            }
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) break;  // it exited: try the next number
-        }
-        if (m_pid < 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+    // Xvfb picks a free display number itself (-displayfd), so that tests
+    // running side by side never share one, and writes it to the pipe once
+    // it accepts connections.
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that was killed
+        // Quiet: it reports every display number it finds taken on its way to a free one.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        const int writeEnd = dup(ready[1]);  // without O_CLOEXEC
+        const std::string fd = std::to_string(writeEnd);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
     }
+    close(ready[1]);
+    std::string number;
+    pollfd readable{ready[0], POLLIN, 0};
+    constexpr int kStartLimitMs = 10000;
+    for (char c = 0; poll(&readable, 1, kStartLimitMs) == 1 && read(ready[0], &c, 1) == 1 && c != '\n';) number += c;
+    close(ready[0]);
+    if (pid < 0) return;
+    if (number.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return;
+    }
+    m_pid = pid;
+    m_display = std::stoi(number);
+    setenv("DISPLAY", Display().c_str(), 1);
 }
 
 std::string XvfbServer::Display() const

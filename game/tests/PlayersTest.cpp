@@ -82,6 +82,28 @@ TEST_F(PlayersTest, StopsBeforeABlockOnceItsProbesReachIt)
     EXPECT_GT(last, 9.69f);  // the step that reaches past 9.7 is still taken
 }
 
+// A 250 ms frame walks 6.15 units, further than a probe reaches past a
+// cell's edge: it is walked in steps, each tested, so it covers the whole
+// distance in the open but stops at a block or the arena's edge.
+TEST_F(PlayersTest, ALongFrameWalksInTestedSteps)
+{
+    constexpr double kLongFrameMs = 250.0;
+    const float longStep = kStep * 7.5f;
+    round.Setup(LevelText({{1, 2, '0'}}));  // a solid block at (10, 0, 20)
+    round.Measure(kLongFrameMs);
+    PlayerAt(0, {60, 0, 60});
+    round.Frame({DIK_DOWN}, kLongFrameMs);
+    EXPECT_NEAR(First().position.z, 60.0f + longStep, 1e-3);
+
+    PlayerAt(0, {10, 0, 3});
+    PlayerAt(1, {60, 0, 101});
+    round.Frames(10, {DIK_DOWN, DIK_S}, kLongFrameMs);
+    EXPECT_LT(First().position.z, 15.0f) << "the block's square begins at 15";
+    EXPECT_GT(First().position.z, 9.7f - 2.0f);
+    EXPECT_LE(g_gameWorld.players[1].position.z, 125.0f);
+    EXPECT_GT(g_gameWorld.players[1].position.z, 119.7f - 2.0f);
+}
+
 TEST_F(PlayersTest, SlidesRoundACornerThenWalksOn)
 {
     StartRound(LevelText({{2, 1, '0'}}));  // a solid block at (20, 0, 10); (10, 0, 10) free

@@ -120,6 +120,9 @@ TEST_F(ScreenshotTest, ScreensOverAMatch)
     Frame({DIK_RCONTROL, DIK_LCONTROL});
     for (int i = 0; i < 20; ++i) Frame({DIK_DOWN, DIK_W});
     Shot("status_over_a_round");
+    Press(DIK_7);  // the low camera, with the sky behind the camera hint
+    Shot("status_low_camera");
+    Press(DIK_1);
 
     Press(DIK_ESCAPE);
     Frames(2);

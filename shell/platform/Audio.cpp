@@ -4,6 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -44,6 +47,39 @@ void PostMix(void*, Uint8* stream, int bytes)
     if (!g_postMixHook) return;
     const auto* samples = reinterpret_cast<const int16_t*>(stream);
     g_postMixHook(g_postMixUser, std::span(samples, static_cast<size_t>(bytes) / sizeof(int16_t)));
+}
+
+uint32_t BigEndian32(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// An MP3 carries its length only in the Xing or Info tag that encoders such
+// as LAME put in its first frame: when the tag counts more bytes than the
+// stream holds, the file was cut short. Files without the tag can't tell.
+bool IsCutShortMp3(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t kId3HeaderLength = 10;
+    size_t frame = 0;  // after an ID3v2 tag: "ID3", version, flags, then a 28-bit size
+    if (bytes.size() >= kId3HeaderLength && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3')
+        frame = kId3HeaderLength + (size_t(bytes[6] & 0x7F) << 21 | size_t(bytes[7] & 0x7F) << 14 |
+                                    size_t(bytes[8] & 0x7F) << 7 | size_t(bytes[9] & 0x7F));
+    // The tag follows the frame header and its side information: 4 + 9 to 32 bytes.
+    constexpr size_t kTagSearchLength = 48;
+    for (size_t at = frame; at + 16 <= bytes.size() && at < frame + kTagSearchLength; ++at) {
+        const bool tag = std::equal(bytes.begin() + at, bytes.begin() + at + 4, "Xing") ||
+                         std::equal(bytes.begin() + at, bytes.begin() + at + 4, "Info");
+        if (!tag) continue;
+        const uint32_t flags = BigEndian32(&bytes[at + 4]);
+        constexpr uint32_t kFramesField = 1, kBytesField = 2;
+        if (!(flags & kBytesField)) return false;
+        const size_t bytesAt = at + 8 + ((flags & kFramesField) ? 4 : 0);
+        return bytesAt + 4 <= bytes.size() && BigEndian32(&bytes[bytesAt]) > bytes.size() - frame;
+    }
+    return false;
 }
 
 template <typename T>
@@ -144,6 +180,9 @@ std::unique_ptr<AudioLoader> AudioLoader::Create()
 std::unique_ptr<AudioClip> AudioLoader::LoadWav(const char* path) const
 {
     if (!g_open || !path) return nullptr;
+    // A file whose samples stop before its data chunk says is cut short: refuse it
+    // rather than play part of it (SDL would drop the missing end silently).
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     Mix_Chunk* chunk = Mix_LoadWAV(path);
     if (!chunk) return nullptr;
     return std::unique_ptr<AudioClip>(new AudioClip(chunk));
@@ -203,7 +242,7 @@ void AudioTrack::Free()
 bool AudioTrack::Open(const char* path)
 {
     Free();
-    if (!g_open || !path) return false;
+    if (!g_open || !path || IsCutShortMp3(path)) return false;
     m_music = Mix_LoadMUS(path);
     return m_music != nullptr;
 }

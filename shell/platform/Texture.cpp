@@ -5,12 +5,29 @@
 
 #include <algorithm>
 #include <bit>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
+// A JPEG whose data stops before its end-of-image marker (FF D9) was cut
+// short: SDL2_image would fill the missing rows with grey and say nothing.
+// The marker comes after the first start-of-scan marker (FF DA); the coded
+// data between never holds FF D9, since it escapes every FF byte.
+bool IsCutShortJpeg(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xD8") != 0) return false;
+    const size_t scan = bytes.find("\xFF\xDA");
+    return scan == std::string::npos || bytes.find("\xFF\xD9", scan) == std::string::npos;
+}
+
 // Decodes any image SDL2_image reads into ARGB texels, row 0 at the top.
 // 32-bit BMPs that carry an alpha mask keep their alpha.
 bool DecodeImage(const char* path, UINT& width, UINT& height, std::vector<uint32_t>& texels)
 {
+    if (IsCutShortJpeg(path)) return false;
     SDL_Surface* loaded = IMG_Load(path);
     if (!loaded) return false;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);

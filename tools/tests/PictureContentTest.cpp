@@ -90,6 +90,17 @@ TEST(PictureContent, StatusBoxesLeaveALightFieldUnderEachNumber)
     EXPECT_GT(second.r, second.b + 30) << "the second player is red";
 }
 
+TEST(PictureContent, BackgroundIsLightUnderTheCameraHint)
+{
+    // The status display writes its 48-character camera hint in black
+    // 13-pixel glyphs from (168, 10), 9.75 pixels apart, over the background;
+    // the last glyph's ink ends 10 pixels after its start.
+    const Texels background = Load("textures/background.jpg", 0);
+    ASSERT_TRUE(background.loaded);
+    for (int y = 10; y < 28; ++y)
+        for (int x = 168; x < 168 + 47 * 9.75 + 10; ++x) EXPECT_GE(Luma(background.At(x, y)), 120.0) << x << "," << y;
+}
+
 Rect ToTexels(const names::UvRect& uv)
 {
     return {int(uv.u0 * 256), int(uv.v0 * 256), int(uv.u1 * 256), int(uv.v1 * 256)};

@@ -38,14 +38,14 @@ TEST(StartUp, LogsGraphicsInputSoundScreensSceneBackgroundThenGameAssetsAfterThe
     EXPECT_EQ(lines[26], "   Acquire mys");
     EXPECT_EQ(lines[27], "Inicializujem Zvuk");
     // The working folder is empty: each load fails and start-up goes on.
-    const auto screensStart = std::find(lines.begin(), lines.end(), "Vytvaram 2D Panel NumFrames: 1");
+    const auto screensStart = std::find(lines.begin(), lines.end(), "  AddFrame: 0 textures/menu/logotessly.jpg");
     const auto screensEnd = std::find(lines.begin(), lines.end(), "  Font: textures/font.bmp");
-    const auto octree = std::find(lines.begin(), lines.end(), "Vytvaram OCTree");
-    EXPECT_LT(screensStart, screensEnd);
-    EXPECT_LT(screensEnd, octree);
+    const auto scene = std::find(lines.begin(), lines.end(), "Vytvaram OCTree");
     const auto background = std::find(lines.begin(), lines.end(), "  AddFrame: 0 textures/background.jpg");
     const auto firstModel = std::find(lines.begin(), lines.end(), "Inicializujem ASE model");
-    EXPECT_LT(octree, background);
+    EXPECT_LT(lines.begin() + 27, screensStart);
+    EXPECT_LT(screensEnd, scene);
+    EXPECT_LT(scene, background);
     EXPECT_LT(background, firstModel);
     EXPECT_NE(firstModel, lines.end());
 }

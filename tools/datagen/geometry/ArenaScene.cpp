@@ -3,7 +3,6 @@
 #include "tools/datagen/Names.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
 
@@ -51,6 +50,7 @@ enum GroupIndex : int {
     kEmberGroup,
     kGlowGroup,
     kGrateGroup,
+    kCopingGroup,
     kGroupCount
 };
 
@@ -88,6 +88,11 @@ SceneDescription EmptyGroups()
     glow.textures = {names::kGlow};
     glow.blendMode = 2;
     glow.noCollision = 1;
+    // The walls' iron coping is seen from above by every camera: without a
+    // specular highlight, so that it stays dark iron instead of shining white.
+    SceneGroup& coping = scene.groups[kCopingGroup];
+    coping.textures = {names::kIron};
+    coping.materialKind = 1;
     SceneGroup& grate = scene.groups[kGrateGroup];
     grate.textures = {names::kGrate};
     grate.blendMode = 1;
@@ -130,7 +135,7 @@ void AddArenaBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces 
 void AddBorderWall(SceneDescription& scene)
 {
     Mesh& wall = Faces(scene, kWallGroup);
-    Mesh& iron = Faces(scene, kIronGroup);
+    Mesh& iron = Faces(scene, kCopingGroup);
     const float lo = kArenaMin - kWallThickness, hi = kArenaMax + kWallThickness;
     constexpr float kTile = 0.1f;  // one picture of stones per 10 units
     BoxFaces toFront = kNoFaces, toBack = kNoFaces, toLeft = kNoFaces, toRight = kNoFaces;
@@ -306,20 +311,6 @@ void AddStands(SceneDescription& scene)
     }
 }
 
-// Deterministic pseudo-random numbers for the crate stacks (a fixed seed).
-class Random {
-public:
-    explicit Random(uint32_t seed) : m_state(seed) {}
-    float Next()  // 0 .. 1
-    {
-        m_state = m_state * 1664525u + 1013904223u;
-        return float(m_state >> 8) / float(1u << 24);
-    }
-
-private:
-    uint32_t m_state;
-};
-
 // Racks of firework mortars: iron tubes standing in a wooden sled.
 void AddMortarRack(SceneDescription& scene, Vec3 foot)
 {
@@ -338,29 +329,48 @@ void AddMortarRack(SceneDescription& scene, Vec3 foot)
         }
 }
 
-// Stacks of fireworks crates and mortar racks in the two yards beside the
-// arena; the near ones low.
-void AddCrates(SceneDescription& scene)
+// A stack of fireworks crates against a hall's front at x = wallX, standing
+// out toward `facing` (+1: +x): `columns` crates side by side along z round
+// `z`, each level one crate shorter than the one below.
+void AddCrateStack(SceneDescription& scene, float wallX, float facing, float z, int columns)
 {
-    Random random(20261218u);
-    const auto stack = [&](float x, float z, int levels) {
-        float y = kDeck;
-        for (int level = 0; level < levels; ++level) {
-            const float size = 5.0f + 3.0f * random.Next();
-            const float dx = (random.Next() - 0.5f) * 1.5f, dz = (random.Next() - 0.5f) * 1.5f;
-            AddBox(Faces(scene, kWoodGroup), {x + dx - size / 2.0f, y, z + dz - size / 2.0f},
-                   {x + dx + size / 2.0f, y + size * 0.8f, z + dz + size / 2.0f}, 1.0f / size, {.bottom = false});
-            y += size * 0.8f;
+    constexpr float kCrate = 6.0f;
+    const float x0 = std::min(wallX, wallX + facing * kCrate), x1 = std::max(wallX, wallX + facing * kCrate);
+    for (int level = 0; level < columns; ++level) {
+        const int count = columns - level;
+        const float y0 = kDeck + kCrate * float(level);
+        for (int i = 0; i < count; ++i) {
+            const float z0 = z - kCrate * float(count) / 2.0f + kCrate * float(i);
+            AddBox(Faces(scene, kWoodGroup), {x0, y0, z0}, {x1, y0 + kCrate, z0 + kCrate}, 1.0f / kCrate,
+                   {.bottom = false});
         }
-    };
-    AddMortarRack(scene, {-38.0f, kDeck, 42.0f});
-    AddMortarRack(scene, {-52.0f, kDeck, 100.0f});
-    AddMortarRack(scene, {160.0f, kDeck, 30.0f});
-    for (float z = -50.0f; z <= 150.0f; z += 25.0f) {
-        const int levels = z > 100.0f ? 1 : 1 + int(random.Next() * 3.0f);
-        stack(-40.0f - 12.0f * random.Next(), z + 6.0f * random.Next(), levels);
-        stack(-62.0f - 8.0f * random.Next(), z + 6.0f * random.Next(), levels + 1);
-        stack(157.0f + 10.0f * random.Next(), z + 6.0f * random.Next(), levels);
+    }
+}
+
+// A lamp post: an iron pole with a brass lamp head and its glow.
+void AddLampPost(SceneDescription& scene, Vec3 foot, float height)
+{
+    AddCylinder(Faces(scene, kIronRoundGroup), Translated(foot), 0.7f, 0.0f, height, 8, Wrap(1.0f, height / 10.0f),
+                {.bottom = false, .top = false});
+    AddCylinder(Faces(scene, kBrassRoundGroup), Translated({foot.x, foot.y + height, foot.z}), 1.3f, 0.0f, 1.8f, 8,
+                Wrap(1.0f, 0.3f), {.bottom = false});
+    AddGlow(scene, {foot.x, foot.y + height + 1.0f, foot.z - 1.0f}, 6.0f);
+}
+
+// The two yards beside the arena, laid out as a working floor: crates
+// stacked against the side halls between their furnace mouths, racks of
+// mortars in a row down each yard, and lamp posts along the yards' middle.
+void AddYards(SceneDescription& scene)
+{
+    for (const float z : {-45.0f, 45.0f, 120.0f}) {
+        AddCrateStack(scene, kDeckArea.x0, 1.0f, z, z > 100.0f ? 2 : 3);
+        AddCrateStack(scene, kDeckArea.x1, -1.0f, z, z > 100.0f ? 2 : 3);
+    }
+    for (const float z : {20.0f, 45.0f, 70.0f, 95.0f}) AddMortarRack(scene, {-48.0f, kDeck, z});
+    for (const float z : {30.0f, 60.0f}) AddMortarRack(scene, {162.0f, kDeck, z});
+    for (const float z : {-10.0f, 130.0f}) {
+        AddLampPost(scene, {-40.0f, kDeck, z}, 24.0f);
+        AddLampPost(scene, {160.0f, kDeck, z}, 24.0f);
     }
 }
 
@@ -437,7 +447,7 @@ SceneDescription ArenaScene()
     AddEmberChannel(scene);
     AddPipes(scene);
     AddStands(scene);
-    AddCrates(scene);
+    AddYards(scene);
     AddHalls(scene);
     return scene;
 }

@@ -21,9 +21,11 @@ Mesh BombModel()
 {
     Mesh mesh;
     const Vec3 centre = {0.0f, kBombRadius, 0.0f};
-    AddSphere(mesh, Scaled(centre, {kBombRadius, kBombRadius, kBombRadius}), 20, 14, [](float around, float along) {
-        return Uv{around, 1.0f - along};
-    });
+    // The shell is black iron all over: its latitudes take the picture's rows
+    // between the cap band and the fuse strip, so the brass stays on the collar.
+    const float shellTop = names::bomb::kCapBandV + 0.02f, shellBottom = names::bomb::kFuse.v0 - 0.02f;
+    AddSphere(mesh, Scaled(centre, {kBombRadius, kBombRadius, kBombRadius}), 20, 14,
+              [=](float around, float along) { return Uv{around, shellTop + (shellBottom - shellTop) * (1.0f - along)}; });
 
     // The cap: a brass collar rising out of the shell, painted by the top band.
     const float capBase = kBombRadius + std::sqrt(kBombRadius * kBombRadius - kCapRadius * kCapRadius) - 0.3f;

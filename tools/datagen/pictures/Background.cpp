@@ -110,6 +110,25 @@ void PaintSkyline(Canvas& canvas)
     }
 }
 
+// A brass plaque across the top, behind the camera hint that the status
+// display writes in black 13-pixel glyphs from (168, 10): pale brushed brass
+// with a darker rim and a rivet at each end, light enough for black text.
+void PaintHintPlaque(Canvas& canvas)
+{
+    const Point centre{404.0f, 18.0f};
+    constexpr float kHalfWidth = 250.0f, kHalfHeight = 13.0f;
+    Fill(canvas, Box(centre, kHalfWidth + 2.0f, kHalfHeight + 2.0f, 5.0f), Hex(0x5a4020));
+    Fill(canvas, Box(centre, kHalfWidth, kHalfHeight, 4.0f), [&](Point p) {
+        const float brushed = Fractal(p.x * 0.2f, p.y * 3.0f, 40.0f, 0, 3, 730);
+        const float fromTop = (p.y - (centre.y - kHalfHeight)) / (2.0f * kHalfHeight);
+        return Mix(kBrassLight, kBrass, 0.2f + 0.35f * fromTop + 0.15f * brushed);
+    });
+    for (const float x : {centre.x - kHalfWidth + 7.0f, centre.x + kHalfWidth - 7.0f}) {
+        Fill(canvas, Circle({x, centre.y}, 3.0f), Hex(0x6b4a22));
+        Fill(canvas, Circle({x - 0.6f, centre.y - 0.6f}, 1.6f), kBrassLight);
+    }
+}
+
 Canvas Background()
 {
     Canvas canvas(kWidth, kHeight);
@@ -124,6 +143,7 @@ Canvas Background()
     Fill(canvas, Box({kWidth * 0.5f, (ground + kHeight) * 0.5f}, kWidth * 0.5f, (kHeight - ground) * 0.5f), [&](Point p) {
         return Mix(Hex(0x1d1731), Hex(0x0f0d17), Smoothstep(ground, float(kHeight), p.y));
     });
+    PaintHintPlaque(canvas);
     return canvas;
 }
 }  // namespace

@@ -244,6 +244,9 @@ Canvas IronTop()
 // middle and two stencilled sparks, and the fuse cord in names::bomb::kFuse.
 Canvas Bomb()
 {
+    // The bomb's material (ambient 1, emissive 0.7) lifts a texel by about
+    // 1.7 on its lit top: the brass is painted that much darker.
+    constexpr float kBombGain = 0.6f;
     constexpr int kSize = 256;
     const float capEnd = names::bomb::kCapBandV * kSize;
     const float fuseTop = names::bomb::kFuse.v0 * kSize;
@@ -258,13 +261,13 @@ Canvas Bomb()
             float h = 0.0f;
             if (fy < capEnd) {
                 const float ring = DistanceToLine(fy, capEnd / 3.0f);
-                colour = Mix(kBrass, kBrassLight, 0.25f + 0.35f * grain);
-                colour = Scale(colour, 0.7f + 0.3f * Smoothstep(0.5f, 2.5f, ring));
+                colour = Mix(kBrass, kBrassLight, 0.1f + 0.25f * grain);
+                colour = Scale(colour, kBombGain * (0.7f + 0.3f * Smoothstep(0.5f, 2.5f, ring)));
                 h = 0.6f + 0.3f * Smoothstep(0.5f, 2.5f, ring);
             } else if (fy < fuseTop) {
-                colour = Mix(Hex(0x17181c), kIron, 0.4f + 0.9f * (grain - 0.5f));
+                colour = Mix(Hex(0x0b0c0e), Hex(0x1c1e22), 0.4f + 0.9f * (grain - 0.5f));
                 const float band = std::abs(fy - 128.0f);
-                if (band < 7.0f) colour = Mix(Hex(0x2c2f36), Hex(0x3d414b), grain);
+                if (band < 7.0f) colour = Mix(Hex(0x1f2126), Hex(0x2a2d33), grain);
                 h = band < 7.0f ? 0.5f : 0.2f;
                 // A dark seam where the cap sits on the shell.
                 colour = Scale(colour, 0.5f + 0.5f * Smoothstep(capEnd, capEnd + 5.0f, fy));

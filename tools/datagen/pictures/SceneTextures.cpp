@@ -14,6 +14,21 @@ namespace pictures {
 namespace {
 using namespace palette;
 
+// The scene's one light (diffuse 2 along (1.5, -1, 1.5)) with the matte
+// material's emissive 0.5 multiplies a texel by about 1.4 on a top face and
+// up to 1.8 on a face turned to the light. Each lit picture is painted that
+// much darker, so that what the player sees keeps the palette's slate, iron
+// and wood instead of washing out to white.
+constexpr float kOnTops = 0.7f;    // floor, roof, crates, stands and coping: seen mostly from above
+constexpr float kOnWalls = 0.58f;  // stone walls: their lit faces take the strongest light
+
+Canvas Darkened(Canvas canvas, float factor)
+{
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) canvas.Multiply(x, y, factor);
+    return canvas;
+}
+
 // Slate tiles, 2 x 2 over the picture (one tile per arena cell), with grout.
 Canvas Floor()
 {
@@ -281,7 +296,7 @@ Canvas Grate()
             const float rust = Fractal(float(x), float(y), 16.0f, 8, 3, 91);
             Rgba metal = Mix(kIron, kIronLight, 0.4f + 0.4f * height.At(x, y));
             metal = Mix(metal, Hex(0x6b3f25), Smoothstep(0.6f, 0.8f, rust) * 0.6f);
-            canvas.At(x, y) = Scale(metal, 0.75f + 0.45f * Relief(height, x, y, 3.0f, Edges::Wrap));
+            canvas.At(x, y) = Scale(metal, kOnTops * (0.75f + 0.45f * Relief(height, x, y, 3.0f, Edges::Wrap)));
         }
     }
     return canvas;
@@ -316,13 +331,13 @@ Canvas Ember(float phase)
 
 void AddSceneTextures(PictureList& pictures)
 {
-    pictures.push_back({names::kFloor, FileFormat::Jpeg, Floor()});
+    pictures.push_back({names::kFloor, FileFormat::Jpeg, Darkened(Floor(), kOnTops)});
     pictures.push_back({names::kDetail, FileFormat::Jpeg, Detail()});
-    pictures.push_back({names::kWall, FileFormat::Jpeg, Wall()});
-    pictures.push_back({names::kIron, FileFormat::Jpeg, Iron()});
-    pictures.push_back({names::kBrass, FileFormat::Jpeg, Brass()});
-    pictures.push_back({names::kRoof, FileFormat::Jpeg, Roof()});
-    pictures.push_back({names::kWood, FileFormat::Jpeg, Wood()});
+    pictures.push_back({names::kWall, FileFormat::Jpeg, Darkened(Wall(), kOnWalls)});
+    pictures.push_back({names::kIron, FileFormat::Jpeg, Darkened(Iron(), kOnTops)});
+    pictures.push_back({names::kBrass, FileFormat::Jpeg, Darkened(Brass(), kOnTops)});
+    pictures.push_back({names::kRoof, FileFormat::Jpeg, Darkened(Roof(), 0.85f)});
+    pictures.push_back({names::kWood, FileFormat::Jpeg, Darkened(Wood(), kOnTops)});
     pictures.push_back({names::kGlow, FileFormat::Jpeg, Glow()});
     pictures.push_back({names::kGrate, FileFormat::Bmp24, Grate()});
     for (size_t frame = 0; frame < names::kEmber.size(); ++frame) {

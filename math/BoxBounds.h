@@ -1,5 +1,5 @@
 #pragma once
-// The running box of the loaders and the draw: it starts at +-10000 and takes
+// The running box of the loaders, the draw and the octree: it starts at +-10000 and takes
 // a component only where a point lies strictly beyond it, so an axis whose
 // points all lie beyond 10000 keeps the start value there.
 #include "math/Types.h"

@@ -1,0 +1,269 @@
+#include "tests/robustness/ReaderRuns.h"
+
+#include "tests/robustness/WorldInvariants.h"
+
+#include "game/GameWorld.h"
+#include "math/MathUtil.h"
+#include "model/Model.h"
+#include "scene/Camera.h"
+#include "scene/Scene.h"
+#include "shell/FrameClock.h"
+#include "shell/Graphics.h"
+#include "shell/Input.h"
+#include "shell/Log.h"
+#include "shell/platform/win.h"
+#include "testsupport/TestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace robust {
+
+namespace {
+
+// Held for the whole process: the folder (removed when the process ends
+// normally) and the device.
+struct Process {
+    testsupport::TempDir folder;
+    testsupport::HeadlessDevice device;
+};
+
+Process& TheProcess()
+{
+    static Process process;
+    return process;
+}
+
+// One input's run: the working directory is the private folder while it lives
+// (the caller's own relative paths stay as they were), the log holds just its
+// banner, and the device's recorded calls are cleared.
+class InputRun {
+public:
+    InputRun() : m_inFolder(TheProcess().folder.Path())
+    {
+        g_graphicsSettings = FixedGraphicsSettings();
+        g_graphicsSettings.textureMipLevels = 8;
+        LogStart();
+        g_pD3DDevice->ClearCalls();
+    }
+
+    // Writes `bytes` to `path` below the folder, creating its folders.
+    void Write(const char* path, std::span<const uint8_t> bytes) const
+    {
+        const std::filesystem::path file = path;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // A refusal is never silent: the log has a line marked "chyba".
+    static bool LogReportsFailure()
+    {
+        std::ifstream in("log.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return log.find("chyba") != std::string::npos || log.find("CHYBA") != std::string::npos;
+    }
+
+private:
+    testsupport::ScopedWorkingDirectory m_inFolder;
+};
+
+// --- Scene ---
+
+constexpr size_t kFacesQueried = 16;
+
+Vector3 Centroid(const SceneFace& face)
+{
+    const Vector3* p = face.position;
+    return {(p[0].x + p[1].x + p[2].x) / 3, (p[0].y + p[1].y + p[2].y) / 3, (p[0].z + p[1].z + p[2].z) / 3};
+}
+
+// Short segments through the first faces along their normals (the way sparks
+// meet the scene), and long ones from one face's corner to another's.
+void QueryAroundFaces(Scene& scene)
+{
+    const size_t count = std::min(scene.faces.size(), kFacesQueried);
+    for (size_t i = 0; i < count; ++i) {
+        const SceneFace& face = scene.faces[i];
+        const Vector3 normal{face.plane.a, face.plane.b, face.plane.c};
+        const Vector3 middle = Centroid(face);
+        scene.SegmentQuery(Vec3Add(middle, Vec3Scale(normal, 2.0f)), Vec3Subtract(middle, Vec3Scale(normal, 2.0f)));
+        const SceneFace& other = scene.faces[scene.faces.size() - 1 - i];
+        scene.SegmentQuery(face.position[0], other.position[2]);
+    }
+    scene.SegmentQuery({-1000.0f, 5.0f, -1000.0f}, {1000.0f, 5.0f, 1000.0f});
+    scene.SegmentQuery({60.0f, 100.0f, 60.0f}, {60.0f, -100.0f, 60.0f});
+}
+
+void DrawTwoFrames(Scene& scene)
+{
+    g_camera.eye = {60.0f, 80.0f, -40.0f};
+    g_camera.target = {60.0f, 0.0f, 60.0f};
+    for (const float framesPerSecond : {50.0f, std::numeric_limits<float>::infinity()}) {
+        g_frameClock.framesPerSecond = framesPerSecond;
+        scene.DrawScene();
+    }
+}
+
+// --- Models ---
+
+// Every keyframe and `current` have faceCount slots, none filled beyond them;
+// a model left empty, or a keyframe left short, was reported in the log.
+std::string BrokenModelRule(const Model& model)
+{
+    if (model.frames.size() != size_t(model.frameCount)) return "frames and frameCount disagree";
+    if (model.current.faces.size() != size_t(model.faceCount)) return "the current frame has the wrong size";
+    bool complete = model.frameCount > 0 && model.faceCount > 0;
+    for (const ModelFrame& frame : model.frames) {
+        if (frame.faces.size() != size_t(model.faceCount) || frame.capacity != model.faceCount)
+            return "a keyframe has the wrong size";
+        if (frame.count < 0 || frame.count > frame.capacity) return "a keyframe is filled beyond its slots";
+        complete = complete && frame.count == frame.capacity;
+    }
+    if (!complete && !InputRun::LogReportsFailure()) return "an incomplete model without a chyba line in the log";
+    return {};
+}
+
+// Draws the model at the start of each keyframe and halfway to the next.
+void DrawEveryKeyframe(Model& model)
+{
+    model.cull = false;
+    for (int k = 0; k < model.frameCount; ++k)
+        for (const float blend : {0.0f, 0.5f}) {
+            model.frameTime = static_cast<float>(k) + blend;
+            model.Draw();
+        }
+}
+
+// --- Level ---
+
+// The same random seeds on every run: SetupLevel seeds with the clock.
+struct ScriptedClock {
+    ScriptedClock() { SetScriptedClock(true); }
+    ~ScriptedClock() { SetScriptedClock(false); }
+};
+
+struct LevelSettings {
+    int32_t bonusesPerKind;
+    int32_t wallCount;  // as the menu raises it: at least 3 x bonusesPerKind + 1
+};
+// The frames run on the last: the menu's defaults.
+constexpr LevelSettings kLevelSettings[] = {{0, 0}, {10, 31}, {10, 127}, {5, 65}};
+// 8 s of game time in frames of 250 ms, the longest the game expects.
+constexpr int kLevelFrames = 32;
+constexpr float kLevelFramesPerSecond = 4.0f;
+// 13 rows of 13 cells and a line end, less the last line end.
+constexpr size_t kWholeLevelLength = 13 * 14 - 1;
+
+void Hold(int32_t key) { g_input.keyDown[static_cast<size_t>(key)] = 1; }
+void Press(int32_t key)
+{
+    Hold(key);
+    g_input.keyPressed[static_cast<size_t>(key)] = 1;
+}
+
+// Player 0 walks a square and player 1 a zigzag; each drops a bomb now and then.
+void HoldKeys(int frame)
+{
+    g_input.keyDown.fill(0);
+    g_input.keyPressed.fill(0);
+    const Player& first = g_gameWorld.players[0];
+    const Player& second = g_gameWorld.players[1];
+    const int32_t firstWalk[] = {first.downKey, first.leftKey, first.upKey, first.rightKey};
+    const int32_t secondWalk[] = {second.upKey, second.rightKey};
+    Hold(firstWalk[(frame / 3) % 4]);
+    Hold(secondWalk[(frame / 2) % 2]);
+    if (frame % 5 == 0) Press(first.bombKey);
+    if (frame % 7 == 3) Press(second.bombKey);
+}
+
+}  // namespace
+
+std::string RunSceneInput(std::span<const uint8_t> bytes)
+{
+    constexpr const char* kPath = "models/scene.geo";
+    const InputRun run;
+    run.Write(kPath, bytes);
+    Scene& scene = g_scene;
+    std::string broken;
+    if (!scene.LoadScene(kPath)) {
+        if (!InputRun::LogReportsFailure()) broken = "a scene refused without a chyba line in the log";
+        if (!scene.faces.empty() || !scene.groups.empty()) broken = "a refused scene keeps faces or groups";
+    } else if (!scene.root) {
+        broken = "a loaded scene has no octree";
+    } else if (scene.faces.size() != size_t(scene.NumFaces)) {
+        broken = "faces and NumFaces disagree";
+    } else {
+        QueryAroundFaces(scene);
+        DrawTwoFrames(scene);
+    }
+    scene = Scene{};
+    return broken;
+}
+
+std::string RunAseInput(std::span<const uint8_t> bytes)
+{
+    constexpr const char* kFirstPath = "models/kockas.ase";
+    constexpr const char* kSecondPath = "models/kockav.ase";
+    const auto split = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+    const bool twoFiles = split != bytes.end();
+    const InputRun run;
+    run.Write(kFirstPath, {bytes.begin(), split});
+    if (twoFiles) run.Write(kSecondPath, {split + 1, bytes.end()});
+
+    Model model;
+    model.InitAse(twoFiles ? 2 : 1, kFirstPath);
+    model.LoadAseFrame(0, kFirstPath);
+    if (twoFiles) model.LoadAseFrame(1, kSecondPath);
+    const std::string broken = BrokenModelRule(model);
+    if (broken.empty()) DrawEveryKeyframe(model);
+    return broken;
+}
+
+std::string RunMd2Input(std::span<const uint8_t> bytes)
+{
+    constexpr const char* kPath = "models/player1.md2";
+    for (const int keyframes : {1, 2, 50}) {
+        const InputRun run;
+        run.Write(kPath, bytes);
+        Model model;
+        model.LoadMd2(kPath, keyframes);
+        const std::string broken = BrokenModelRule(model);
+        if (!broken.empty()) return std::to_string(keyframes) + " keyframes: " + broken;
+        DrawEveryKeyframe(model);
+    }
+    return {};
+}
+
+std::string RunLevelInput(std::span<const uint8_t> bytes)
+{
+    constexpr const char* kPath = "models/level.txt";
+    const InputRun run;
+    run.Write(kPath, bytes);
+    const ScriptedClock clock;
+    for (const LevelSettings& settings : kLevelSettings) {
+        g_gameWorld = GameWorld{};
+        g_gameWorld.bonusesPerKind = settings.bonusesPerKind;
+        g_gameWorld.wallCount = settings.wallCount;
+        g_gameWorld.winsNeeded = 3;
+        AdvanceScriptedClock(1.0);
+        g_gameWorld.SetupLevel();
+        if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty()) return "after a set-up: " + broken;
+    }
+    g_frameClock.framesPerSecond = kLevelFramesPerSecond;
+    for (int frame = 0; frame < kLevelFrames; ++frame) {
+        HoldKeys(frame);
+        g_gameWorld.UpdateWorld();
+        g_pD3DDevice->ClearCalls();  // the headless device records every call
+        if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty())
+            return "after frame " + std::to_string(frame) + ": " + broken;
+    }
+    if (bytes.size() < kWholeLevelLength && !InputRun::LogReportsFailure())
+        return "a short level file without a chyba line in the log";
+    return {};
+}
+
+}  // namespace robust

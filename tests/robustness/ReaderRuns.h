@@ -1,0 +1,40 @@
+#pragma once
+// One input through one of the game's file readers, the way the game uses the
+// file, followed by what the loaded result is used for (queries, drawing,
+// frames of play) and the checks that must hold whatever the bytes were. The
+// fuzz targets run every input they make through these; the regression test
+// replays the inputs kept in tests/robustness/inputs/<reader>/.
+//
+// The readers open their files by fixed paths and write log.txt into the
+// working directory, so each run works in a private folder (made once per
+// process under the temporary directory) with a headless device.
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace robust {
+
+// Each returns what went wrong, in words, or an empty string. A memory error
+// or undefined behaviour stops the process under the sanitizers instead.
+
+// "models/scene.geo": LoadScene (reading, checks, textures, vertex buffer,
+// smoothing, octree), segment queries through and around the faces, and two
+// drawn frames (20 ms and 0 ms, the animation timer's extremes).
+std::string RunSceneInput(std::span<const uint8_t> bytes);
+
+// ASE: the counting pass, then the keyframes. Bytes holding a zero byte are
+// two files: the text before it sizes the model and fills keyframe 0, the text
+// after it fills keyframe 1, as a second keyframe file would. Every keyframe
+// is then drawn.
+std::string RunAseInput(std::span<const uint8_t> bytes);
+
+// MD2: LoadMd2 with 1 keyframe (the bomb), 2 (the fewest that blend) and 50
+// (a player figure), each drawn at every keyframe and halfway to the next.
+std::string RunMd2Input(std::span<const uint8_t> bytes);
+
+// "models/level.txt": SetupLevel with the menu's extreme and default settings,
+// the last round then played for 8 s in frames of 250 ms with both players
+// walking and dropping bombs; the world checked after every set-up and frame.
+std::string RunLevelInput(std::span<const uint8_t> bytes);
+
+}  // namespace robust

@@ -1,0 +1,292 @@
+// The real game under a private X server with one data file removed, emptied
+// or cut to half its length, and once with every file whole: it starts, says
+// in log.txt what failed, plays a match for a few seconds of pressed keys,
+// and ends with exit code 0 when its window is asked to close. In the
+// sanitizer build the same runs also prove that nothing leaks.
+#include "tests/robustness/GameFolder.h"
+#include "tests/robustness/TestName.h"
+
+#include "shell/Window.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace robust {
+namespace {
+
+using namespace std::chrono_literals;
+
+#ifdef FUSEWICK_SANITIZED
+constexpr auto kStartLimit = 120s;  // the sanitized game loads its data several times slower
+#else
+constexpr auto kStartLimit = 30s;
+#endif
+
+bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& ready)
+{
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return ready();
+}
+
+// The game in its working folder, its output in game-output.txt there.
+class GameProcess {
+public:
+    explicit GameProcess(const std::filesystem::path& folder) : m_output(folder / "game-output.txt")
+    {
+        m_pid = fork();
+        if (m_pid != 0) return;
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that was killed
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        const int output = open(m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output >= 0) {
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+        }
+        unsetenv("SDL_VIDEODRIVER");  // the test's X server, not an offscreen surface
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("LP_NUM_THREADS", "0", 1);  // Mesa's software renderer on one core: many games run at once
+        execl(FUSEWICK_EXECUTABLE, FUSEWICK_EXECUTABLE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ~GameProcess()
+    {
+        if (m_pid > 0 && !m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool Started() const { return m_pid > 0; }
+    bool Running()
+    {
+        int status = 0;
+        if (!m_status && waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = status;
+        return !m_status;
+    }
+    // The wait status once the game has ended within `limit`; empty if it hasn't.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit)
+    {
+        WaitFor(limit, [this] { return !Running(); });
+        return m_status;
+    }
+    std::string Output() const { return ReadFile(m_output); }
+
+private:
+    std::filesystem::path m_output;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// The keyboard and the window manager's close request, as a player and the
+// desktop would send them. Keys go through xdotool (XTEST) to the window
+// under the pointer, which is the full-screen game.
+class Desktop {
+public:
+    Desktop() : m_display(XOpenDisplay(nullptr))
+    {
+        // The game creates and destroys windows while it starts: a window gone
+        // between listing and reading it is no reason to end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~Desktop()
+    {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool Connected() const { return m_display != nullptr; }
+
+    std::optional<Window> GameWindow()
+    {
+        const std::optional<Window> window = FindByTitle(DefaultRootWindow(m_display), kWindowTitle);
+        XSync(m_display, False);
+        return window;
+    }
+
+    static void Hold(const std::string& keys, std::chrono::milliseconds duration)
+    {
+        Run("keydown " + keys);
+        std::this_thread::sleep_for(duration);
+        Run("keyup " + keys);
+        std::this_thread::sleep_for(100ms);
+    }
+
+    // WM_DELETE_WINDOW, as a window manager sends it when the user closes the window.
+    void AskToClose(Window window)
+    {
+        XClientMessageEvent message{};
+        message.type = ClientMessage;
+        message.window = window;
+        message.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        message.format = 32;
+        message.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        message.data.l[1] = CurrentTime;
+        XEvent event{};
+        event.xclient = message;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+private:
+    static void Run(const std::string& arguments)
+    {
+        const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    std::optional<Window> FindByTitle(Window window, const char* title)
+    {
+        char* name = nullptr;
+        const bool match = XFetchName(m_display, window, &name) && name && std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match) return window;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, window, &root, &parent, &children, &count)) return std::nullopt;
+        std::optional<Window> found;
+        for (unsigned int i = 0; i < count && !found; ++i) found = FindByTitle(children[i], title);
+        XFree(children);
+        return found;
+    }
+
+    Display* m_display;
+};
+
+// The opening skipped, a match started from the menu, then both players walk
+// the four ways and drop bombs: about five seconds. The game reads the keys
+// once a frame, so every key stays down longer than the slowest frame of the
+// sanitizer build.
+void PlayAMatch()
+{
+    Desktop::Hold("space", 300ms);
+    Desktop::Hold("space", 300ms);  // the second one in the menu, in case the first came too early
+    Desktop::Hold("Return", 300ms);
+    std::this_thread::sleep_for(300ms);
+    for (const char* walk : {"Down s", "Right d", "Up w", "Left a"}) {
+        Desktop::Hold(walk, 700ms);
+        Desktop::Hold("Control_R Control_L", 300ms);
+    }
+}
+
+std::string Lowercase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+bool MarksFailure(const std::string& line)
+{
+    const std::string lower = Lowercase(line);
+    for (const char* word : {"chyba", "nepodarilo", "nenasiel"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+// The log names the file and reports a failure on that line or one of the
+// few lines its loader writes after it (a heading names the file first and
+// says what went wrong below).
+bool LogReportsFailureOf(const std::string& log, const std::string& file)
+{
+    constexpr int kLinesAfter = 4;
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(file) == std::string::npos) continue;
+        for (size_t j = i; j < lines.size() && j <= i + kLinesAfter; ++j)
+            if (MarksFailure(lines[j])) return true;
+    }
+    return false;
+}
+
+// Starts the game in `folder`, plays, closes it, and checks how it ended.
+void StartPlayAndClose(const GameFolder& folder)
+{
+    testsupport::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
+    Desktop desktop;
+    ASSERT_TRUE(desktop.Connected());
+    GameProcess game(folder.Path());
+    ASSERT_TRUE(game.Started());
+
+    std::optional<Window> window;
+    ASSERT_TRUE(WaitFor(kStartLimit, [&] { return !game.Running() || (window = desktop.GameWindow()).has_value(); }))
+        << "no window titled " << kWindowTitle;
+    // The music is the last thing start-up loads.
+    ASSERT_TRUE(WaitFor(kStartLimit, [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; }))
+        << "start-up did not finish:\n" << folder.Log();
+    ASSERT_TRUE(game.Running()) << "the game ended during start-up:\n" << game.Output();
+    std::this_thread::sleep_for(500ms);
+    PlayAMatch();
+    ASSERT_TRUE(game.Running()) << "the game ended during the match:\n" << game.Output();
+
+    desktop.AskToClose(*window);
+    const std::optional<int> status = game.WaitForExit(kStartLimit);
+    ASSERT_TRUE(status.has_value()) << "the game did not end after its window was asked to close";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "\n" << game.Output();
+    EXPECT_EQ(game.Output().find("Sanitizer"), std::string::npos) << game.Output();
+}
+
+TEST(RobustStartup, EveryFileWholeStartsPlaysAndClosesCleanly)
+{
+    if (!GameFolder::Generated()) GTEST_SKIP() << "no generated game data in " << GameFolder::Source();
+    const GameFolder folder;
+    StartPlayAndClose(folder);
+    EXPECT_FALSE(MarksFailure(folder.Log())) << folder.Log();
+}
+
+class RobustDamagedStartup : public testing::TestWithParam<DamagedFile> {};
+
+TEST_P(RobustDamagedStartup, ReportsTheFilePlaysAndClosesCleanly)
+{
+    const GameFolder folder(GetParam());
+    StartPlayAndClose(folder);
+    EXPECT_TRUE(LogReportsFailureOf(folder.Log(), GetParam().path)) << folder.Log();
+}
+
+// The sanitizer build starts the game some three times slower, and the
+// fuzz targets already feed every reader missing and empty input under the
+// sanitizers: there each file is only cut to half, the damage that takes a
+// reader furthest into a file before it fails.
+std::vector<DamagedFile> EveryDamage()
+{
+#ifdef FUSEWICK_SANITIZED
+    constexpr Damage kDamages[] = {Damage::Halved};
+#else
+    constexpr Damage kDamages[] = {Damage::Removed, Damage::Emptied, Damage::Halved};
+#endif
+    std::vector<DamagedFile> cases;
+    for (const std::string& file : GameFolder::DataFiles())
+        for (const Damage damage : kDamages) cases.push_back({file, damage});
+    return cases;
+}
+
+std::string CaseName(const testing::TestParamInfo<DamagedFile>& info)
+{
+    return TestName(info.param.path + "_" + DamageName(info.param.damage));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDataFile, RobustDamagedStartup, testing::ValuesIn(EveryDamage()), CaseName);
+
+}  // namespace
+}  // namespace robust
