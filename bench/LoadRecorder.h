@@ -60,32 +60,6 @@ private:
     static constexpr float kTextAdvance = 9.0f;  // pixels per character of the text writer's line
     static constexpr float kTextHeight = 21.0f;
 
-    struct Layout {
-        bool pretransformed = false;
-        int normal = -1;
-        int diffuse = -1;
-        int texCoords[2] = {-1, -1};
-    };
-
-    static Layout LayoutOf(DWORD fvf)
-    {
-        Layout layout;
-        layout.pretransformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-        int offset = layout.pretransformed ? 16 : 12;
-        if (fvf & D3DFVF_NORMAL) {
-            layout.normal = offset;
-            offset += 12;
-        }
-        if (fvf & D3DFVF_DIFFUSE) {
-            layout.diffuse = offset;
-            offset += 4;
-        }
-        if (fvf & D3DFVF_SPECULAR) offset += 4;
-        const int sets = int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
-        for (int set = 0; set < sets && set < 2; ++set) layout.texCoords[set] = offset + 8 * set;
-        return layout;
-    }
-
     void SetTransform(DWORD state, const Matrix4& matrix)
     {
         if (state == D3DTS_WORLD) m_world = matrix;
@@ -125,7 +99,7 @@ private:
         if (type == D3DSAMP_MIPFILTER) m_filters[stage].mipFilter = value;
     }
 
-    LoadStates CurrentStates(const Layout& layout) const
+    LoadStates CurrentStates(const FvfLayout& layout) const
     {
         const auto at = [this](D3DRENDERSTATETYPE state) { return uint32_t(m_renderStates.at(state)); };
         LoadStates states{at(D3DRS_ZENABLE),  at(D3DRS_ZWRITEENABLE),     at(D3DRS_ZFUNC),
@@ -168,7 +142,7 @@ private:
         return value;
     }
 
-    LoadVertex Convert(const uint8_t* vertex, const Layout& layout, const Matrix4& worldViewProjection) const
+    LoadVertex Convert(const uint8_t* vertex, const FvfLayout& layout, const Matrix4& worldViewProjection) const
     {
         const LoadVertex out = Place(vertex, layout, worldViewProjection);
         return layout.normal >= 0 ? WithNormal(out, vertex + layout.normal) : out;
@@ -185,7 +159,7 @@ private:
         return out;
     }
 
-    LoadVertex Place(const uint8_t* vertex, const Layout& layout, const Matrix4& worldViewProjection) const
+    LoadVertex Place(const uint8_t* vertex, const FvfLayout& layout, const Matrix4& worldViewProjection) const
     {
         LoadVertex out;
         const float x = Read<float>(vertex), y = Read<float>(vertex + 4), z = Read<float>(vertex + 8);
@@ -195,12 +169,10 @@ private:
             const Vector4 clip = D3DXVec3Transform({x, y, z}, worldViewProjection);
             out = {clip.x, clip.y, clip.z, clip.w};
         }
-        if (layout.texCoords[0] >= 0) {
+        if (layout.texCoordCount > 0) {
             out.u0 = Read<float>(vertex + layout.texCoords[0]);
             out.v0 = Read<float>(vertex + layout.texCoords[0] + 4);
-        }
-        const int second = layout.texCoords[1] >= 0 ? layout.texCoords[1] : layout.texCoords[0];
-        if (second >= 0) {
+            const int second = layout.texCoords[layout.texCoordCount > 1 ? 1 : 0];
             out.u1 = Read<float>(vertex + second);
             out.v1 = Read<float>(vertex + second + 4);
         }
@@ -227,7 +199,7 @@ private:
     {
         if (call.stride == 0) return;
         ++m_load.drawCalls;
-        const Layout layout = LayoutOf(call.fvf);
+        const FvfLayout layout = LayoutOfFvf(call.fvf);
         const auto count = uint32_t(call.vertices.size() / call.stride);
         const std::vector<uint32_t> order = TriangleOrder(D3DPRIMITIVETYPE(call.args[0]), count);
         if (order.empty()) return;

@@ -135,6 +135,19 @@ constexpr DWORD D3DFVF_TEX2 = 0x200;
 constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
 constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
 
+// Beyond Direct3D: where each part of a vertex of a given format sits, in
+// bytes from its start. Not valid for a format without an XYZ or XYZRHW position.
+struct FvfLayout {
+    bool valid = false;
+    bool pretransformed = false;  // XYZRHW: back-buffer pixels, depth, 1/w
+    int normal = -1;
+    int diffuse = -1;
+    int texCoords[8] = {};
+    int texCoordCount = 0;
+    UINT size = 0;
+};
+FvfLayout LayoutOfFvf(DWORD fvf);
+
 constexpr DWORD D3DCLEAR_TARGET = 1;
 constexpr DWORD D3DCLEAR_ZBUFFER = 2;
 constexpr DWORD D3DCLEAR_STENCIL = 4;
