@@ -31,6 +31,7 @@ cd "$work"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 fps() { sed -n 's/^fps [^:]*: \([0-9.]*\).*/\1/p'; }
+cpu() { sed -n 's/.*, \([0-9.]*\) ms of the frame thread.*/\1/p'; }
 
 echo "Fusewick benchmarks, $(date -u "+%Y-%m-%d %H:%M UTC"), $(nproc) processors, load average $(cut -d" " -f1-3 /proc/loadavg), LP_NUM_THREADS=${LP_NUM_THREADS:-default}"
 echo
@@ -43,11 +44,13 @@ done
 echo
 
 # Interleaved, so that a change in the machine's load touches every program alike.
-declare -A results
+declare -A results cpus
 run() {  # name command...
-  local name="$1"
+  local name="$1" line
   shift
-  results[$name]+="$("$@" --warm-up 1 --seconds 3 2>>"$work/stderr.txt" | fps) "
+  line="$("$@" --warm-up 1 --seconds 3 2>>"$work/stderr.txt" | grep '^fps')"
+  results[$name]+="$(fps <<<"$line") "
+  cpus[$name]+="$(cpu <<<"$line") "
 }
 for ((round = 1; round <= rounds; ++round)); do
   run bare "$build/bench/bare_loop"
@@ -60,16 +63,23 @@ for ((round = 1; round <= rounds; ++round)); do
 done
 for name in "${!results[@]}"; do
   results[$name]="$(tr ' ' '\n' <<<"${results[$name]}" | grep . | median)"
+  cpus[$name]="$(tr ' ' '\n' <<<"${cpus[$name]}" | grep . | median)"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-echo "frames per second, median of $rounds runs of 3 s after 1 s of warm-up:"
-printf '  %-40s %8.1f\n' "bare SDL2 + GL loop (clear, present)" "${results[bare]}" \
-  "game: main menu" "${results[menu]}" \
-  "same load as the menu" "${results[same_menu]}" \
-  "game: quiet round" "${results[quiet]}" \
-  "same load as the quiet round" "${results[same_quiet]}" \
-  "game: busy round" "${results[busy]}" \
-  "same load as the busy round" "${results[same_busy]}"
+echo "median of $rounds runs of 3 s after 1 s of warm-up:"
+printf '  %-40s %10s %22s\n' "" "frames/s" "frame thread ms/frame"
+for name in bare menu same_menu quiet same_quiet busy same_busy; do
+  case $name in
+    bare) label="bare SDL2 + GL loop (clear, present)" ;;
+    menu) label="game: main menu" ;;
+    same_menu) label="same load as the menu" ;;
+    quiet) label="game: quiet round" ;;
+    same_quiet) label="same load as the quiet round" ;;
+    busy) label="game: busy round" ;;
+    same_busy) label="same load as the busy round" ;;
+  esac
+  printf '  %-40s %10.1f %22.2f\n' "$label" "${results[$name]}" "${cpus[$name]}"
+done
 echo "ratios:"
 echo "  menu / bare loop:             $(ratio "${results[menu]}" "${results[bare]}")   (goal: at least 0.9)"
 echo "  menu / same load:             $(ratio "${results[menu]}" "${results[same_menu]}")"
