@@ -1,10 +1,11 @@
 #pragma once
 // What one frame of the game asks the graphics card to draw, without any of
 // the work that decides it: every triangle already in clip space with its
-// texture coordinates and colour, in batches that share textures and the
-// depth, blend, alpha-test and culling states. The game's frame benchmark
-// records it from a real frame on the recording device; the same-load
-// yardstick draws it back with plain OpenGL. Plain C++ on both sides.
+// texture coordinates, colour and (where the frame lit it) its normal turned
+// into world space, in batches that share textures, material and the depth,
+// blend, alpha-test, culling and lighting states; and the frame's light. The
+// game's frame benchmark records it from a real frame on the recording device;
+// the same-load yardstick draws it back with plain OpenGL. Plain C++ on both sides.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@ struct LoadVertex {
     float x = 0, y = 0, z = 0, w = 1;  // clip space, Direct3D's depth range (0..w)
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     uint32_t color = 0xFFFFFFFF;  // ARGB
+    float nx = 0, ny = 0, nz = 0;  // world space; lit batches only
 };
 
 // Direct3D's codes, as the game set them.
@@ -29,7 +31,30 @@ struct LoadStates {
     uint32_t sourceBlend = 2;       // D3DBLEND_ONE
     uint32_t destinationBlend = 1;  // D3DBLEND_ZERO
     uint32_t cull = 3;              // D3DCULL_CCW
+    uint32_t lit = 0;               // lighting on, for vertices with a normal
+    uint32_t specular = 0;
+    uint32_t normalize = 0;
+    uint32_t vertexColor = 0;       // the vertex colour stands for the material's diffuse
     bool operator==(const LoadStates&) const = default;
+};
+
+// Red, green, blue, alpha; the Direct3D material record's five fields.
+struct LoadMaterial {
+    float diffuse[4] = {1, 1, 1, 1};
+    float ambient[4] = {0, 0, 0, 0};
+    float specular[4] = {0, 0, 0, 0};
+    float emissive[4] = {0, 0, 0, 0};
+    float power = 0;
+    bool operator==(const LoadMaterial&) const = default;
+};
+
+// The frame's one directional light, in world space.
+struct LoadLight {
+    float direction[3] = {0, 0, 1};
+    float diffuse[4] = {1, 1, 1, 1};
+    float specular[4] = {0, 0, 0, 0};
+    float ambient[4] = {0, 0, 0, 0};
+    float globalAmbient[4] = {0, 0, 0, 0};  // the ambient render state
 };
 
 struct LoadTexture {
@@ -50,11 +75,13 @@ struct LoadBatch {
     LoadStates states;
     int32_t textures[2] = {-1, -1};  // indices into the textures, -1 for none
     LoadFilters filters[2];
+    LoadMaterial material;  // lit batches only
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;  // a triangle list
 };
 
 struct FrameLoad {
+    LoadLight light;
     std::vector<LoadTexture> textures;
     std::vector<LoadBatch> batches;
     std::vector<LoadVertex> vertices;
@@ -64,7 +91,7 @@ struct FrameLoad {
 };
 
 namespace loadfile {
-constexpr uint32_t kMagic = 0x44414f4c;  // "LOAD"
+constexpr uint32_t kMagic = 0x32414f4c;  // "LOA2"
 
 template <class T>
 bool Put(std::FILE* file, const std::vector<T>& items)
@@ -89,7 +116,8 @@ inline bool WriteFrameLoad(const std::string& path, const FrameLoad& load)
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     const uint32_t header[4] = {loadfile::kMagic, load.drawCalls, load.triangles, load.quads};
-    bool written = std::fwrite(header, sizeof header, 1, file) == 1 && loadfile::Put(file, load.textures) &&
+    bool written = std::fwrite(header, sizeof header, 1, file) == 1 &&
+                   std::fwrite(&load.light, sizeof load.light, 1, file) == 1 && loadfile::Put(file, load.textures) &&
                    loadfile::Put(file, load.batches) && loadfile::Put(file, load.vertices);
     written = std::fclose(file) == 0 && written;
     return written;
@@ -102,7 +130,7 @@ inline bool ReadFrameLoad(const std::string& path, FrameLoad& load)
     if (!file) return false;
     uint32_t header[4] = {};
     bool read = std::fread(header, sizeof header, 1, file) == 1 && header[0] == loadfile::kMagic &&
-                loadfile::Get(file, load.textures) && loadfile::Get(file, load.batches) &&
+                std::fread(&load.light, sizeof load.light, 1, file) == 1 && loadfile::Get(file, load.textures) && loadfile::Get(file, load.batches) &&
                 loadfile::Get(file, load.vertices);
     std::fclose(file);
     load.drawCalls = header[1];

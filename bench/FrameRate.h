@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <sys/resource.h>
+
 namespace bench {
 
 struct FrameRateOptions {
@@ -18,8 +20,20 @@ struct FrameRateOptions {
 struct FrameRateResult {
     long frames = 0;
     double seconds = 0.0;
+    double threadCpuSeconds = 0.0;  // spent by the thread that ran the frames
     double FramesPerSecond() const { return seconds > 0.0 ? double(frames) / seconds : 0.0; }
+    double ThreadCpuMsPerFrame() const { return frames > 0 ? 1000.0 * threadCpuSeconds / double(frames) : 0.0; }
 };
+
+// User and system time of the calling thread so far: unlike the frame rate,
+// barely touched by other programs competing for the machine.
+inline double ThreadCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // --warm-up S and --seconds S; anything else is left to the program.
 inline FrameRateOptions ParseFrameRateOptions(int argc, char** argv)
@@ -42,20 +56,23 @@ FrameRateResult MeasureFrames(const FrameRateOptions& options, Frame&& frame)
     };
     for (const auto warmUp = Clock::now(); secondsSince(warmUp) < options.warmUpSeconds;) frame();
     FrameRateResult result;
+    const double cpuStart = ThreadCpuSeconds();
     const auto start = Clock::now();
     do {
         frame();
         ++result.frames;
         result.seconds = secondsSince(start);
     } while (result.seconds < options.measureSeconds);
+    result.threadCpuSeconds = ThreadCpuSeconds() - cpuStart;
     return result;
 }
 
-// "fps <name>: <frames per second> (<frames> frames in <seconds> s)"
+// "fps <name>: <frames per second> (<frames> frames in <seconds> s, <ms> ms of the frame thread's CPU per frame)"
 inline void PrintFrameRate(std::string_view name, const FrameRateResult& result)
 {
-    std::printf("fps %.*s: %.1f (%ld frames in %.2f s)\n", int(name.size()), name.data(), result.FramesPerSecond(),
-                result.frames, result.seconds);
+    std::printf("fps %.*s: %.1f (%ld frames in %.2f s, %.2f ms of the frame thread's CPU per frame)\n",
+                int(name.size()), name.data(), result.FramesPerSecond(), result.frames, result.seconds,
+                result.ThreadCpuMsPerFrame());
     std::fflush(stdout);
 }
 

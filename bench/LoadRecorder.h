@@ -23,6 +23,8 @@ public:
         device.GetTransform(D3DTS_VIEW, &m_view);
         device.GetTransform(D3DTS_PROJECTION, &m_projection);
         for (auto& [state, value] : m_renderStates) device.GetRenderState(state, &value);
+        device.GetMaterial(&m_material);
+        RecordLight(device);
         device.GetTextureStageState(1, D3DTSS_COLOROP, &m_secondStageOp);
         for (DWORD stage = 0; stage < 2; ++stage) {
             LoadFilters& filters = m_filters[stage];
@@ -40,6 +42,7 @@ public:
     {
         for (const DeviceCall& call : calls) {
             if (call.name == "SetTransform") SetTransform(DWORD(call.args[0]), call.matrix);
+            else if (call.name == "SetMaterial") m_material = call.material;
             else if (call.name == "SetRenderState") SetRenderState(DWORD(call.args[0]), DWORD(call.args[1]));
             else if (call.name == "SetTextureStageState" && call.args[0] == 1 &&
                      call.args[1] == double(D3DTSS_COLOROP))
@@ -70,6 +73,24 @@ private:
             found->second = value;
     }
 
+    // The light the frame draws with: the scene's one directional light.
+    void RecordLight(const IDirect3DDevice9& device)
+    {
+        D3DLIGHT9 light;
+        if (device.GetLight(0, &light) != D3D_OK) return;
+        LoadLight& out = m_load.light;
+        const Vector3 d = light.Direction;
+        std::memcpy(out.direction, &d, sizeof out.direction);
+        std::memcpy(out.diffuse, &light.Diffuse, sizeof out.diffuse);
+        std::memcpy(out.specular, &light.Specular, sizeof out.specular);
+        std::memcpy(out.ambient, &light.Ambient, sizeof out.ambient);
+        DWORD ambient = 0;
+        device.GetRenderState(D3DRS_AMBIENT, &ambient);
+        for (int channel = 0; channel < 3; ++channel)
+            out.globalAmbient[channel] = float((ambient >> (16 - 8 * channel)) & 0xFF) / 255.0f;
+        out.globalAmbient[3] = float(ambient >> 24) / 255.0f;
+    }
+
     void SetSamplerState(DWORD stage, DWORD type, DWORD value)
     {
         if (stage > 1) return;
@@ -78,12 +99,31 @@ private:
         if (type == D3DSAMP_MIPFILTER) m_filters[stage].mipFilter = value;
     }
 
-    LoadStates CurrentStates() const
+    LoadStates CurrentStates(const FvfLayout& layout) const
     {
         const auto at = [this](D3DRENDERSTATETYPE state) { return uint32_t(m_renderStates.at(state)); };
-        return {at(D3DRS_ZENABLE),        at(D3DRS_ZWRITEENABLE), at(D3DRS_ZFUNC),    at(D3DRS_ALPHATESTENABLE),
-                at(D3DRS_ALPHAREF),       at(D3DRS_ALPHABLENDENABLE), at(D3DRS_SRCBLEND), at(D3DRS_DESTBLEND),
-                at(D3DRS_CULLMODE)};
+        LoadStates states{at(D3DRS_ZENABLE),  at(D3DRS_ZWRITEENABLE),     at(D3DRS_ZFUNC),
+                          at(D3DRS_ALPHATESTENABLE), at(D3DRS_ALPHAREF), at(D3DRS_ALPHABLENDENABLE),
+                          at(D3DRS_SRCBLEND), at(D3DRS_DESTBLEND),        at(D3DRS_CULLMODE)};
+        if (layout.normal >= 0 && !layout.pretransformed && at(D3DRS_LIGHTING)) {
+            states.lit = 1;
+            states.specular = at(D3DRS_SPECULARENABLE) ? 1 : 0;
+            states.normalize = at(D3DRS_NORMALIZENORMALS) ? 1 : 0;
+            states.vertexColor = layout.diffuse >= 0 ? 1 : 0;
+        }
+        return states;
+    }
+
+    LoadMaterial CurrentMaterial(const LoadStates& states) const
+    {
+        LoadMaterial material;
+        if (!states.lit) return material;
+        std::memcpy(material.diffuse, &m_material.Diffuse, sizeof material.diffuse);
+        std::memcpy(material.ambient, &m_material.Ambient, sizeof material.ambient);
+        std::memcpy(material.specular, &m_material.Specular, sizeof material.specular);
+        std::memcpy(material.emissive, &m_material.Emissive, sizeof material.emissive);
+        material.power = m_material.Power;
+        return material;
     }
 
     int32_t TextureIndex(const IDirect3DTexture9* texture)
@@ -94,28 +134,6 @@ private:
         return found->second;
     }
 
-    struct Layout {
-        bool pretransformed = false;
-        int diffuse = -1;
-        int texCoords[2] = {-1, -1};
-    };
-
-    static Layout LayoutOf(DWORD fvf)
-    {
-        Layout layout;
-        layout.pretransformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
-        int offset = layout.pretransformed ? 16 : 12;
-        if (fvf & D3DFVF_NORMAL) offset += 12;
-        if (fvf & D3DFVF_DIFFUSE) {
-            layout.diffuse = offset;
-            offset += 4;
-        }
-        if (fvf & D3DFVF_SPECULAR) offset += 4;
-        const int sets = int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
-        for (int set = 0; set < sets && set < 2; ++set) layout.texCoords[set] = offset + 8 * set;
-        return layout;
-    }
-
     template <class T>
     static T Read(const uint8_t* at)
     {
@@ -124,7 +142,24 @@ private:
         return value;
     }
 
-    LoadVertex Convert(const uint8_t* vertex, const Layout& layout, const Matrix4& worldViewProjection) const
+    LoadVertex Convert(const uint8_t* vertex, const FvfLayout& layout, const Matrix4& worldViewProjection) const
+    {
+        const LoadVertex out = Place(vertex, layout, worldViewProjection);
+        return layout.normal >= 0 ? WithNormal(out, vertex + layout.normal) : out;
+    }
+
+    // The normal turned by the world transform (row vectors: n times its upper 3 x 3).
+    LoadVertex WithNormal(LoadVertex out, const uint8_t* normal) const
+    {
+        const float n[3] = {Read<float>(normal), Read<float>(normal + 4), Read<float>(normal + 8)};
+        const auto row = [this](int r, int c) { return m_world.m[r][c]; };
+        out.nx = n[0] * row(0, 0) + n[1] * row(1, 0) + n[2] * row(2, 0);
+        out.ny = n[0] * row(0, 1) + n[1] * row(1, 1) + n[2] * row(2, 1);
+        out.nz = n[0] * row(0, 2) + n[1] * row(1, 2) + n[2] * row(2, 2);
+        return out;
+    }
+
+    LoadVertex Place(const uint8_t* vertex, const FvfLayout& layout, const Matrix4& worldViewProjection) const
     {
         LoadVertex out;
         const float x = Read<float>(vertex), y = Read<float>(vertex + 4), z = Read<float>(vertex + 8);
@@ -134,12 +169,10 @@ private:
             const Vector4 clip = D3DXVec3Transform({x, y, z}, worldViewProjection);
             out = {clip.x, clip.y, clip.z, clip.w};
         }
-        if (layout.texCoords[0] >= 0) {
+        if (layout.texCoordCount > 0) {
             out.u0 = Read<float>(vertex + layout.texCoords[0]);
             out.v0 = Read<float>(vertex + layout.texCoords[0] + 4);
-        }
-        const int second = layout.texCoords[1] >= 0 ? layout.texCoords[1] : layout.texCoords[0];
-        if (second >= 0) {
+            const int second = layout.texCoords[layout.texCoordCount > 1 ? 1 : 0];
             out.u1 = Read<float>(vertex + second);
             out.v1 = Read<float>(vertex + second + 4);
         }
@@ -166,13 +199,14 @@ private:
     {
         if (call.stride == 0) return;
         ++m_load.drawCalls;
-        const Layout layout = LayoutOf(call.fvf);
+        const FvfLayout layout = LayoutOfFvf(call.fvf);
         const auto count = uint32_t(call.vertices.size() / call.stride);
         const std::vector<uint32_t> order = TriangleOrder(D3DPRIMITIVETYPE(call.args[0]), count);
         if (order.empty()) return;
         const Matrix4 worldViewProjection = D3DXMatrixMultiply(D3DXMatrixMultiply(m_world, m_view), m_projection);
         const int32_t second = m_secondStageOp == D3DTOP_DISABLE ? -1 : TextureIndex(call.textures[1]);
-        LoadBatch& batch = Batch(CurrentStates(), {TextureIndex(call.textures[0]), second});
+        const LoadStates states = CurrentStates(layout);
+        LoadBatch& batch = Batch(states, CurrentMaterial(states), {TextureIndex(call.textures[0]), second});
         for (uint32_t index : order)
             m_load.vertices.push_back(Convert(call.vertices.data() + size_t(index) * call.stride, layout,
                                               worldViewProjection));
@@ -196,7 +230,7 @@ private:
         const auto width = uint32_t(kTextAdvance * float(call.text.size()));
         const int32_t picture = int32_t(m_load.textures.size());
         m_load.textures.push_back({width, uint32_t(kTextHeight), 1});
-        LoadBatch& batch = Batch(states, {picture, -1});
+        LoadBatch& batch = Batch(states, LoadMaterial{}, {picture, -1});
         const float left = float(call.args[0]), top = float(call.args[1]);
         const float corners[4][2] = {{left, top}, {left + float(width), top},
                                      {left + float(width), top + kTextHeight}, {left, top + kTextHeight}};
@@ -210,16 +244,17 @@ private:
     }
 
     // The last batch when it has the same states and textures, else a new one.
-    LoadBatch& Batch(const LoadStates& states, std::array<int32_t, 2> textures)
+    LoadBatch& Batch(const LoadStates& states, const LoadMaterial& material, std::array<int32_t, 2> textures)
     {
         if (!m_load.batches.empty()) {
             LoadBatch& last = m_load.batches.back();
-            if (last.states == states && last.textures[0] == textures[0] && last.textures[1] == textures[1] &&
-                last.filters[0] == m_filters[0] && last.filters[1] == m_filters[1])
+            if (last.states == states && last.material == material && last.textures[0] == textures[0] &&
+                last.textures[1] == textures[1] && last.filters[0] == m_filters[0] && last.filters[1] == m_filters[1])
                 return last;
         }
         LoadBatch batch;
         batch.states = states;
+        batch.material = material;
         batch.textures[0] = textures[0];
         batch.textures[1] = textures[1];
         batch.filters[0] = m_filters[0];
@@ -232,7 +267,8 @@ private:
     std::map<D3DRENDERSTATETYPE, DWORD> m_renderStates = {
         {D3DRS_ZENABLE, 0},  {D3DRS_ZWRITEENABLE, 0}, {D3DRS_ZFUNC, 0},     {D3DRS_ALPHATESTENABLE, 0},
         {D3DRS_ALPHAREF, 0}, {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_SRCBLEND, 0}, {D3DRS_DESTBLEND, 0},
-        {D3DRS_CULLMODE, 0}};
+        {D3DRS_CULLMODE, 0}, {D3DRS_LIGHTING, 0}, {D3DRS_SPECULARENABLE, 0}, {D3DRS_NORMALIZENORMALS, 0}};
+    Material m_material;
     DWORD m_secondStageOp = D3DTOP_DISABLE;
     LoadFilters m_filters[2];
     std::map<const IDirect3DTexture9*, int32_t> m_textureIndex;

@@ -1,9 +1,10 @@
 // The frame-rate yardstick of the game's own load: a plain SDL2 + OpenGL
 // program that draws a frame recorded from the game (FrameLoad.h) — the same
-// triangles and quads in the same places, with textures of the same sizes and
-// the same depth, blend, alpha-test and culling states — and nothing of the
-// game's work: the vertices sit in one buffer uploaded once, already in clip
-// space and unlit, drawn batch by batch with only the states that change.
+// triangles and quads in the same places, lit where the game lit them, with
+// textures of the same sizes and filters and the same depth, blend,
+// alpha-test and culling states — and nothing of the game's work: the
+// vertices sit in one buffer uploaded once, already in clip space, drawn
+// batch by batch with only the states that change.
 //
 //     same_load FILE [--warm-up S] [--seconds S]
 #define GL_GLEXT_PROTOTYPES
@@ -14,6 +15,7 @@
 #include <SDL_opengl.h>
 #include <SDL_opengl_glext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstddef>
@@ -104,6 +106,31 @@ struct UnitBinding {
     }
 };
 
+// The frame's light, set once: positions are already in clip space and the
+// modelview stays the identity, so normals and the light's direction are
+// both given in world space.
+void SetLight(const bench::LoadLight& light)
+{
+    const float toLight[4] = {-light.direction[0], -light.direction[1], -light.direction[2], 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, toLight);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, light.diffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, light.specular);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, light.ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, light.globalAmbient);
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+    glEnable(GL_LIGHT0);
+}
+
+void ApplyMaterial(const bench::LoadStates& states, const bench::LoadMaterial& material)
+{
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material.ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material.specular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, material.emissive);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material.power, 0.0f, 128.0f));
+    Enable(GL_COLOR_MATERIAL, states.vertexColor != 0);
+}
+
 void ApplyStates(const bench::LoadStates& states)
 {
     Enable(GL_DEPTH_TEST, states.depthTest != 0);
@@ -116,6 +143,9 @@ void ApplyStates(const bench::LoadStates& states)
     // Clockwise front faces, as the game draws them (2: cull clockwise, 3: counter-clockwise).
     Enable(GL_CULL_FACE, states.cull == 2 || states.cull == 3);
     glFrontFace(states.cull == 2 ? GL_CCW : GL_CW);
+    Enable(GL_LIGHTING, states.lit != 0);
+    Enable(GL_NORMALIZE, states.normalize != 0);
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, states.specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
 }
 
 class LoadDrawer {
@@ -132,6 +162,8 @@ public:
         glVertexPointer(4, GL_FLOAT, kStride, at(offsetof(bench::LoadVertex, x)));
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, kStride, at(offsetof(bench::LoadVertex, color)));
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, kStride, at(offsetof(bench::LoadVertex, nx)));
         for (int unit = 0; unit < 2; ++unit) {
             glClientActiveTexture(GL_TEXTURE0 + GLenum(unit));
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -146,7 +178,8 @@ public:
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glDisable(GL_LIGHTING);
+        SetLight(load.light);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
         glShadeModel(GL_SMOOTH);
     }
 
@@ -156,10 +189,12 @@ public:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClearDepth(1.0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const bench::LoadStates* applied = nullptr;
+        const bench::LoadBatch* applied = nullptr;
         for (const bench::LoadBatch& batch : m_load.batches) {
-            if (!applied || !(*applied == batch.states)) ApplyStates(batch.states);
-            applied = &batch.states;
+            if (!applied || !(applied->states == batch.states)) ApplyStates(batch.states);
+            if (batch.states.lit && (!applied || !(applied->material == batch.material)))
+                ApplyMaterial(batch.states, batch.material);
+            applied = &batch;
             for (int unit = 0; unit < 2; ++unit) {
                 const int32_t texture = batch.textures[unit];
                 m_units[unit].Bind(unit, texture >= 0 ? m_textures[size_t(texture)] : 0,

@@ -6,6 +6,7 @@
 function step_of(text) {
     if (text ~ /^Nastavujem Direct Input/) return "input"
     if (text ~ /^Inicializujem Zvuk/) return "sound output"
+    if (text == "showing the window") return "showing the window"
     if (text ~ /^Vytvaram 2D Panel/) return seen_octree ? "background" : "screens"
     if (text ~ /^Vytvaram OCTree/) { seen_octree = 1; return "scene and octree" }
     if (text ~ /^Inicializujem (ASE|MD2) model/) return "models and smoothing"

@@ -3,6 +3,8 @@
 #include "scene/Octree.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
+
 namespace {
 
 // The three edges seen from a point inside the triangle subtend a full turn
@@ -10,11 +12,30 @@ namespace {
 constexpr float kInsideAngleSumLow = 6.2f;
 constexpr float kInsideAngleSumHigh = 6.35f;
 
+// Seen from a point at distance D outside a triangle, the angles add up to
+// twice the largest one, at most 4 atan(L / 2D) for the longest edge L; for
+// D above L / 50 that stays below 6.13, under kInsideAngleSumLow. So a point
+// outside the triangle's box grown by L / 50 on every side can only fail the
+// angle sum, and is turned away before its three arc cosines. The box's
+// three extents added up are at least L.
+bool FarOutsideFace(Vector3 p, const Vector3 (&corner)[3])
+{
+    Vector3 lo = corner[0], hi = corner[0];
+    for (const Vector3& c : corner) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+    }
+    const float margin = ((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z)) / 50.0f;
+    return p.x < lo.x - margin || p.x > hi.x + margin || p.y < lo.y - margin || p.y > hi.y + margin ||
+           p.z < lo.z - margin || p.z > hi.z + margin;
+}
+
 void TestSegmentFace(Scene& scene, const SceneFace& face, Vector3 a, Vector3 b)
 {
     Vector3 p;
     if (!SegmentPlaneIntersection(face.plane, a, b, &p)) return;
     const Vector3* corner = face.position;
+    if (FarOutsideFace(p, face.position)) return;
     const float s = AngleAtPoint(p, corner[0], corner[1]) + AngleAtPoint(p, corner[1], corner[2]) +
                     AngleAtPoint(p, corner[2], corner[0]);
     if (!(s > kInsideAngleSumLow && s < kInsideAngleSumHigh)) return;

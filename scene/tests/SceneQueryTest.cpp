@@ -55,6 +55,9 @@ TEST_F(SceneQueryTest, HitsOnlyThroughTheInsideOfACollidingTriangle)
         {"ends on the plane", {8, 1.5f, 2}, {8, 1, 2}, false},
         {"runs within the plane", {8, 1, 2}, {9, 1, 3}, false},
         {"just outside the triangle", {2, 1.5f, 3}, {2, 0.5f, 3}, false},
+        // The angle sum's tolerance takes in a thin band outside each edge.
+        {"a hair outside an edge", {6, 1.5f, 6.05f}, {6, 0.5f, 6.05f}, true},
+        {"beyond the band outside an edge", {6, 1.5f, 6.6f}, {6, 0.5f, 6.6f}, false},
         {"through a corner", {10, 1.5f, 10}, {10, 0.5f, 10}, false},
         {"only through the noCollision floor", {8, 3, 2}, {8, 1.5f, 2}, false},
         {"wholly outside the tree", {40, 1.5f, 2}, {40, 0.5f, 2}, false},

@@ -3,6 +3,7 @@
 
 #include "math/MathUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -328,6 +329,32 @@ HRESULT IDirect3DDevice9::SetFVF(DWORD fvf)
     Record(MakeCall("SetFVF", {double(fvf)}));
     m_fvf = fvf;
     return D3D_OK;
+}
+
+FvfLayout LayoutOfFvf(DWORD fvf)
+{
+    FvfLayout layout;
+    const DWORD position = fvf & D3DFVF_POSITION_MASK;
+    if (position != D3DFVF_XYZ && position != D3DFVF_XYZRHW) return layout;
+    layout.valid = true;
+    layout.pretransformed = position == D3DFVF_XYZRHW;
+    int offset = layout.pretransformed ? 16 : 12;
+    if (fvf & D3DFVF_NORMAL) {
+        layout.normal = offset;
+        offset += 12;
+    }
+    if (fvf & D3DFVF_DIFFUSE) {
+        layout.diffuse = offset;
+        offset += 4;
+    }
+    if (fvf & D3DFVF_SPECULAR) offset += 4;
+    layout.texCoordCount = std::min(int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT), 8);
+    for (int set = 0; set < layout.texCoordCount; ++set) {
+        layout.texCoords[set] = offset;
+        offset += 8;
+    }
+    layout.size = UINT(offset);
+    return layout;
 }
 
 UINT IDirect3DDevice9::VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount) const

@@ -159,43 +159,6 @@ void Enable(GLenum capability, bool on)
         glDisable(capability);
 }
 
-// Where each part of a vertex of a given format sits, in bytes from its start.
-struct VertexLayout {
-    bool valid = false;
-    bool pretransformed = false;  // XYZRHW: back-buffer pixels, depth, 1/w
-    int normal = -1;
-    int diffuse = -1;
-    int texCoords[8] = {};
-    int texCoordCount = 0;
-    UINT size = 0;
-};
-
-VertexLayout LayoutOf(DWORD fvf)
-{
-    VertexLayout layout;
-    const DWORD position = fvf & D3DFVF_POSITION_MASK;
-    if (position != D3DFVF_XYZ && position != D3DFVF_XYZRHW) return layout;
-    layout.valid = true;
-    layout.pretransformed = position == D3DFVF_XYZRHW;
-    int offset = layout.pretransformed ? 16 : 12;
-    if (fvf & D3DFVF_NORMAL) {
-        layout.normal = offset;
-        offset += 12;
-    }
-    if (fvf & D3DFVF_DIFFUSE) {
-        layout.diffuse = offset;
-        offset += 4;
-    }
-    if (fvf & D3DFVF_SPECULAR) offset += 4;
-    layout.texCoordCount = int((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
-    for (int set = 0; set < layout.texCoordCount; ++set) {
-        layout.texCoords[set] = offset;
-        offset += 8;
-    }
-    layout.size = UINT(offset);
-    return layout;
-}
-
 GLenum CompareFunction(DWORD function)
 {
     switch (function) {
@@ -365,7 +328,7 @@ void ApplyMaterial(const IDirect3DDevice9& device, bool vertexColor)
     }
 }
 
-void ApplyTransformsAndLighting(const IDirect3DDevice9& device, const GlContext& context, const VertexLayout& layout)
+void ApplyTransformsAndLighting(const IDirect3DDevice9& device, const GlContext& context, const FvfLayout& layout)
 {
     glMatrixMode(GL_PROJECTION);
     if (layout.pretransformed) {
@@ -398,7 +361,7 @@ void ApplyTransformsAndLighting(const IDirect3DDevice9& device, const GlContext&
     glMultMatrixf(&matrix.m[0][0]);
 }
 
-void SetVertexArrays(const VertexLayout& layout, const uint8_t* vertices, UINT stride)
+void SetVertexArrays(const FvfLayout& layout, const uint8_t* vertices, UINT stride)
 {
     const auto gap = GLsizei(stride);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -480,7 +443,7 @@ void DisableUnit(GLenum unit)
 // stage with no texture passes the colour on unchanged. Each stage reads the
 // texture-coordinate set its TEXCOORDINDEX names.
 void ApplyTextureStages(const IDirect3DDevice9& device, const GlContext& context, const GLuint (&textures)[kStages],
-                        const VertexLayout& layout, const uint8_t* vertices, UINT stride)
+                        const FvfLayout& layout, const uint8_t* vertices, UINT stride)
 {
     bool running = true;
     for (DWORD stage = 0; stage < kStages; ++stage) {
@@ -717,7 +680,8 @@ void GlBackend::UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& textu
     // The levels are made here rather than by glGenerateMipmap, which a
     // software renderer runs as one draw per level, with shaders of its own
     // to build first: a start-up cost many times that of the arithmetic.
-    MipLevel level{texture.m_width, texture.m_height, texture.m_texels};
+    MipLevel level{texture.m_width, texture.m_height, std::move(texture.m_texels)};
+    texture.m_texels = {};  // GL holds them now
     const GLint levelsAsked = GLint(std::max<UINT>(texture.m_levels, 1));
     GLint lastLevel = 0;
     for (;; ++lastLevel) {
@@ -741,7 +705,7 @@ void GlBackend::Draw(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, const uint
                      UINT stride, DWORD fvf)
 {
     const GlContext* context = Drawable(device.m_gl);
-    const VertexLayout layout = LayoutOf(fvf);
+    const FvfLayout layout = LayoutOfFvf(fvf);
     if (!context || !layout.valid || stride < layout.size) return;
     ApplyRasterStates(device);
     ApplyTransformsAndLighting(device, *context, layout);

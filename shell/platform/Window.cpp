@@ -185,6 +185,8 @@ BOOL ShowWindow(HWND window, int)
 {
     if (!window || !IsLive(window)) return FALSE;
     if (window->sdl) {
+        // Traced: with no window manager SDL waits a while for one to put a full-screen window in place.
+        OutputDebugStringA("showing the window");
         SDL_ShowWindow(window->sdl);
         SDL_RaiseWindow(window->sdl);
     }

@@ -135,6 +135,19 @@ constexpr DWORD D3DFVF_TEX2 = 0x200;
 constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
 constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
 
+// Beyond Direct3D: where each part of a vertex of a given format sits, in
+// bytes from its start. Not valid for a format without an XYZ or XYZRHW position.
+struct FvfLayout {
+    bool valid = false;
+    bool pretransformed = false;  // XYZRHW: back-buffer pixels, depth, 1/w
+    int normal = -1;
+    int diffuse = -1;
+    int texCoords[8] = {};
+    int texCoordCount = 0;
+    UINT size = 0;
+};
+FvfLayout LayoutOfFvf(DWORD fvf);
+
 constexpr DWORD D3DCLEAR_TARGET = 1;
 constexpr DWORD D3DCLEAR_ZBUFFER = 2;
 constexpr DWORD D3DCLEAR_STENCIL = 4;
@@ -182,15 +195,16 @@ class ID3DXFont;
 struct PlatformFont;
 struct GlContext;
 
-// A 2D texture: 32-bit ARGB texels, kept in memory so that tests can look at
-// them (and so that the GL side can upload them once).
+// A 2D texture of 32-bit ARGB texels. The recording (headless) device keeps
+// them in memory for tests to look at; the OpenGL device hands them to GL
+// when the texture is created and keeps none.
 class IDirect3DTexture9 {
 public:
     ULONG Release();
     UINT Width() const { return m_width; }
     UINT Height() const { return m_height; }
     UINT LevelCount() const { return m_levels; }
-    // Row by row from the top, ARGB (alpha in the top byte).
+    // Row by row from the top, ARGB (alpha in the top byte); empty on the OpenGL device.
     const std::vector<uint32_t>& Texels() const { return m_texels; }
 
 private:

@@ -13,7 +13,7 @@ struct GlBackend {
     // Shows the back buffer: the window's own, swapped, or the offscreen one
     // scaled and letter-boxed to the window.
     static void Present(IDirect3DDevice9& device);
-    // Uploads the texels and builds the texture's whole chain of levels.
+    // Hands the texels to GL with the texture's chain of smaller levels; the texture keeps none.
     static void UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture);
     static void FreeTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture);
     // Draws `vertexCount` vertices of the given format with the device's current states.

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-// After GoogleTest: Xlib defines macros (None, Bool, ...) that its headers would meet.
-#include "shell/loop/tests/RealGame.h"
+#include "testsupport/RealGame.h"
 
 namespace {
 

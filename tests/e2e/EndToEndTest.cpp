@@ -11,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-// After GoogleTest: Xlib defines macros (None, Bool, ...) that its headers would meet.
-#include "shell/loop/tests/RealGame.h"
+#include "testsupport/RealGame.h"
 
 #include <algorithm>
 #include <cctype>
@@ -32,6 +31,15 @@ using namespace realgame;
 
 constexpr int kWidth = 800;  // the test's screen: the back buffer shown unscaled
 constexpr int kHeight = 600;
+
+// A key press is held for longer than the slowest frame, or it could fall
+// between two keyboard reads; the sanitized game runs several times slower.
+#ifdef FUSEWICK_SANITIZED
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
+constexpr double kTapSeconds = 0.3 * kSlowdown;
 
 // Runs a program with its arguments and waits for it; its exit code, or -1.
 int RunCommand(std::initializer_list<std::string> command)
@@ -169,15 +177,14 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
-    // Holds a key (an X key symbol, or a key code) down for `seconds`: a tap
-    // shorter than a frame could fall between two keyboard reads, and frames
-    // are slow while the other tests run beside this one.
-    void Hold(const std::string& key, double seconds = 0.2)
+    // Holds a key (an X key symbol, or a key code) down for `seconds`, then
+    // leaves it up for a tap's time, so that the next press is a new one.
+    void Hold(const std::string& key, double seconds = kTapSeconds)
     {
         ASSERT_EQ(RunCommand({"xdotool", "keydown", key}), 0) << key;
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         ASSERT_EQ(RunCommand({"xdotool", "keyup", key}), 0) << key;
-        std::this_thread::sleep_for(200ms);  // and up for as long
+        std::this_thread::sleep_for(std::chrono::duration<double>(kTapSeconds));
     }
 
     // The screen now, kept as NN_name.png.
@@ -268,7 +275,7 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     m_pid = StartGame(m_game.Path());
     ASSERT_GT(m_pid, 0);
     std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(30s, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }))
+    ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }))
         << "no window titled " << kWindowTitle;
     // No window manager: the keyboard focus is given to the window itself, once it is mapped.
     ASSERT_TRUE(WaitFor(20s, [&] {
@@ -276,7 +283,7 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     })) << "the window never took the keyboard focus";
 
     // The opening: the makers' logo fades in on black; SPACE skips it.
-    const Screenshot opening = ShotWhen("opening", 10s, [](const Screenshot& s) {
+    const Screenshot opening = ShotWhen("opening", 10s * kSlowdown, [](const Screenshot& s) {
         return s.Share(kLogo, Bright) > 0.02 || s.Share(kLogo, [](Rgb c) { return !Dark(c); }) > 0.1;
     });
     EXPECT_GT(opening.Share(kLogo, [](Rgb c) { return !Dark(c); }), 0.05) << "no logo in the opening";
@@ -285,7 +292,7 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
 
     // The main menu, the first item selected; DOWN, DOWN to the round wins,
     // RIGHT to 4, LEFT three times to 1, UP, UP back to the start item.
-    const Screenshot menu = ShotWhen("menu", 10s, [](const Screenshot& s) {
+    const Screenshot menu = ShotWhen("menu", 10s * kSlowdown, [](const Screenshot& s) {
         return s.Share(kCaptions[kStartItem], CaptionRed) > 0.15;
     });
     ExpectSelected(menu, kStartItem, "menu");
@@ -306,7 +313,7 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
 
     // The round from the first camera: the arena's slate floor, the blocks and
     // crates, and each player's status box in the player's colour.
-    const Screenshot round = ShotWhen("round_camera_1", 10s, [](const Screenshot& s) {
+    const Screenshot round = ShotWhen("round_camera_1", 10s * kSlowdown, [](const Screenshot& s) {
         return s.Share(kArena, Slate) > 0.05 && s.Share(kStatus1, Teal) > 0.2;
     });
     EXPECT_GT(round.Share(kArena, Slate), 0.05) << "no slate floor";
@@ -321,7 +328,6 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     cameras.reserve(7);
     for (const char* key : {"2", "3", "4", "5", "6", "7", "1"}) {
         Hold(key);
-        std::this_thread::sleep_for(150ms);
         cameras.push_back(Shot(std::string("round_camera_") + key));
         EXPECT_GT(cameras.back().ChangedShare(*previous, {0, 90, 800, 600}), 0.2) << "key " << key;
         previous = &cameras.back();
@@ -347,7 +353,7 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
 
     // The first player is caught: the scoreboard fades in over the round,
     // with a win mark in the second player's row only.
-    const Screenshot scoreboard = ShotWhen("scoreboard", 15s, [](const Screenshot& s) {
+    const Screenshot scoreboard = ShotWhen("scoreboard", 15s * kSlowdown, [](const Screenshot& s) {
         return s.Share(kScoreboardTitle, Warm) > 0.05 && s.Share(kAboveScoreboard, Black) > 0.97;
     });
     EXPECT_GT(scoreboard.Share(kAboveScoreboard, Black), 0.97) << "no backdrop";
@@ -357,7 +363,7 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     Hold("Return");
 
     // One win was needed: the winner screen names the second player.
-    const Screenshot winner = ShotWhen("winner", 10s, [](const Screenshot& s) {
+    const Screenshot winner = ShotWhen("winner", 10s * kSlowdown, [](const Screenshot& s) {
         return s.Share(kWinnerTitle, Warm) > 0.05;
     });
     EXPECT_GT(winner.Share(kWinnerTitle, Warm), 0.05) << "no winner title";
@@ -367,14 +373,14 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
 
     // Back in the main menu with the start item selected; DOWN six times to
     // the exit item, RETURN: the program ends with exit code 0.
-    const Screenshot backInMenu = ShotWhen("menu_after_match", 10s, [](const Screenshot& s) {
+    const Screenshot backInMenu = ShotWhen("menu_after_match", 10s * kSlowdown, [](const Screenshot& s) {
         return s.Share(kCaptions[kStartItem], CaptionRed) > 0.15;
     });
     ExpectSelected(backInMenu, kStartItem, "after the match");
     for (int i = 0; i < 6; ++i) Hold("Down");
     ExpectSelected(Shot("menu_exit_selected"), kExitItem, "exit selected");
     Hold("Return");
-    const std::optional<int> status = WaitForExit(m_pid, 20s);
+    const std::optional<int> status = WaitForExit(m_pid, 20s * kSlowdown);
     m_pid = -1;
     ASSERT_TRUE(status.has_value()) << "the game did not end on the exit item";
     EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;

@@ -2,7 +2,9 @@
 // The real game binary run as a player runs it, for the tests that need the
 // whole program under a private X server: its window found, closed the way a
 // window manager closes it, its data copied into a folder of its own, and its
-// exit awaited.
+// exit awaited. Header only: the tests that include it link Xlib and define
+// FUSEWICK_GAME_DIR and FUSEWICK_EXECUTABLE. Include it after GoogleTest:
+// Xlib's macros (None, Bool, ...) would break GoogleTest's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -38,7 +40,10 @@ inline bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>
 // A connection to the test's X server: finds windows, reads pixels, closes windows.
 class XClient {
 public:
-    XClient() : m_display(XOpenDisplay(nullptr)) {}
+    // Errors are ignored: a window the game makes and drops during its start
+    // (SDL probes the display) may go while the tree is walked, and Xlib's
+    // own handler would end the test process.
+    XClient() : m_display(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreError); }
     ~XClient()
     {
         if (m_display) XCloseDisplay(m_display);
@@ -90,6 +95,8 @@ public:
     }
 
 private:
+    static int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
     static bool SquareIs(XImage* image, int left, int top, int size, unsigned long rgb)
     {
         for (int y = top; y < top + size; ++y)
