@@ -264,10 +264,10 @@ TEST_P(RobustDamagedStartup, ReportsTheFilePlaysAndClosesCleanly)
     EXPECT_TRUE(LogReportsFailureOf(folder.Log(), GetParam().path)) << folder.Log();
 }
 
-// The sanitizer build starts the game some three times slower, and the
-// fuzz targets already feed every reader missing and empty input under the
-// sanitizers: there each file is only cut to half, the damage that takes a
-// reader furthest into a file before it fails.
+// The sanitizer build starts the game some three times slower, the fuzz
+// targets already feed every reader empty input under the sanitizers, and a
+// missing file stops a reader at its first step: there each file is only cut
+// to half, the damage that takes a reader furthest into a file.
 std::vector<DamagedFile> EveryDamage()
 {
 #ifdef FUSEWICK_SANITIZED
