@@ -8,10 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+// The same arithmetic as Vec3Length and Vec3Normalize, with the length taken
+// once: smoothing runs this for every corner of every keyframe at start-up.
 Vector3 NormalizeOrZero(Vector3 v)
 {
-    if (Vec3Length(v) == 0.0f) return v;
-    return Vec3Normalize(v);
+    const auto length = static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+    if (length == 0.0f) return v;
+    return {v.x / length, v.y / length, v.z / length};
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "shell/Log.h"
 
+#include "shell/platform/win.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -37,6 +39,7 @@ void LogWrite(std::string_view text)
     std::fseek(file.get(), 0, SEEK_END);
     std::fwrite(text.data(), 1, text.size(), file.get());
     std::fputc('\n', file.get());
+    OutputDebugStringA(std::string(text).c_str());
 }
 
 void LogFormat(const char* format, ...)

@@ -8,7 +8,8 @@
 // Creates (or truncates) "log.txt" and writes the six banner lines.
 void LogStart();
 // Appends the text exactly as given (single-byte Windows-1250 characters,
-// written byte for byte) and a line break.
+// written byte for byte) and a line break; the line goes to the debugger's
+// output too (OutputDebugStringA).
 void LogWrite(std::string_view text);
 // Formats like printf, then writes the result as LogWrite does.
 void LogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -94,7 +94,7 @@ std::vector<DeviceCall> HeadlessDevice::CallsNamed(const std::string& name) cons
     return out;
 }
 
-XvfbServer::XvfbServer()
+XvfbServer::XvfbServer(const char* screen)
 {
     if (const char* previous = std::getenv("DISPLAY")) {
         m_hadDisplay = true;
@@ -113,7 +113,7 @@ XvfbServer::XvfbServer()
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         const int writeEnd = dup(ready[1]);  // without O_CLOEXEC
         const std::string fd = std::to_string(writeEnd);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -53,11 +53,12 @@ private:
     IDirect3DDevice9* m_previousDevice = nullptr;
 };
 
-// A private X server (Xvfb) on a free display, 1024 x 768 x 24, for tests that
-// draw real frames. DISPLAY points at it while it lives.
+// A private X server (Xvfb) on a free display, for tests that draw real
+// frames; its screen is "1024x768x24" unless given ("WIDTHxHEIGHTxDEPTH").
+// DISPLAY points at it while it lives.
 class XvfbServer {
 public:
-    XvfbServer();
+    explicit XvfbServer(const char* screen = "1024x768x24");
     ~XvfbServer();
     bool Running() const { return m_pid > 0; }
     std::string Display() const;

@@ -96,7 +96,7 @@ private:
         m_workingDirectory = std::make_unique<testsupport::ScopedWorkingDirectory>(workingDirectory);
         m_previousMode = GetDeviceMode();
         SetDeviceMode(mode);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // tests never need a sound card
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();

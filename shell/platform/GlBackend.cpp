@@ -1,6 +1,8 @@
 // The device's OpenGL side: Direct3D 9's fixed-function model mapped onto an
-// OpenGL compatibility context. The 800 x 600 back buffer is a framebuffer
-// object; Present scales it into the window. Matrices are loaded exactly as
+// OpenGL compatibility context. The 800 x 600 back buffer is the window's
+// own when the window is exactly that size (nothing to copy at Present), and
+// otherwise a framebuffer object that Present scales into the window; each
+// frame picks one at its first drawing call. Matrices are loaded exactly as
 // Direct3D keeps them (row vectors in memory are GL's column-major layout),
 // and glClipControl gives Direct3D's 0..1 depth range, so the projection is
 // used unchanged.
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 struct GlContext {
     SDL_Window* window = nullptr;
@@ -27,6 +30,17 @@ struct GlContext {
     GLuint samplers[2] = {};
     int width = 0;   // back buffer, pixels
     int height = 0;
+    // The window's buffers can stand in for the back buffer: a depth buffer
+    // like the offscreen one's, and no alpha (destination alpha reads as 1).
+    bool windowCanHoldFrame = false;
+    bool frameTargetChosen = false;  // since the last Present
+    bool frameInWindow = false;      // the frame being drawn (or, after Present, the last one) is the window's
+    bool presentedAny = false;
+    // Once the back buffer has been read, Present copies each frame drawn in
+    // the window to the offscreen buffer, where it can still be read after
+    // the swap.
+    bool keepsPresentedFrame = false;
+    bool presentedFrameKept = false;
     // Screen vertices (pixels, y down, depth 0..1) to clip space, as a row-vector matrix.
     Matrix4 screenProjection;
     // Clip space to clip space: the picture moved to Direct3D's pixel centres.
@@ -55,6 +69,65 @@ GlContext* Usable(GlContext* context)
     if (!context || SDL_GetWindowFromID(context->windowId) != context->window) return nullptr;
     if (SDL_GL_GetCurrentContext() != context->context) SDL_GL_MakeCurrent(context->window, context->context);
     return context;
+}
+
+// The first drawing call of a frame binds where the frame goes: the window
+// when it shows the back buffer unscaled, the offscreen buffer otherwise. The
+// window's size can only change between frames (the pump runs between them).
+void ChooseFrameTarget(GlContext& context)
+{
+    if (context.frameTargetChosen) return;
+    int areaWidth = 0, areaHeight = 0;
+    SDL_GL_GetDrawableSize(context.window, &areaWidth, &areaHeight);
+    context.frameInWindow = context.windowCanHoldFrame && areaWidth == context.width && areaHeight == context.height;
+    glBindFramebuffer(GL_FRAMEBUFFER, context.frameInWindow ? 0 : context.framebuffer);
+    context.frameTargetChosen = true;
+}
+
+struct MipLevel {
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<uint32_t> texels;  // ARGB, rows from the top
+};
+
+// The next smaller level: each texel the average of the (up to) 2 x 2 texels
+// it covers, channel by channel, rounded to nearest.
+MipLevel HalveLevel(const MipLevel& level)
+{
+    MipLevel half{std::max<UINT>(level.width / 2, 1), std::max<UINT>(level.height / 2, 1), {}};
+    half.texels.resize(size_t(half.width) * half.height);
+    for (UINT y = 0; y < half.height; ++y) {
+        const UINT top = std::min(2 * y, level.height - 1), bottom = std::min(2 * y + 1, level.height - 1);
+        for (UINT x = 0; x < half.width; ++x) {
+            const UINT left = std::min(2 * x, level.width - 1), right = std::min(2 * x + 1, level.width - 1);
+            const uint32_t quad[4] = {level.texels[size_t(top) * level.width + left],
+                                      level.texels[size_t(top) * level.width + right],
+                                      level.texels[size_t(bottom) * level.width + left],
+                                      level.texels[size_t(bottom) * level.width + right]};
+            uint32_t texel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                uint32_t sum = 2;
+                for (uint32_t t : quad) sum += (t >> shift) & 0xFF;
+                texel |= (sum / 4) << shift;
+            }
+            half.texels[size_t(y) * half.width + x] = texel;
+        }
+    }
+    return half;
+}
+
+void SwapWindow(GlContext& context)
+{
+    SDL_GL_SwapWindow(context.window);
+    if (!context.presentedAny) OutputDebugStringA("first frame presented");
+    context.presentedAny = true;
+}
+
+// Usable, with the frame's target bound: for every call that draws.
+GlContext* Drawable(GlContext* context)
+{
+    if (Usable(context)) ChooseFrameTarget(*context);
+    return Usable(context);
 }
 
 DWORD RenderState(const IDirect3DDevice9& device, D3DRENDERSTATETYPE state)
@@ -283,6 +356,9 @@ void ApplyMaterial(const IDirect3DDevice9& device, bool vertexColor)
     SetColor(GL_FRONT_AND_BACK, GL_EMISSION, material.Emissive);
     SetColor(GL_FRONT_AND_BACK, GL_SPECULAR, specular ? material.Specular : Color{});
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material.Power, 0.0f, 128.0f));
+    // Specular added after texturing, and only while there is any: without
+    // it every pixel is spared the second colour.
+    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
     if (vertexColor) {
         glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
         glEnable(GL_COLOR_MATERIAL);
@@ -501,9 +577,17 @@ void SetFixedStates(GlContext& context)
     glDepthRange(0.0, 1.0);
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex's colour
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);  // specular after texturing
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGenSamplers(kStages, context.samplers);
+}
+
+bool WindowCanHoldFrame()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthBits = 0, alphaBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    return depthBits >= 24 && alphaBits == 0;
 }
 // What the text writer draws with: the picture tinted and blended over the
 // back buffer, on top of everything (the next draw sets the device's own states again).
@@ -557,6 +641,7 @@ bool GlBackend::Create(IDirect3DDevice9& device)
     context->height = device.m_params.BackBufferHeight ? int(device.m_params.BackBufferHeight) : 600;
     context->screenProjection = ScreenProjection(context->width, context->height);
     context->pixelCentreShift = PixelCentreShift(context->width, context->height);
+    context->windowCanHoldFrame = WindowCanHoldFrame();
     if (!CreateBackBuffer(*context)) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: the back buffer can't be made");
         return false;
@@ -574,7 +659,7 @@ void GlBackend::Destroy(IDirect3DDevice9& device)
 
 void GlBackend::Clear(IDirect3DDevice9& device, DWORD flags, D3DCOLOR color, float z)
 {
-    if (!Usable(device.m_gl)) return;
+    if (!Drawable(device.m_gl)) return;
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         const Color clear = ColorFromArgb(color);
@@ -591,8 +676,20 @@ void GlBackend::Clear(IDirect3DDevice9& device, DWORD flags, D3DCOLOR color, flo
 
 void GlBackend::Present(IDirect3DDevice9& device)
 {
-    GlContext* context = Usable(device.m_gl);
+    GlContext* context = Drawable(device.m_gl);
     if (!context) return;
+    context->frameTargetChosen = false;
+    if (context->frameInWindow) {
+        if (context->keepsPresentedFrame) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->framebuffer);
+            glBlitFramebuffer(0, 0, context->width, context->height, 0, 0, context->width, context->height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        }
+        context->presentedFrameKept = context->keepsPresentedFrame;
+        SwapWindow(*context);
+        return;
+    }
     int areaWidth = 0, areaHeight = 0;
     SDL_GL_GetDrawableSize(context->window, &areaWidth, &areaHeight);
     const PictureRect picture = FitPicture(areaWidth, areaHeight, context->width, context->height);
@@ -605,8 +702,7 @@ void GlBackend::Present(IDirect3DDevice9& device)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, context->framebuffer);
     glBlitFramebuffer(0, 0, context->width, context->height, picture.x, bottom, picture.x + picture.width,
                       bottom + picture.height, GL_COLOR_BUFFER_BIT, unscaled ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(context->window);
-    glBindFramebuffer(GL_FRAMEBUFFER, context->framebuffer);
+    SwapWindow(*context);
 }
 
 void GlBackend::UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture)
@@ -615,16 +711,24 @@ void GlBackend::UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& textu
     glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &texture.m_glName);
     glBindTexture(GL_TEXTURE_2D, texture.m_glName);
-    // Exactly the levels asked for: a mip-mapped filter never meets a missing level.
-    const GLint lastLevel = GLint(std::max<UINT>(texture.m_levels, 1) - 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Row 0 is the top row, which Direct3D addresses with v = 0, as GL does with t = 0.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture.m_width), GLsizei(texture.m_height), 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, texture.m_texels.data());
-    if (lastLevel > 0) glGenerateMipmap(GL_TEXTURE_2D);
+    // The levels are made here rather than by glGenerateMipmap, which a
+    // software renderer runs as one draw per level, with shaders of its own
+    // to build first: a start-up cost many times that of the arithmetic.
+    MipLevel level{texture.m_width, texture.m_height, texture.m_texels};
+    const GLint levelsAsked = GLint(std::max<UINT>(texture.m_levels, 1));
+    GLint lastLevel = 0;
+    for (;; ++lastLevel) {
+        glTexImage2D(GL_TEXTURE_2D, lastLevel, GL_RGBA8, GLsizei(level.width), GLsizei(level.height), 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, level.texels.data());
+        if (lastLevel + 1 == levelsAsked || (level.width == 1 && level.height == 1)) break;
+        level = HalveLevel(level);
+    }
+    // Exactly the levels there are: a mip-mapped filter never meets a missing level.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
 }
 
 void GlBackend::FreeTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture)
@@ -636,7 +740,7 @@ void GlBackend::FreeTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture
 void GlBackend::Draw(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, const uint8_t* vertices, UINT vertexCount,
                      UINT stride, DWORD fvf)
 {
-    const GlContext* context = Usable(device.m_gl);
+    const GlContext* context = Drawable(device.m_gl);
     const VertexLayout layout = LayoutOf(fvf);
     if (!context || !layout.valid || stride < layout.size) return;
     ApplyRasterStates(device);
@@ -651,13 +755,22 @@ void GlBackend::Draw(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, const uint
 
 std::vector<uint32_t> GlBackend::ReadBackBuffer(const IDirect3DDevice9& device)
 {
-    const GlContext* context = Usable(device.m_gl);
+    GlContext* context = Usable(device.m_gl);
     if (!context) return {};
     const auto width = size_t(context->width);
     std::vector<uint32_t> pixels(width * size_t(context->height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, context->framebuffer);
+    // The picture last drawn. A frame drawn in the window and presented is in
+    // the offscreen copy when Present kept one; before the first read there
+    // is none, and the window's back buffer is read: after the swap the
+    // software renderer still holds the frame there.
+    const bool inWindow = context->frameInWindow && (context->frameTargetChosen || !context->presentedFrameKept);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, inWindow ? 0 : context->framebuffer);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(0, 0, context->width, context->height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    context->keepsPresentedFrame = true;
+    // Reads go back to where the frame draws (the next frame binds its own target anyway).
+    const bool drawingOffscreen = context->frameTargetChosen && !context->frameInWindow;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawingOffscreen ? context->framebuffer : 0);
     // GL's first row is the bottom one.
     for (size_t top = 0, bottom = size_t(context->height) - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(pixels.begin() + top * width, pixels.begin() + (top + 1) * width,
@@ -692,7 +805,7 @@ void GlBackend::FreeTextImage(IDirect3DDevice9& device, unsigned image)
 void GlBackend::DrawTextImage(IDirect3DDevice9& device, unsigned image, int width, int height, int x, int y,
                               const RECT& clip, D3DCOLOR color)
 {
-    const GlContext* context = Usable(device.m_gl);
+    const GlContext* context = Drawable(device.m_gl);
     const int left = std::max<int>(x, clip.left), right = std::min<int>(x + width, clip.right);
     const int top = std::max<int>(y, clip.top), bottom = std::min<int>(y + height, clip.bottom);
     if (!context || image == 0 || left >= right || top >= bottom) return;

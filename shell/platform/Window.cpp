@@ -54,12 +54,15 @@ bool OpenSdlWindow(PlatformWindow& window, const char* title, DWORD style)
         std::fprintf(stderr, "No window: %s\n", SDL_GetError());
         return false;
     }
-    // The device draws into a framebuffer object of its own, so the window needs no depth buffer.
+    // The device draws straight into the window when the window shows the
+    // back buffer unscaled, so the window has a depth buffer like the
+    // offscreen one's, and no alpha, like the 16-bit back buffer.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     const bool fullScreen = (style & WS_POPUP) != 0;
     const Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);

@@ -10,7 +10,8 @@ struct GlBackend {
     // Deletes the context, and with it every GL object the device made.
     static void Destroy(IDirect3DDevice9& device);
     static void Clear(IDirect3DDevice9& device, DWORD flags, D3DCOLOR color, float z);
-    // Shows the back buffer, scaled and letter-boxed to the window.
+    // Shows the back buffer: the window's own, swapped, or the offscreen one
+    // scaled and letter-boxed to the window.
     static void Present(IDirect3DDevice9& device);
     // Uploads the texels and builds the texture's whole chain of levels.
     static void UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture);
@@ -18,6 +19,7 @@ struct GlBackend {
     // Draws `vertexCount` vertices of the given format with the device's current states.
     static void Draw(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, const uint8_t* vertices, UINT vertexCount,
                      UINT stride, DWORD fvf);
+    // The picture last drawn, before or after it was presented; rows from the top.
     static std::vector<uint32_t> ReadBackBuffer(const IDirect3DDevice9& device);
 
     // The text writer's pictures: ARGB rows `pitch` pixels apart. Returns 0 on failure.

@@ -99,6 +99,13 @@ BOOL ScreenToClient(HWND window, POINT* point);
 // Beyond Windows: whether the window fills the desktop now (Alt+Enter changes it).
 bool IsFullScreenWindow(HWND window);
 
+// The debugger's output: here stderr, only while the environment variable
+// FUSEWICK_TRACE is set (otherwise nothing, as on Windows with no debugger
+// listening), one line per call, stamped with the wall-clock time in seconds
+// since 1970 to the microsecond: "trace 1734520000.123456 <text>". The
+// start-up benchmark reads it.
+void OutputDebugStringA(const char* text);
+
 // The millisecond clock, monotonic. timeGetTime is whole milliseconds;
 // PlatformMilliseconds has sub-millisecond resolution, in double precision.
 DWORD timeGetTime();

@@ -392,6 +392,19 @@ TEST_F(PlatformDrawTest, ColourKeyedMipMappedTextureWithAlphaTest)
     texture->Release();
 }
 
+TEST_F(PlatformDrawTest, SmallerLevelsAreTheRoundedAverageOfTheTexelsTheyCover)
+{
+    // 2 x 2 (red, green / blue, white) and its one smaller level, drawn at one
+    // pixel from the nearest level: level 1.
+    IDirect3DTexture9* texture = MakeTexture(2, 2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+    m_device->SetTexture(0, texture);
+    DrawScreenQuad(10, 10, 11, 11, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(10, 10), 0xFF808080u);  // each channel (255 + 255 + 2) / 4
+    texture->Release();
+}
+
 TEST_F(PlatformDrawTest, TextIsDrawnTopLeftInItsRectangleAndCutToIt)
 {
     HFONT systemFont = CreateFontA(18, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");

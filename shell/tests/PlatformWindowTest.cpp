@@ -161,6 +161,28 @@ TEST_F(PlatformWindowTest, PresentScalesThePictureToTheDesktopOrShowsItInAWindow
     EXPECT_EQ(windowed.At(913, 685), 0u);
 }
 
+TEST_F(PlatformWindowTest, ReadBackIsTheFrameLastDrawnBeforeAndAfterPresent)
+{
+    // A full-screen window on the 1024 x 768 desktop shows the back buffer
+    // scaled; a window of 800 x 600 shows it as it is, drawn in the window itself.
+    for (const bool fullScreen : {true, false}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "window");
+        OpenDevice(fullScreen);
+        if (IsSkipped()) return;
+        PumpAll();
+        for (const D3DCOLOR color : {0xFF3366CCu, 0xFFCC6633u}) {
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0);
+            EXPECT_EQ(m_device->ReadBackBuffer().at(400 * 800 + 300), color);
+            m_device->Present(nullptr, nullptr, nullptr, nullptr);
+            EXPECT_EQ(m_device->ReadBackBuffer().at(400 * 800 + 300), color);
+        }
+        TearDown();
+        m_device = nullptr;
+        m_d3d = nullptr;
+        m_window = nullptr;
+    }
+}
+
 TEST(PlatformFitPicture, ScalesToFitAndCentres)
 {
     struct Case {

@@ -19,7 +19,7 @@
 #include <random>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The allocator of AddressSanitizer, which takes the place of malloc's.
+// From the sanitizer runtime; declared here because GCC ships no header for it.
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>

@@ -25,14 +25,14 @@ std::vector<float> Decoded::Channel(int channel, size_t first, size_t count) con
 Decoded DecodeWav(std::span<const uint8_t> bytes)
 {
     Decoded decoded;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &buffer, &length)) return decoded;
-    if (spec.format == AUDIO_S16LSB) {
-        decoded.sampleRate = spec.freq;
-        decoded.channels = spec.channels;
+    if (!SDL_LoadWAV_RW(source, 1, &format, &buffer, &length)) return decoded;
+    if (format.format == AUDIO_S16LSB) {
+        decoded.sampleRate = format.freq;
+        decoded.channels = format.channels;
         decoded.samples.resize(length / sizeof(int16_t));
         std::memcpy(decoded.samples.data(), buffer, decoded.samples.size() * sizeof(int16_t));
     }

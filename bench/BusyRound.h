@@ -1,0 +1,94 @@
+#pragma once
+// A round kept busy for benchmarks: both players with eleven bombs each at
+// staggered fuses and a blast range of 2, so that bombs go off and set each
+// other off every few frames and flames burn on every lit cell; 2500 sparks
+// alive and bouncing; both players walking along the arena's side columns,
+// out of every blast's reach, so the round never ends. Call Refill between
+// frames to keep it so.
+#include "game/GameAssets.h"
+#include "game/GameWorld.h"
+#include "screens/Screens.h"
+#include "shell/platform/dinput.h"
+
+namespace bench {
+
+class BusyRound {
+public:
+    static constexpr int kBombsPerPlayer = 11;
+    static constexpr int kSparks = 2500;
+    static constexpr float kFuseMs = 3000.0f;
+    static constexpr int kFewestCrates = 20;  // a new round starts once this few are left
+    static constexpr int kRange = 2;          // cells
+    // Bombs lie in the columns from kRange + 1 to 11 - kRange, so no blast
+    // reaches the side columns (0 and 12) the players walk along.
+    static constexpr int kFirstColumn = kRange + 1;
+    static constexpr int kColumns = kArenaCells - 2 * kFirstColumn;
+
+    // Starts a fresh round in the game world (the game assets must be loaded).
+    void Start()
+    {
+        g_gameAssets.burstEmitter.lifetime = 1e30f;  // the sparks stay alive for the whole run
+        for (int burst = 0; burst < kSparks / kSparksPerBurst; ++burst)
+            g_gameAssets.EmitBurst({10.0f * float(burst % kArenaCells), 0, 10.0f * float(burst / kArenaCells % kArenaCells)});
+        Reset();
+    }
+
+    // Every bomb that went off is dropped again, a new round starts once most
+    // crates have burnt, and both players stay alive and walking.
+    void Refill()
+    {
+        int crates = 0;
+        for (const Block& block : g_gameWorld.blocks) crates += block.active && block.kind == kBreakableBlock ? 1 : 0;
+        if (crates < kFewestCrates) Reset();
+        for (int i = 0; i < kPlayerCount; ++i)
+            while (g_gameWorld.players[size_t(i)].bombsPlaced < kBombsPerPlayer && DropOnFreeCell(i, NextFuseStart())) {}
+    }
+
+private:
+    static constexpr int kSparksPerBurst = 50;
+
+    void Reset()
+    {
+        g_gameWorld.SetupLevel();
+        for (Player& player : g_gameWorld.players) {
+            player.maxBombs = kBombsPerPlayer;
+            player.range = kRange;
+        }
+        for (int k = 0; k < 2 * kBombsPerPlayer; ++k) DropOnFreeCell(k % 2, NextFuseStart());
+    }
+
+    // Milliseconds a new bomb's fuse has already burnt: each next bomb a
+    // further step through the fuse, so that chains never gather every bomb
+    // into one burst and explosions keep coming.
+    float NextFuseStart()
+    {
+        constexpr int kSteps = 2 * kBombsPerPlayer;
+        m_fuseStep = (m_fuseStep + 1) % kSteps;
+        return kFuseMs * float(m_fuseStep) / float(kSteps);
+    }
+
+    // The next free cell after the last one used, for player i's next bomb;
+    // false when every cell of the bombs' columns is taken.
+    bool DropOnFreeCell(int i, float elapsedMs)
+    {
+        constexpr int kCells = kColumns * kArenaCells;
+        constexpr int kStep = 11;  // shares no factor with kCells (7 x 13): every cell comes in turn
+        for (int tries = 0; tries < kCells; ++tries) {
+            m_cursor = (m_cursor + kStep) % kCells;
+            const Vector3 cell{10.0f * float(kFirstColumn + m_cursor % kColumns), 0,
+                               10.0f * float(m_cursor / kColumns)};
+            if (g_gameWorld.FindBlockAt(cell) >= 0 || g_gameWorld.FindBombAt(cell) >= 0) continue;
+            Player& player = g_gameWorld.players[size_t(i)];
+            g_gameWorld.bombs[size_t(g_gameWorld.nextBomb)] = {cell, elapsedMs, true, player.range, i};
+            ++player.bombsPlaced;
+            g_gameWorld.nextBomb = (g_gameWorld.nextBomb + 1) % kBombCapacity;
+            return true;
+        }
+        return false;
+    }
+
+    int m_cursor = 0;
+    int m_fuseStep = 0;
+};
+
+}  // namespace bench

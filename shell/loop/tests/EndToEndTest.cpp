@@ -1,0 +1,380 @@
+// A whole match of the real game under its own X server, played with real key
+// presses (XTEST through xdotool), as a player plays it: the opening logo, the
+// options in the main menu, a round in which both players walk and drop bombs
+// and one stays in its own blast, the cameras, the exit prompt, the
+// scoreboard, the winner screen, and the exit item, which ends the process
+// with code 0. Each checkpoint's screenshot is checked by its pixels and kept
+// under build/e2e/; so is the log, which must show the start-up in order and
+// no failure.
+#include "shell/Window.h"
+#include "testsupport/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+// After GoogleTest: Xlib defines macros (None, Bool, ...) that its headers would meet.
+#include "shell/loop/tests/RealGame.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace realgame;
+
+constexpr int kWidth = 800;  // the test's screen: the back buffer shown unscaled
+constexpr int kHeight = 600;
+
+// Runs a program with its arguments and waits for it; its exit code, or -1.
+int RunCommand(std::initializer_list<std::string> command)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+struct Region {
+    int left, top, right, bottom;  // pixels, right and bottom excluded
+};
+
+// What the X server shows, saved as a PNG by ImageMagick's import and read back.
+class Screenshot {
+public:
+    explicit Screenshot(const std::filesystem::path& png)
+    {
+        if (RunCommand({"import", "-window", "root", png.string()}) != 0) return;
+        const std::string command = "convert '" + png.string() + "' -depth 8 ppm:-";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return;
+        int width = 0, height = 0, maximum = 0;
+        if (std::fscanf(pipe, "P6 %d %d %d", &width, &height, &maximum) == 3 && width == kWidth &&
+            height == kHeight && maximum == 255) {
+            std::fgetc(pipe);
+            m_rgb.resize(size_t(width) * size_t(height) * 3);
+            if (std::fread(m_rgb.data(), 1, m_rgb.size(), pipe) != m_rgb.size()) m_rgb.clear();
+        }
+        pclose(pipe);
+    }
+    bool Taken() const { return !m_rgb.empty(); }
+
+    Rgb At(int x, int y) const
+    {
+        const size_t i = (size_t(y) * kWidth + size_t(x)) * 3;
+        return {m_rgb[i], m_rgb[i + 1], m_rgb[i + 2]};
+    }
+
+    // The share (0 to 1) of the region's pixels for which `is` holds.
+    double Share(Region region, const std::function<bool(Rgb)>& is) const
+    {
+        if (!Taken()) return 0.0;
+        long hits = 0;
+        for (int y = region.top; y < region.bottom; ++y)
+            for (int x = region.left; x < region.right; ++x) hits += is(At(x, y)) ? 1 : 0;
+        return double(hits) / double((region.right - region.left) * (region.bottom - region.top));
+    }
+
+    // The share of the region's pixels that differ from `other` by more than 40 in a channel.
+    double ChangedShare(const Screenshot& other, Region region) const
+    {
+        if (!Taken() || !other.Taken()) return 0.0;
+        long changed = 0;
+        for (int y = region.top; y < region.bottom; ++y)
+            for (int x = region.left; x < region.right; ++x) {
+                const Rgb a = At(x, y), b = other.At(x, y);
+                changed += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 40 ? 1 : 0;
+            }
+        return double(changed) / double((region.right - region.left) * (region.bottom - region.top));
+    }
+
+private:
+    std::vector<unsigned char> m_rgb;
+};
+
+// Colours of the art direction, loosely: what a pixel of each thing looks like on screen.
+bool Black(Rgb c) { return std::max({c.r, c.g, c.b}) < 24; }
+bool Dark(Rgb c) { return std::max({c.r, c.g, c.b}) < 48; }
+bool Bright(Rgb c) { return std::min({c.r, c.g, c.b}) > 170; }
+bool CaptionRed(Rgb c) { return c.r > 120 && c.g < 50 && c.b < 50; }                          // a selected caption
+bool Slate(Rgb c) { return c.r > 35 && c.b < 150 && c.b >= c.r && std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 40; }
+bool Wood(Rgb c) { return c.r > 80 && c.r > c.g && c.g > c.b && c.r - c.b > 50; }
+bool Teal(Rgb c) { return c.b > 140 && c.g > 100 && c.r < 110; }                                // the first player
+bool Crimson(Rgb c) { return c.r > 150 && c.g < 110 && c.b < 110 && c.r - c.g > 80; }          // the second player
+bool Yellow(Rgb c) { return c.r > 200 && c.g > 200 && c.b < 90; }                               // the exit prompt
+bool Warm(Rgb c) { return c.r > 190 && c.g > 70 && c.g < 220 && c.b < 130 && c.r - c.b > 90; }  // titles, flames
+
+// Screen regions, in the 800 x 600 back buffer: the seven captions of the
+// main menu (start, bonuses, wins, walls, help, credits, exit), ...
+constexpr Region kCaptions[] = {{315, 224, 485, 256}, {263, 266, 537, 298}, {263, 308, 489, 340},
+                                {259, 350, 501, 382}, {367, 392, 433, 424}, {343, 434, 457, 466},
+                                {367, 482, 433, 514}};
+constexpr int kStartItem = 0, kWinsItem = 2, kExitItem = 6;
+// ... and what the other screens show.
+constexpr Region kLogo{230, 250, 570, 340};
+constexpr Region kArena{160, 110, 640, 560};
+constexpr Region kStatus1{14, 4, 126, 76};
+constexpr Region kStatus2{674, 4, 786, 76};
+constexpr Region kPromptBand{120, 280, 700, 312};
+constexpr Region kAboveScoreboard{0, 0, 800, 330};
+constexpr Region kScoreboardTitle{240, 355, 560, 400};
+constexpr Region kFirstPlayerMark{284, 420, 310, 456};   // the first win mark of each player's row
+constexpr Region kSecondPlayerMark{284, 462, 310, 498};
+constexpr Region kWinnerTitle{220, 400, 580, 442};
+constexpr Region kWinnerLabel{320, 466, 480, 496};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(std::filesystem::path(FUSEWICK_GAME_DIR) / "models/scene.geo"))
+            GTEST_SKIP() << "no generated game data in " << FUSEWICK_GAME_DIR;
+        ASSERT_EQ(RunCommand({"sh", "-c", "command -v xdotool import convert >/dev/null"}), 0)
+            << "xdotool and ImageMagick are needed (scripts/setup.sh installs them)";
+        ASSERT_TRUE(m_xvfb.Running()) << "Xvfb did not start";
+        std::filesystem::remove_all(m_artifacts);
+        std::filesystem::create_directories(m_artifacts);
+        CopyGameData(m_game.Path());
+    }
+
+    void TearDown() override
+    {
+        if (m_pid > 0) WaitForExit(m_pid, 0ms);  // still running after a failure: stopped
+        std::error_code ignored;
+        std::filesystem::copy_file(m_game.Path() / "log.txt", m_artifacts / "log.txt",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // Holds a key (an X key symbol, or a key code) down for `seconds`: a tap
+    // shorter than a frame could fall between two keyboard reads, and frames
+    // are slow while the other tests run beside this one.
+    void Hold(const std::string& key, double seconds = 0.2)
+    {
+        ASSERT_EQ(RunCommand({"xdotool", "keydown", key}), 0) << key;
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        ASSERT_EQ(RunCommand({"xdotool", "keyup", key}), 0) << key;
+        std::this_thread::sleep_for(200ms);  // and up for as long
+    }
+
+    // The screen now, kept as NN_name.png.
+    Screenshot Shot(const std::string& name)
+    {
+        std::string number = std::to_string(++m_shots);
+        if (number.size() < 2) number.insert(0, 1, '0');
+        Screenshot shot(m_artifacts / (number + "_" + name + ".png"));
+        EXPECT_TRUE(shot.Taken()) << name;
+        return shot;
+    }
+
+    // Screenshots every 100 ms until `ready` holds for one (kept under `name`) or `limit` passes.
+    Screenshot ShotWhen(const std::string& name, std::chrono::milliseconds limit,
+                        const std::function<bool(const Screenshot&)>& ready)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        const std::filesystem::path probe = m_artifacts / "probe.png";
+        while (std::chrono::steady_clock::now() < end) {
+            const Screenshot shot(probe);
+            if (shot.Taken() && ready(shot)) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        std::filesystem::remove(probe);
+        return Shot(name);
+    }
+
+    // Every caption is there; the selected item's is red, every other one is not.
+    static void ExpectSelected(const Screenshot& shot, int selected, const char* what)
+    {
+        for (int item = 0; item < int(std::size(kCaptions)); ++item) {
+            const double red = shot.Share(kCaptions[item], CaptionRed);
+            if (item == selected)
+                EXPECT_GT(red, 0.15) << what << ": caption " << item << " is not red";
+            else
+                EXPECT_LT(red, 0.01) << what << ": caption " << item << " is red";
+            EXPECT_GT(shot.Share(kCaptions[item], [](Rgb c) { return !Dark(c); }), 0.15)
+                << what << ": no caption " << item;
+        }
+    }
+
+    testsupport::XvfbServer m_xvfb{"800x600x24"};
+    testsupport::TempDir m_game;
+    std::filesystem::path m_artifacts = std::filesystem::path(FUSEWICK_BINARY_DIR) / "e2e";
+    pid_t m_pid = -1;
+    int m_shots = 0;
+};
+
+// The lines start-up writes, in this order, with others between them.
+const std::vector<std::string> kStartUpLines = {
+    "Fusewick v1.1",
+    "inicializacia g_pD3D uspesna",
+    "Nastavujem Direct Input",
+    "   Acquire mys",
+    "Inicializujem Zvuk",
+    "  AddFrame: 0 textures/menu/logotessly.jpg",
+    "  Font: textures/font.bmp",
+    "Vytvaram OCTree",
+    " Subor: models/scene.geo",
+    " Vytvaram strom",
+    "  AddFrame: 0 textures/background.jpg",
+    "Inicializujem ASE model",
+    "  Subor: models/bomba.md2",
+    "Vytvaram Particle",
+    "  Zvuk: sounds/explode.wav",
+    "  Subor: models/player1.md2",
+    "Vytvaram zvuk MP3",
+    "  Zvuk: sounds/music.mp3",
+};
+
+void ExpectCleanStartUpLog(const std::string& log)
+{
+    std::istringstream lines(log);
+    auto expected = kStartUpLines.begin();
+    for (std::string line; std::getline(lines, line) && expected != kStartUpLines.end();)
+        if (line == *expected) ++expected;
+    EXPECT_EQ(expected, kStartUpLines.end()) << "missing or out of order: \"" << *expected << "\"\n" << log;
+    std::string lower = log;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* failure : {"chyba", "nenasiel", "nepodarilo", "nemozno"})
+        EXPECT_EQ(lower.find(failure), std::string::npos) << "a failure (" << failure << ") in the log:\n" << log;
+}
+
+TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
+{
+    XClient x;
+    ASSERT_TRUE(x.Connected());
+    m_pid = StartGame(m_game.Path());
+    ASSERT_GT(m_pid, 0);
+    std::optional<Window> window;
+    ASSERT_TRUE(WaitFor(30s, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }))
+        << "no window titled " << kWindowTitle;
+    // No window manager: the keyboard focus is given to the window itself, once it is mapped.
+    ASSERT_TRUE(WaitFor(20s, [&] {
+        return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
+    })) << "the window never took the keyboard focus";
+
+    // The opening: the makers' logo fades in on black; SPACE skips it.
+    const Screenshot opening = ShotWhen("opening", 10s, [](const Screenshot& s) {
+        return s.Share(kLogo, Bright) > 0.02 || s.Share(kLogo, [](Rgb c) { return !Dark(c); }) > 0.1;
+    });
+    EXPECT_GT(opening.Share(kLogo, [](Rgb c) { return !Dark(c); }), 0.05) << "no logo in the opening";
+    EXPECT_GT(opening.Share({0, 0, 800, 200}, Black), 0.95);
+    Hold("space");
+
+    // The main menu, the first item selected; DOWN, DOWN to the round wins,
+    // RIGHT to 4, LEFT three times to 1, UP, UP back to the start item.
+    const Screenshot menu = ShotWhen("menu", 10s, [](const Screenshot& s) {
+        return s.Share(kCaptions[kStartItem], CaptionRed) > 0.15;
+    });
+    ExpectSelected(menu, kStartItem, "menu");
+    EXPECT_GT(menu.Share({250, 60, 550, 170}, Warm), 0.05) << "no game logo";
+    Hold("Down");
+    Hold("Down");
+    ExpectSelected(Shot("menu_wins_selected"), kWinsItem, "wins selected");
+    Hold("Right");
+    Hold("Left");
+    Hold("Left");
+    Hold("Left");
+    const Screenshot oneWin = Shot("menu_one_win");
+    EXPECT_GT(oneWin.ChangedShare(menu, {500, 312, 540, 340}), 0.05) << "the wins option did not change";
+    Hold("Up");
+    Hold("Up");
+    ExpectSelected(Shot("menu_back_at_start"), kStartItem, "back at the start item");
+    Hold("Return");
+
+    // The round from the first camera: the arena's slate floor, the blocks and
+    // crates, and each player's status box in the player's colour.
+    const Screenshot round = ShotWhen("round_camera_1", 10s, [](const Screenshot& s) {
+        return s.Share(kArena, Slate) > 0.05 && s.Share(kStatus1, Teal) > 0.2;
+    });
+    EXPECT_GT(round.Share(kArena, Slate), 0.05) << "no slate floor";
+    EXPECT_GT(round.Share(kArena, Wood), 0.05) << "no wooden crates";
+    EXPECT_GT(round.Share(kArena, Dark), 0.03) << "no iron blocks";
+    EXPECT_GT(round.Share(kStatus1, Teal), 0.2) << "no status box of the first player";
+    EXPECT_GT(round.Share(kStatus2, Crimson), 0.2) << "no status box of the second player";
+
+    // Keys 2 to 7 and back to 1: each moves the camera.
+    const Screenshot* previous = &round;
+    std::vector<Screenshot> cameras;
+    cameras.reserve(7);
+    for (const char* key : {"2", "3", "4", "5", "6", "7", "1"}) {
+        Hold(key);
+        std::this_thread::sleep_for(150ms);
+        cameras.push_back(Shot(std::string("round_camera_") + key));
+        EXPECT_GT(cameras.back().ChangedShare(*previous, {0, 90, 800, 600}), 0.2) << "key " << key;
+        previous = &cameras.back();
+    }
+
+    // ESC opens the exit prompt over the running round; ESC closes it.
+    Hold("Escape");
+    EXPECT_GT(Shot("exit_prompt").Share(kPromptBand, Yellow), 0.03) << "no exit prompt";
+    Hold("Escape");
+    EXPECT_LT(Shot("exit_prompt_closed").Share(kPromptBand, Yellow), 0.005) << "the exit prompt stayed";
+
+    // The second player (W A S D) walks up out of its corner and back. The
+    // first player (arrows, Right Ctrl: key code 105) steps left out of its
+    // corner, drops a bomb and stays on it. Then the second player drops one
+    // too (Left Ctrl: key code 37): it goes off later, when the round is
+    // already decided, however slowly the frames run.
+    Hold("w", 0.4);
+    Hold("s", 0.3);
+    Hold("Left", 0.4);
+    Hold("105");
+    Hold("37");
+    Shot("round_bombs_dropped");
+
+    // The first player is caught: the scoreboard fades in over the round,
+    // with a win mark in the second player's row only.
+    const Screenshot scoreboard = ShotWhen("scoreboard", 15s, [](const Screenshot& s) {
+        return s.Share(kScoreboardTitle, Warm) > 0.05 && s.Share(kAboveScoreboard, Black) > 0.97;
+    });
+    EXPECT_GT(scoreboard.Share(kAboveScoreboard, Black), 0.97) << "no backdrop";
+    EXPECT_GT(scoreboard.Share(kScoreboardTitle, Warm), 0.05) << "no scoreboard title";
+    EXPECT_GT(scoreboard.Share(kSecondPlayerMark, Warm), 0.1) << "no win mark for the second player";
+    EXPECT_LT(scoreboard.Share(kFirstPlayerMark, Warm), 0.02) << "a win mark for the first player";
+    Hold("Return");
+
+    // One win was needed: the winner screen names the second player.
+    const Screenshot winner = ShotWhen("winner", 10s, [](const Screenshot& s) {
+        return s.Share(kWinnerTitle, Warm) > 0.05;
+    });
+    EXPECT_GT(winner.Share(kWinnerTitle, Warm), 0.05) << "no winner title";
+    EXPECT_GT(winner.Share(kWinnerLabel, Crimson), 0.05) << "the winner is not the second player";
+    EXPECT_LT(winner.Share(kWinnerLabel, Teal), 0.01) << "the first player is named";
+    Hold("Return");
+
+    // Back in the main menu with the start item selected; DOWN six times to
+    // the exit item, RETURN: the program ends with exit code 0.
+    const Screenshot backInMenu = ShotWhen("menu_after_match", 10s, [](const Screenshot& s) {
+        return s.Share(kCaptions[kStartItem], CaptionRed) > 0.15;
+    });
+    ExpectSelected(backInMenu, kStartItem, "after the match");
+    for (int i = 0; i < 6; ++i) Hold("Down");
+    ExpectSelected(Shot("menu_exit_selected"), kExitItem, "exit selected");
+    Hold("Return");
+    const std::optional<int> status = WaitForExit(m_pid, 20s);
+    m_pid = -1;
+    ASSERT_TRUE(status.has_value()) << "the game did not end on the exit item";
+    EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+
+    ExpectCleanStartUpLog(ReadText(m_game.Path() / "log.txt"));
+}
+
+}  // namespace
