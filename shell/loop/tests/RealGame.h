@@ -38,7 +38,13 @@ inline bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>
 // A connection to the test's X server: finds windows, reads pixels, closes windows.
 class XClient {
 public:
-    XClient() : m_display(XOpenDisplay(nullptr)) {}
+    XClient() : m_display(XOpenDisplay(nullptr))
+    {
+        // The game creates and destroys windows while it starts: one gone
+        // between listing and reading it is no reason to end the test, which
+        // Xlib's own handler would do.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~XClient()
     {
         if (m_display) XCloseDisplay(m_display);
