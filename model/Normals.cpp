@@ -80,20 +80,50 @@ CornerGroups GroupCornersByPosition(std::span<const ModelFace> faces)
 
 bool SamePosition(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+bool SameBits(Vector3 a, Vector3 b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+
+// Once a group's corners have been written they all hold one normal, and
+// what any later corner of the group sums to depends on that normal alone:
+// it is summed once for each value the group holds (the values settle after
+// a corner or two), not once for every corner. A point shared by thousands of
+// corners (a damaged file whose triangles all meet in one place) then costs
+// thousands of additions instead of millions.
+struct SharedNormal {
+    bool written = false;  // every corner of the group holds `value`
+    Vector3 value;
+    bool summed = false;   // `sum` is what a corner sums to while they hold `value`
+    Vector3 sum;
+};
+
 }  // namespace
 
 void SmoothNormalsGrouped(std::span<ModelFace> faces)
 {
     const CornerGroups groups = GroupCornersByPosition(faces);
+    std::vector<SharedNormal> shared(groups.start.size() - 1);
     const int cornerCount = static_cast<int>(faces.size()) * 3;
     for (int corner = 0; corner < cornerCount; ++corner) {
         const int g = groups.groupOf[corner];
         if (g < 0) continue;
-        const std::span<const int> shared(groups.members.data() + groups.start[g],
-                                          groups.members.data() + groups.start[g + 1]);
-        Vector3 sum = NormalOf(faces, corner);
-        for (int other : shared) sum = NormalizeOrZero(Vec3Add(sum, NormalOf(faces, other)));
-        for (int other : shared) NormalOf(faces, other) = sum;
+        const std::span<const int> members(groups.members.data() + groups.start[g],
+                                           groups.members.data() + groups.start[g + 1]);
+        SharedNormal& group = shared[static_cast<size_t>(g)];
+        if (!group.summed) {
+            Vector3 sum = NormalOf(faces, corner);
+            for (int other : members) sum = NormalizeOrZero(Vec3Add(sum, NormalOf(faces, other)));
+            group.sum = sum;
+            group.summed = group.written;
+        }
+        if (group.written && SameBits(group.sum, group.value)) continue;  // every corner holds it already
+        for (int other : members) NormalOf(faces, other) = group.sum;
+        group.written = true;
+        group.value = group.sum;
+        group.summed = false;
     }
 }
 

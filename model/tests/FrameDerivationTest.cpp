@@ -128,13 +128,18 @@ TEST(SmoothNormalsTest, OppositeNormalsCancelToZeroNotNaN)
 }
 
 // The grouped smoothing must give the plain quadratic definition's bits,
-// including positions that differ only in the sign of a zero.
+// including positions that differ only in the sign of a zero, and a fan of
+// triangles all meeting in one point (a group visited again and again).
 TEST(SmoothNormalsTest, GroupedMatchesQuadraticBitForBit)
 {
     std::vector<ModelFace> faces;
     for (int i = 0; i < 60; ++i) {
         const float a = float(i % 7) * 0.5f, b = float(i % 5) * 0.25f;
         faces.push_back(Face({a, b, i % 2 ? -0.0f : 0.0f}, {b, a, 1.0f}, {a + b, 1.0f, float(i % 3)}));
+    }
+    for (int i = 0; i < 40; ++i) {
+        const float angle = float(i) * 0.3f;
+        faces.push_back(Face({0, 0, 0}, {std::cos(angle), std::sin(angle), 0.2f * float(i % 4)}, {0, 0, 1}));
     }
     ModelFrame grouped = FrameOf(faces);
     Model model;

@@ -186,6 +186,18 @@ TEST(NormalSmoothing, MatchesTheCornerByCornerSearch)
                 faces.push_back(face);
             }
     faces[7].position[1].y = std::nanf("");
+    // And a fan of faces all meeting in one point, whose corners there are summed again and again.
+    for (int i = 0; i < 40; ++i) {
+        SceneFace face;
+        const float angle = float(i) * 0.3f;
+        face.position[0] = {60, 10, 60};
+        face.position[1] = {60 + std::cos(angle), 10 + 0.2f * float(i % 4), 60 + std::sin(angle)};
+        face.position[2] = {60 + std::cos(angle + 0.3f), 10, 60 + std::sin(angle + 0.3f)};
+        face.plane = PlaneFromPoints(face.position[0], face.position[1], face.position[2]);
+        for (Vector3& n : face.normal) n = {face.plane.a, face.plane.b, face.plane.c};
+        face.index = int32_t(faces.size());
+        faces.push_back(face);
+    }
     ExpectSmoothingMatchesSearch(faces, 3);
 }
 

@@ -38,16 +38,19 @@ Process& TheProcess()
 }
 
 // One input's run: the working directory is the private folder while it lives
-// (the caller's own relative paths stay as they were), the log holds just its
-// banner, and the device's recorded calls are cleared.
+// (the caller's own relative paths stay as they were), the device is the
+// process's headless one (a test run before may have started and shut down
+// the whole program), its recorded calls are cleared, and the log holds just
+// its banner.
 class InputRun {
 public:
     InputRun() : m_inFolder(TheProcess().folder.Path())
     {
+        g_pD3DDevice = &TheProcess().device.Device();
+        g_pD3DDevice->ClearCalls();
         g_graphicsSettings = FixedGraphicsSettings();
         g_graphicsSettings.textureMipLevels = 8;
         LogStart();
-        g_pD3DDevice->ClearCalls();
     }
 
     // Writes `bytes` to `path` below the folder, creating its folders.

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+// After GoogleTest: Xlib defines macros (None, Bool) that its templates would meet.
+#include "testsupport/RealGame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,15 +41,6 @@ constexpr auto kStartLimit = 120s;  // the sanitized game loads its data several
 #else
 constexpr auto kStartLimit = 30s;
 #endif
-
-bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& ready)
-{
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return ready();
-}
 
 // The game in its working folder, its output in game-output.txt there.
 class GameProcess {
@@ -88,7 +80,7 @@ public:
     // The wait status once the game has ended within `limit`; empty if it hasn't.
     std::optional<int> WaitForExit(std::chrono::milliseconds limit)
     {
-        WaitFor(limit, [this] { return !Running(); });
+        realgame::WaitFor(limit, [this] { return !Running(); });
         return m_status;
     }
     std::string Output() const { return ReadFile(m_output); }
@@ -99,78 +91,19 @@ private:
     std::optional<int> m_status;
 };
 
-// The keyboard and the window manager's close request, as a player and the
-// desktop would send them. Keys go through xdotool (XTEST) to the window
+// The keyboard, as a player presses it: through xdotool (XTEST) to the window
 // under the pointer, which is the full-screen game.
-class Desktop {
-public:
-    Desktop() : m_display(XOpenDisplay(nullptr))
-    {
-        // The game creates and destroys windows while it starts: a window gone
-        // between listing and reading it is no reason to end the test.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~Desktop()
-    {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    bool Connected() const { return m_display != nullptr; }
-
-    std::optional<Window> GameWindow()
-    {
-        const std::optional<Window> window = FindByTitle(DefaultRootWindow(m_display), kWindowTitle);
-        XSync(m_display, False);
-        return window;
-    }
-
-    static void Hold(const std::string& keys, std::chrono::milliseconds duration)
-    {
-        Run("keydown " + keys);
-        std::this_thread::sleep_for(duration);
-        Run("keyup " + keys);
-        std::this_thread::sleep_for(100ms);
-    }
-
-    // WM_DELETE_WINDOW, as a window manager sends it when the user closes the window.
-    void AskToClose(Window window)
-    {
-        XClientMessageEvent message{};
-        message.type = ClientMessage;
-        message.window = window;
-        message.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-        message.format = 32;
-        message.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-        message.data.l[1] = CurrentTime;
-        XEvent event{};
-        event.xclient = message;
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XFlush(m_display);
-    }
-
-private:
-    static void Run(const std::string& arguments)
-    {
+void Hold(const std::string& keys, std::chrono::milliseconds duration)
+{
+    const auto run = [](const std::string& arguments) {
         const std::string command = "timeout 10 xdotool " + arguments + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    std::optional<Window> FindByTitle(Window window, const char* title)
-    {
-        char* name = nullptr;
-        const bool match = XFetchName(m_display, window, &name) && name && std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match) return window;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_display, window, &root, &parent, &children, &count)) return std::nullopt;
-        std::optional<Window> found;
-        for (unsigned int i = 0; i < count && !found; ++i) found = FindByTitle(children[i], title);
-        XFree(children);
-        return found;
-    }
-
-    Display* m_display;
-};
+    };
+    run("keydown " + keys);
+    std::this_thread::sleep_for(duration);
+    run("keyup " + keys);
+    std::this_thread::sleep_for(100ms);
+}
 
 // The opening skipped, a match started from the menu, then both players walk
 // the four ways and drop bombs: about five seconds. The game reads the keys
@@ -178,13 +111,13 @@ private:
 // sanitizer build.
 void PlayAMatch()
 {
-    Desktop::Hold("space", 300ms);
-    Desktop::Hold("space", 300ms);  // the second one in the menu, in case the first came too early
-    Desktop::Hold("Return", 300ms);
+    Hold("space", 300ms);
+    Hold("space", 300ms);  // the second one in the menu, in case the first came too early
+    Hold("Return", 300ms);
     std::this_thread::sleep_for(300ms);
     for (const char* walk : {"Down s", "Right d", "Up w", "Left a"}) {
-        Desktop::Hold(walk, 700ms);
-        Desktop::Hold("Control_R Control_L", 300ms);
+        Hold(walk, 700ms);
+        Hold("Control_R Control_L", 300ms);
     }
 }
 
@@ -224,23 +157,23 @@ void StartPlayAndClose(const GameFolder& folder)
 {
     testsupport::XvfbServer xvfb;
     ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
-    Desktop desktop;
+    realgame::XClient desktop;
     ASSERT_TRUE(desktop.Connected());
     GameProcess game(folder.Path());
     ASSERT_TRUE(game.Started());
 
     std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(kStartLimit, [&] { return !game.Running() || (window = desktop.GameWindow()).has_value(); }))
+    ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || (window = desktop.FindWindow(kWindowTitle)).has_value(); }))
         << "no window titled " << kWindowTitle;
     // The music is the last thing start-up loads.
-    ASSERT_TRUE(WaitFor(kStartLimit, [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; }))
+    ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; }))
         << "start-up did not finish:\n" << folder.Log();
     ASSERT_TRUE(game.Running()) << "the game ended during start-up:\n" << game.Output();
     std::this_thread::sleep_for(500ms);
     PlayAMatch();
     ASSERT_TRUE(game.Running()) << "the game ended during the match:\n" << game.Output();
 
-    desktop.AskToClose(*window);
+    desktop.SendDeleteWindow(*window);
     const std::optional<int> status = game.WaitForExit(kStartLimit);
     ASSERT_TRUE(status.has_value()) << "the game did not end after its window was asked to close";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "\n" << game.Output();
@@ -264,10 +197,10 @@ TEST_P(RobustDamagedStartup, ReportsTheFilePlaysAndClosesCleanly)
     EXPECT_TRUE(LogReportsFailureOf(folder.Log(), GetParam().path)) << folder.Log();
 }
 
-// The sanitizer build starts the game some three times slower, and the
-// fuzz targets already feed every reader missing and empty input under the
-// sanitizers: there each file is only cut to half, the damage that takes a
-// reader furthest into a file before it fails.
+// The sanitizer build starts the game some three times slower, the fuzz
+// targets already feed every reader empty input under the sanitizers, and a
+// missing file stops a reader at its first step: there each file is only cut
+// to half, the damage that takes a reader furthest into a file.
 std::vector<DamagedFile> EveryDamage()
 {
 #ifdef FUSEWICK_SANITIZED
