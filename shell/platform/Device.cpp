@@ -293,6 +293,8 @@ HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
     if (!data || offset > m_bytes.size() || (size != 0 && offset + size > m_bytes.size()))
         return D3DERR_INVALIDCALL;
     m_locked = true;
+    m_lockOffset = offset;
+    m_glCurrentBytes = std::min(m_glCurrentBytes, offset);
     *data = m_bytes.data() + offset;
     return D3D_OK;
 }
@@ -300,12 +302,15 @@ HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
 HRESULT IDirect3DVertexBuffer9::Unlock()
 {
     m_locked = false;
+    // Whatever was written from the locked offset on is new to the GL copy.
+    m_glCurrentBytes = std::min(m_glCurrentBytes, m_lockOffset);
     return D3D_OK;
 }
 
 ULONG IDirect3DVertexBuffer9::Release()
 {
     if (m_device) {
+        if (!m_device->m_headless) GlBackend::FreeVertexBuffer(*m_device, *this);
         --m_device->m_liveBuffers;
         if (m_device->m_stream == this) m_device->m_stream = nullptr;
         m_device->DeleteWhenUnused();
@@ -377,8 +382,8 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     const size_t first = size_t(m_streamOffset) + size_t(startVertex) * m_streamStride;
     const size_t bytes = size_t(count) * m_streamStride;
     if (first + bytes > m_stream->m_bytes.size()) return D3DERR_INVALIDCALL;
-    const uint8_t* data = m_stream->m_bytes.data() + first;
     if (m_headless) {
+        const uint8_t* data = m_stream->m_bytes.data() + first;
         DeviceCall call = MakeCall("DrawPrimitive", {double(type), double(startVertex), double(primitiveCount)});
         call.vertices.assign(data, data + bytes);
         call.fvf = m_fvf;
@@ -386,7 +391,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
         call.textures = {m_textures[0], m_textures[1]};
         m_calls.push_back(std::move(call));
     } else if (count > 0) {
-        GlBackend::Draw(*this, type, data, count, m_streamStride, m_fvf);
+        GlBackend::DrawBuffer(*this, type, *m_stream, m_streamOffset, startVertex, count, m_streamStride, m_fvf);
     }
     return D3D_OK;
 }
@@ -430,7 +435,10 @@ HRESULT CreateTextureFromTexels(IDirect3DDevice9* device, UINT width, UINT heigh
     created->m_levels = levels;
     created->m_texels = std::move(texels);
     ++device->m_liveTextures;
-    if (!device->m_headless) GlBackend::UploadTexture(*device, *created);
+    if (!device->m_headless) {
+        GlBackend::UploadTexture(*device, *created);
+        GlBackend::ForgetState(*device);  // the upload binds its texture
+    }
     *texture = created;
     return D3D_OK;
 }

@@ -220,7 +220,9 @@ private:
     unsigned m_glName = 0;  // the GL texture object holding the whole chain; 0 when headless
 };
 
-// A vertex buffer in system memory; the GL side streams it at draw time.
+// A vertex buffer in system memory, which the recording device records
+// from. The OpenGL device keeps a copy in a GL buffer object, brought up to
+// date at the first draw after the game wrote the buffer.
 class IDirect3DVertexBuffer9 {
 public:
     // Offset 0 and size 0 lock the whole buffer.
@@ -233,10 +235,14 @@ public:
 
 private:
     friend class IDirect3DDevice9;
+    friend struct GlBackend;
     IDirect3DDevice9* m_device = nullptr;
     std::vector<uint8_t> m_bytes;
     DWORD m_fvf = 0;
     bool m_locked = false;
+    UINT m_lockOffset = 0;
+    unsigned m_glName = 0;      // the GL buffer object; 0 until first drawn, and when headless
+    UINT m_glCurrentBytes = 0;  // how many leading bytes the GL copy holds as they are now
 };
 
 // One recorded device call. Draws also carry the vertices they drew (as raw
