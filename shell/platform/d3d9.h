@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -319,7 +321,9 @@ private:
                                            IDirect3DTexture9**);
     friend struct GlBackend;
 
+    // Both record only when headless; the second builds nothing otherwise.
     void Record(DeviceCall call);
+    void Record(const char* name, std::initializer_list<double> args);
     UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount) const;
     void SetDefaultStates();
     // Deletes the device once it is released and nothing it made is left.
@@ -329,13 +333,15 @@ private:
     HWND m_window = nullptr;
     D3DPRESENT_PARAMETERS m_params;
     std::vector<DeviceCall> m_calls;
-    std::map<DWORD, DWORD> m_renderStates;
-    std::map<DWORD, DWORD> m_samplerStates[2];
-    std::map<DWORD, DWORD> m_stageStates[2];
+    // Flat tables, read at every draw: render states by number (Direct3D's
+    // stop below 256), sampler and stage states by type; a stage state never set is empty.
+    std::array<DWORD, 256> m_renderStates{};
+    std::array<DWORD, 16> m_samplerStates[2]{};
+    std::array<std::optional<DWORD>, 33> m_stageStates[2]{};
     Matrix4 m_world, m_view, m_projection;
     Material m_material;
-    std::map<DWORD, D3DLIGHT9> m_lights;
-    std::map<DWORD, BOOL> m_lightEnabled;
+    std::array<std::optional<D3DLIGHT9>, 8> m_lights{};
+    std::array<BOOL, 8> m_lightEnabled{};
     IDirect3DTexture9* m_textures[2] = {nullptr, nullptr};
     IDirect3DVertexBuffer9* m_stream = nullptr;
     UINT m_streamOffset = 0;
