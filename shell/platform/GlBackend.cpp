@@ -31,7 +31,7 @@
 template <typename T>
 struct Shadowed {
     static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>,
-                  "compared byte by byte: no padding, no floats that compare equal with other bytes");
+                  "compared byte by byte: no padding, and floats as their bits");
     bool known = false;
     T value{};
 
@@ -88,8 +88,9 @@ struct GlShadow {
     Shadowed<GLenum> shadeModel;
 
     Shadowed<GLenum> matrixMode;
-    // The projection and modelview loaded: screen pixels (`screen` 1), or
-    // Direct3D's projection (with the pixel-centre shift), view and world.
+    // The projection and modelview loaded: a first word of 1 for screen
+    // pixels, or 0 and the bits of Direct3D's projection (loaded with the
+    // pixel-centre shift), and of the view and world.
     Shadowed<std::array<uint32_t, 17>> projection;
     Shadowed<std::array<uint32_t, 33>> modelview;
 
@@ -324,7 +325,8 @@ void ApplyRasterStates(const IDirect3DDevice9& device, GlShadow& gl)
     EnableTracked(gl.alphaTest, GL_ALPHA_TEST, RenderState(device, D3DRS_ALPHATESTENABLE) != FALSE);
     const GLenum alphaFunc = CompareFunction(RenderState(device, D3DRS_ALPHAFUNC));
     const float alphaReference = float(RenderState(device, D3DRS_ALPHAREF) & 0xFF) / 255.0f;
-    if (gl.alphaFunc.Update({alphaFunc, std::bit_cast<uint32_t>(alphaReference)})) glAlphaFunc(alphaFunc, alphaReference);
+    if (gl.alphaFunc.Update({alphaFunc, std::bit_cast<uint32_t>(alphaReference)}))
+        glAlphaFunc(alphaFunc, alphaReference);
 
     EnableTracked(gl.blend, GL_BLEND, RenderState(device, D3DRS_ALPHABLENDENABLE) != FALSE);
     const std::array<GLenum, 2> blendFunc = {BlendFactor(RenderState(device, D3DRS_SRCBLEND), GL_ONE),

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -41,8 +42,11 @@ int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance)
 {
     for (int shift : {16, 8, 0})
-        if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+        if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance) {
+            char text[48];
+            std::snprintf(text, sizeof text, "0x%08X is not near 0x%08X", actual, expected);
+            return ::testing::AssertionFailure() << text;
+        }
     return ::testing::AssertionSuccess();
 }
 
