@@ -11,6 +11,7 @@
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
+#include "shell/platform/d3dx9.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -73,6 +74,8 @@ void StartMusic()
 
 void StartUp(HINSTANCE instance)
 {
+    // The pictures decode on other threads while the window and the device start.
+    PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
     g_graphicsSettings = FixedGraphicsSettings();
     g_hWnd = CreateMainWindow(g_graphicsSettings, instance);
@@ -89,6 +92,7 @@ void StartUp(HINSTANCE instance)
     CreateBackground();
     *g_modeFlags.cameraPreset = 0;
     g_gameAssets.LoadGameAssets();
+    FinishTexturePrefetch();
     AddLight();
     StartMusic();
 }

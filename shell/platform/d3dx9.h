@@ -14,6 +14,15 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path,
                                      DWORD mipFilter, D3DCOLOR colorKey, void* sourceInfo, void* palette,
                                      IDirect3DTexture9** texture);
 
+// Decodes every ".jpg" and ".bmp" under folder (and its subfolders) on
+// worker threads, while the caller goes on starting up: the texture loader
+// above then takes a file's texels from there instead of decoding it itself.
+// The outcome is the same either way, a refusal included.
+void PrefetchTextureFiles(const char* folder);
+// Joins the workers, forgets what they decoded, and returns freed memory to
+// the system. Loads after it decode their files themselves again.
+void FinishTexturePrefetch();
+
 // The system font the text writer is made from (CreateFontA's arguments).
 struct PlatformFont;
 using HFONT = PlatformFont*;
