@@ -275,15 +275,16 @@ void Model::LoadMd2(const char* path, int frameCount)
     this->frameCount = frameCount;
     faceCount = file->header.triangleCount;
     CreateVertexBuffer();
-    if (g_keyframeCache.Share(*content, frameCount, *this, frames)) {
-        AllocateFrame(current, faceCount);
-        return;
-    }
-    AllocateFrames(frameCount, faceCount);
-    // Each keyframe is built from its own file frame alone: they are built side by side.
+    AllocateFrame(current, faceCount);
+    if (g_keyframeCache.Share(*content, frameCount, *this, frames)) return;
+    // Each keyframe is built from its own file frame alone: they are built side
+    // by side, each in memory its own thread first touches.
+    frames.Reset(static_cast<size_t>(frameCount));
     RunInParallel(frameCount, [&](int q) {
-        BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frames[q]);
-        DeriveFrame(frames[q]);
+        ModelFrame& frame = frames[static_cast<size_t>(q)];
+        AllocateFrame(frame, faceCount);
+        BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
+        DeriveFrame(frame);
     });
     g_keyframeCache.Add(*content, frameCount, *this, frames);
 }
