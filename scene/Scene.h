@@ -106,3 +106,8 @@ struct Scene {
 };
 
 extern Scene g_scene;
+
+// Starts reading and checking the scene file at path on another thread, so
+// that LoadScene of the same path (the next one) finds the file read: it logs
+// and refuses exactly what it would after reading the file itself.
+void PrefetchSceneFile(const char* path);

@@ -15,6 +15,8 @@
 #include "sound/Sound.h"
 
 namespace {
+constexpr const char* kScenePath = "models/scene.geo";
+
 void RegisterWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXA windowClass;
@@ -74,7 +76,8 @@ void StartMusic()
 
 void StartUp(HINSTANCE instance)
 {
-    // The pictures decode on other threads while the window and the device start.
+    // The scene file and the pictures are read on other threads while the window and the device start.
+    PrefetchSceneFile(kScenePath);
     PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
     g_graphicsSettings = FixedGraphicsSettings();
@@ -88,7 +91,7 @@ void StartUp(HINSTANCE instance)
     ShowMainWindow();
     g_screens.LoadScreens();
     *g_modeFlags.inMenu = 1;
-    g_scene.LoadScene("models/scene.geo");
+    g_scene.LoadScene(kScenePath);
     CreateBackground();
     *g_modeFlags.cameraPreset = 0;
     g_gameAssets.LoadGameAssets();

@@ -192,8 +192,10 @@ void PrefetchTextureFiles(const char* folder)
     if (paths.empty()) return;
     // The JPEG decoder is set up once here rather than by the first worker to need it.
     IMG_Init(IMG_INIT_JPG);
+    // A few workers finish long before the device is up; more would only take
+    // processor time from the thread that starts it.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    g_prefetch.Start(std::move(paths), std::clamp(cores / 2, 1u, 8u));
+    g_prefetch.Start(std::move(paths), std::clamp(cores / 4, 1u, 4u));
 }
 
 void FinishTexturePrefetch()
