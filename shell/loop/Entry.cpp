@@ -12,6 +12,7 @@
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
 #include "shell/platform/d3dx9.h"
+#include "shell/platform/memory.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -76,6 +77,7 @@ void StartMusic()
 
 void StartUp(HINSTANCE instance)
 {
+    LimitHeapArenas();
     // The scene file and the pictures are read on other threads while the window and the device start.
     PrefetchSceneFile(kScenePath);
     PrefetchTextureFiles("textures");
@@ -96,6 +98,7 @@ void StartUp(HINSTANCE instance)
     *g_modeFlags.cameraPreset = 0;
     g_gameAssets.LoadGameAssets();
     FinishTexturePrefetch();
+    ReturnFreedMemory();
     AddLight();
     StartMusic();
 }

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <bit>
 #include <condition_variable>
@@ -198,10 +196,4 @@ void PrefetchTextureFiles(const char* folder)
     g_prefetch.Start(std::move(paths), std::clamp(cores / 4, 1u, 4u));
 }
 
-void FinishTexturePrefetch()
-{
-    g_prefetch.Finish();
-    // Start-up's decoded pictures, file contents and scratch lists are freed
-    // by now; hand their pages back rather than keep them for the whole run.
-    malloc_trim(0);
-}
+void FinishTexturePrefetch() { g_prefetch.Finish(); }

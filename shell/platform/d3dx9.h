@@ -19,8 +19,8 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path,
 // above then takes a file's texels from there instead of decoding it itself.
 // The outcome is the same either way, a refusal included.
 void PrefetchTextureFiles(const char* folder);
-// Joins the workers, forgets what they decoded, and returns freed memory to
-// the system. Loads after it decode their files themselves again.
+// Joins the workers and forgets what they decoded. Loads after it decode
+// their files themselves again.
 void FinishTexturePrefetch();
 
 // The system font the text writer is made from (CreateFontA's arguments).
