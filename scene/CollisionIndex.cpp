@@ -55,42 +55,44 @@ CollisionFace MakeCollisionFace(const SceneFace& face)
     return out;
 }
 
+// Equal as numbers: 0 and -0 count as the same.
+bool SameCoefficients(const Plane& p, const Plane& q) { return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d; }
+
 struct Flattener {
     const std::vector<SceneFace>& faces;
     const std::vector<SceneGroup>& groups;
     CollisionIndex& index;
+    std::vector<Plane> m_planes;  // the plane of every entry so far
 
-    void AddEntry(int32_t f, const Plane& plane, const NearBox& near, bool firstOfLeaf)
-    {
-        const size_t lane = index.entryFace.size() % 4;
-        const bool samePlane = !firstOfLeaf && plane.a == m_lastPlane.a && plane.b == m_lastPlane.b &&
-                               plane.c == m_lastPlane.c && plane.d == m_lastPlane.d;
-        index.entryNewPlane.push_back(samePlane ? 0 : 1);
-        index.entryNear.push_back(near);
-        m_lastPlane = plane;
-        if (lane == 0) index.entryPlanes.emplace_back();
-        FourPlanes& planes = index.entryPlanes.back();
-        planes.a[lane] = plane.a;
-        planes.b[lane] = plane.b;
-        planes.c[lane] = plane.c;
-        planes.d[lane] = plane.d;
-        index.entryFace.push_back(f);
-    }
-
+    // The leaf's colliding faces, then padding up to a multiple of four.
     void AddLeafEntries(CollisionNode& node, const OctreeNode& leaf)
     {
-        node.firstQuad = static_cast<int32_t>(index.entryPlanes.size());
         const size_t first = index.entryFace.size();
         for (const int32_t f : leaf.faceIndices) {
             const SceneFace& face = faces[static_cast<size_t>(f)];
-            if (groups[static_cast<size_t>(face.group)].noCollision == 0)
-                AddEntry(f, face.plane, index.faces[static_cast<size_t>(f)].near, index.entryFace.size() == first);
+            if (groups[static_cast<size_t>(face.group)].noCollision != 0) continue;
+            const bool samePlane = index.entryFace.size() > first && SameCoefficients(face.plane, m_planes.back());
+            index.entryNewPlane.push_back(samePlane ? 0 : 1);
+            index.entryNear.push_back(index.faces[static_cast<size_t>(f)].near);
+            index.entryFace.push_back(f);
+            m_planes.push_back(face.plane);
         }
-        while (index.entryFace.size() % 4 != 0) AddEntry(-1, Plane{}, NearBox{}, index.entryFace.size() == first);
-        node.quadCount = static_cast<int32_t>(index.entryPlanes.size()) - node.firstQuad;
+        while (index.entryFace.size() % 4 != 0) {
+            index.entryNewPlane.push_back(1);
+            index.entryNear.emplace_back();
+            index.entryFace.push_back(-1);
+            m_planes.emplace_back();
+        }
+        node.firstQuad = static_cast<int32_t>(first / 4);
+        node.quadCount = static_cast<int32_t>((index.entryFace.size() - first) / 4);
+        for (size_t e = first; e < index.entryFace.size(); e += 4) {
+            const Plane* p = &m_planes[e];
+            index.entryPlanes.push_back({_mm_setr_ps(p[0].a, p[1].a, p[2].a, p[3].a),
+                                         _mm_setr_ps(p[0].b, p[1].b, p[2].b, p[3].b),
+                                         _mm_setr_ps(p[0].c, p[1].c, p[2].c, p[3].c),
+                                         _mm_setr_ps(p[0].d, p[1].d, p[2].d, p[3].d)});
+        }
     }
-
-    Plane m_lastPlane;  // of the last entry added
 
     // Fills nodes[at] from `source` and then its subtree, depth first.
     void Flatten(const OctreeNode& source, size_t at)

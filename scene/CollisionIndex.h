@@ -9,6 +9,7 @@
 #include "scene/Scene.h"
 
 #include <cstdint>
+#include <immintrin.h>
 #include <memory>
 #include <vector>
 
@@ -16,9 +17,8 @@ struct OctreeNode;
 
 // The planes of four leaf entries side by side, one lane each, so that the
 // side test runs over four faces at once with the same operations as one.
-using FourFloats = float __attribute__((vector_size(16)));
 struct FourPlanes {
-    FourFloats a, b, c, d;
+    __m128 a, b, c, d;
 };
 
 // One octree node. The children of an inner node lie together, child k at

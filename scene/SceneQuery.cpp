@@ -62,12 +62,12 @@ struct SegmentWalk {
 
     // Entry e of the leaf, whose plane the segment crosses strictly; the
     // entries before it in the leaf have been tested.
-    void TestEntry(size_t e, const Plane& plane)
+    void TestEntry(size_t e)
     {
-        if (index.entryNewPlane[e] || crossingAlong == 0.0f) CrossPlane(plane);
+        const CollisionFace& face = index.faces[static_cast<size_t>(index.entryFace[e])];
+        if (index.entryNewPlane[e] || crossingAlong == 0.0f) CrossPlane(face.plane);
         const Vector3 p = crossing;
         if (FarOutsideFace(p, index.entryNear[e])) return;
-        const CollisionFace& face = index.faces[static_cast<size_t>(index.entryFace[e])];
         if (FarBeyondAnEdge(p, face)) return;
         const Vector3* corner = face.corner;
         const float s = AngleAtPoint(p, corner[0], corner[1]) + AngleAtPoint(p, corner[1], corner[2]) +
@@ -86,22 +86,27 @@ struct SegmentWalk {
         scene.hitTextureMode = group.textureMode;
     }
 
-    // The side test of SegmentPlaneIntersection, four entries at a time (it
-    // has no effect of its own), then the rest of the test for the faces
-    // whose plane lies strictly between a and b, in the leaf's order.
+    // The side test of SegmentPlaneIntersection, four entries at a time
+    // with the same operations in the same order (it has no effect of its
+    // own), then the rest of the test for the faces whose plane lies
+    // strictly between a and b, in the leaf's order.
     void TestLeaf(const CollisionNode& leaf)
     {
-        const FourFloats ax{a.x, a.x, a.x, a.x}, ay{a.y, a.y, a.y, a.y}, az{a.z, a.z, a.z, a.z};
-        const FourFloats bx{b.x, b.x, b.x, b.x}, by{b.y, b.y, b.y, b.y}, bz{b.z, b.z, b.z, b.z};
-        const FourFloats zero{};
-        for (int32_t q = leaf.firstQuad; q < leaf.firstQuad + leaf.quadCount; ++q) {
-            const FourPlanes& p = index.entryPlanes[static_cast<size_t>(q)];
-            const FourFloats da = p.a * ax + p.b * ay + p.c * az + p.d;
-            const FourFloats db = p.a * bx + p.b * by + p.c * bz + p.d;
-            const auto crossed = ((da < zero) & (db > zero)) | ((da > zero) & (db < zero));
-            for (int lane = 0; lane < 4; ++lane)
-                if (crossed[lane])
-                    TestEntry(4 * static_cast<size_t>(q) + static_cast<size_t>(lane), {p.a[lane], p.b[lane], p.c[lane], p.d[lane]});
+        const __m128 ax = _mm_set1_ps(a.x), ay = _mm_set1_ps(a.y), az = _mm_set1_ps(a.z);
+        const __m128 bx = _mm_set1_ps(b.x), by = _mm_set1_ps(b.y), bz = _mm_set1_ps(b.z);
+        const __m128 zero = _mm_setzero_ps();
+        const size_t first = static_cast<size_t>(leaf.firstQuad);
+        const size_t last = first + static_cast<size_t>(leaf.quadCount);
+        for (size_t q = first; q < last; ++q) {
+            const FourPlanes& p = index.entryPlanes[q];
+            const __m128 da = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.a, ax), _mm_mul_ps(p.b, ay)), _mm_mul_ps(p.c, az)), p.d);
+            const __m128 db = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.a, bx), _mm_mul_ps(p.b, by)), _mm_mul_ps(p.c, bz)), p.d);
+            const __m128 crossed = _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(da, zero), _mm_cmpgt_ps(db, zero)),
+                                             _mm_and_ps(_mm_cmpgt_ps(da, zero), _mm_cmplt_ps(db, zero)));
+            for (int lanes = _mm_movemask_ps(crossed); lanes != 0; lanes &= lanes - 1)
+                TestEntry(4 * q + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(lanes))));
         }
     }
 
