@@ -1,4 +1,5 @@
 #include "math/Geometry.h"
+#include "scene/CollisionIndex.h"
 #include "scene/NormalSmoothing.h"
 #include "scene/Octree.h"
 #include "scene/Scene.h"
@@ -168,6 +169,7 @@ bool Scene::LoadScene(const char* path)
         *this = Scene{};
         return false;
     }
+    collision = BuildCollisionIndex(*root, faces, groups);
     return true;
 }
 
