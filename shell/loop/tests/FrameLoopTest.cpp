@@ -82,9 +82,11 @@ TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
     TestDriver driver;
     driver.Device().ClearCalls();
     driver.Frame();
-    // The opening logo, and nothing of the game.
-    EXPECT_EQ(CallNames(driver.Device()), (std::vector<std::string>{"Clear", "BeginScene", "SetTexture", "SetFVF",
-                                                                    "DrawPrimitiveUP", "EndScene", "Present"}));
+    // The opening logo under the menu's flat-page states, and nothing of the game.
+    EXPECT_EQ(CallNames(driver.Device()),
+              (std::vector<std::string>{"Clear", "BeginScene", "SetRenderState", "SetRenderState", "SetTexture",
+                                        "SetFVF", "DrawPrimitiveUP", "SetRenderState", "SetRenderState", "EndScene",
+                                        "Present"}));
     const DeviceCall& clear = driver.Device().Calls()[0];
     EXPECT_EQ(clear.args, (std::vector<double>{0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0, 0}));
 }
