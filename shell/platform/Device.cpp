@@ -59,7 +59,8 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND focusWindow, DWORD, D3DP
 // the device really does (lighting on, counter-clockwise culling, point filters).
 void IDirect3DDevice9::SetDefaultStates()
 {
-    m_renderStates = {
+    m_renderStates.fill(0);
+    const std::pair<D3DRENDERSTATETYPE, DWORD> defaults[] = {
         {D3DRS_ZENABLE, m_params.EnableAutoDepthStencil ? TRUE : FALSE},
         {D3DRS_FILLMODE, D3DFILL_SOLID},
         {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
@@ -77,9 +78,13 @@ void IDirect3DDevice9::SetDefaultStates()
         {D3DRS_LIGHTING, TRUE},
         {D3DRS_NORMALIZENORMALS, FALSE},
     };
-    for (auto& sampler : m_samplerStates)
-        sampler = {{D3DSAMP_MAGFILTER, D3DTEXF_POINT}, {D3DSAMP_MINFILTER, D3DTEXF_POINT},
-                   {D3DSAMP_MIPFILTER, D3DTEXF_NONE}};
+    for (const auto& [state, value] : defaults) m_renderStates[state] = value;
+    for (auto& sampler : m_samplerStates) {
+        sampler.fill(0);
+        sampler[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+    }
 }
 
 ULONG IDirect3DDevice9::Release()
@@ -101,50 +106,55 @@ void IDirect3DDevice9::Record(DeviceCall call)
     if (m_headless) m_calls.push_back(std::move(call));
 }
 
+void IDirect3DDevice9::Record(const char* name, std::initializer_list<double> args)
+{
+    if (m_headless) m_calls.push_back(MakeCall(name, args));
+}
+
 HRESULT IDirect3DDevice9::Clear(DWORD count, const void*, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
-    Record(MakeCall("Clear", {double(count), double(flags), double(color), double(z), double(stencil)}));
+    Record("Clear", {double(count), double(flags), double(color), double(z), double(stencil)});
     if (!m_headless) GlBackend::Clear(*this, flags, color, z);
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::BeginScene()
 {
-    Record(MakeCall("BeginScene", {}));
+    Record("BeginScene", {});
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::EndScene()
 {
-    Record(MakeCall("EndScene", {}));
+    Record("EndScene", {});
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*)
 {
-    Record(MakeCall("Present", {}));
+    Record("Present", {});
     if (!m_headless) GlBackend::Present(*this);
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    Record(MakeCall("SetRenderState", {double(state), double(value)}));
+    Record("SetRenderState", {double(state), double(value)});
+    if (state >= m_renderStates.size()) return D3DERR_INVALIDCALL;
     m_renderStates[state] = value;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const
 {
-    auto it = m_renderStates.find(state);
-    *value = it == m_renderStates.end() ? 0 : it->second;
+    *value = state < m_renderStates.size() ? m_renderStates[state] : 0;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-    Record(MakeCall("SetSamplerState", {double(sampler), double(type), double(value)}));
-    if (sampler > 1) return D3DERR_INVALIDCALL;
+    Record("SetSamplerState", {double(sampler), double(type), double(value)});
+    if (sampler > 1 || type >= m_samplerStates[sampler].size()) return D3DERR_INVALIDCALL;
     m_samplerStates[sampler][type] = value;
     return D3D_OK;
 }
@@ -152,15 +162,14 @@ HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) const
 {
     if (sampler > 1) return D3DERR_INVALIDCALL;
-    auto it = m_samplerStates[sampler].find(type);
-    *value = it == m_samplerStates[sampler].end() ? 0 : it->second;
+    *value = type < m_samplerStates[sampler].size() ? m_samplerStates[sampler][type] : 0;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    Record(MakeCall("SetTextureStageState", {double(stage), double(type), double(value)}));
-    if (stage > 1) return D3DERR_INVALIDCALL;
+    Record("SetTextureStageState", {double(stage), double(type), double(value)});
+    if (stage > 1 || type >= m_stageStates[stage].size()) return D3DERR_INVALIDCALL;
     m_stageStates[stage][type] = value;
     return D3D_OK;
 }
@@ -168,9 +177,8 @@ HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) const
 {
     if (stage > 1) return D3DERR_INVALIDCALL;
-    auto it = m_stageStates[stage].find(type);
-    if (it != m_stageStates[stage].end()) {
-        *value = it->second;
+    if (type < m_stageStates[stage].size() && m_stageStates[stage][type]) {
+        *value = *m_stageStates[stage][type];
         return D3D_OK;
     }
     // Direct3D's defaults: stage 0 modulates texture by diffuse, the others are off.
@@ -188,9 +196,11 @@ HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
     if (!matrix) return D3DERR_INVALIDCALL;
-    DeviceCall call = MakeCall("SetTransform", {double(state)});
-    call.matrix = *matrix;
-    Record(std::move(call));
+    if (m_headless) {
+        DeviceCall call = MakeCall("SetTransform", {double(state)});
+        call.matrix = *matrix;
+        m_calls.push_back(std::move(call));
+    }
     switch (state) {
     case D3DTS_WORLD: m_world = *matrix; break;
     case D3DTS_VIEW: m_view = *matrix; break;
@@ -214,9 +224,11 @@ HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m
 HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
 {
     if (!material) return D3DERR_INVALIDCALL;
-    DeviceCall call = MakeCall("SetMaterial", {});
-    call.material = *material;
-    Record(std::move(call));
+    if (m_headless) {
+        DeviceCall call = MakeCall("SetMaterial", {});
+        call.material = *material;
+        m_calls.push_back(std::move(call));
+    }
     m_material = *material;
     return D3D_OK;
 }
@@ -230,24 +242,25 @@ HRESULT IDirect3DDevice9::GetMaterial(D3DMATERIAL9* material) const
 HRESULT IDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
 {
     if (!light || index >= 8) return D3DERR_INVALIDCALL;
-    DeviceCall call = MakeCall("SetLight", {double(index)});
-    call.light = *light;
-    Record(std::move(call));
+    if (m_headless) {
+        DeviceCall call = MakeCall("SetLight", {double(index)});
+        call.light = *light;
+        m_calls.push_back(std::move(call));
+    }
     m_lights[index] = *light;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::GetLight(DWORD index, D3DLIGHT9* light) const
 {
-    auto it = m_lights.find(index);
-    if (it == m_lights.end()) return D3DERR_INVALIDCALL;
-    *light = it->second;
+    if (index >= m_lights.size() || !m_lights[index]) return D3DERR_INVALIDCALL;
+    *light = *m_lights[index];
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::LightEnable(DWORD index, BOOL enable)
 {
-    Record(MakeCall("LightEnable", {double(index), double(enable)}));
+    Record("LightEnable", {double(index), double(enable)});
     if (index >= 8) return D3DERR_INVALIDCALL;
     m_lightEnabled[index] = enable ? TRUE : FALSE;
     return D3D_OK;
@@ -255,16 +268,17 @@ HRESULT IDirect3DDevice9::LightEnable(DWORD index, BOOL enable)
 
 HRESULT IDirect3DDevice9::GetLightEnable(DWORD index, BOOL* enable) const
 {
-    auto it = m_lightEnabled.find(index);
-    *enable = it == m_lightEnabled.end() ? FALSE : it->second;
+    *enable = index < m_lightEnabled.size() ? m_lightEnabled[index] : FALSE;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture)
 {
-    DeviceCall call = MakeCall("SetTexture", {double(stage)});
-    call.textures[0] = texture;
-    Record(std::move(call));
+    if (m_headless) {
+        DeviceCall call = MakeCall("SetTexture", {double(stage)});
+        call.textures[0] = texture;
+        m_calls.push_back(std::move(call));
+    }
     if (stage > 1) return D3DERR_INVALIDCALL;
     m_textures[stage] = texture;
     return D3D_OK;
@@ -275,7 +289,7 @@ IDirect3DTexture9* IDirect3DDevice9::GetTexture(DWORD stage) const { return stag
 HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                              IDirect3DVertexBuffer9** buffer, void*)
 {
-    Record(MakeCall("CreateVertexBuffer", {double(length), double(usage), double(fvf), double(pool)}));
+    Record("CreateVertexBuffer", {double(length), double(usage), double(fvf), double(pool)});
     if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (length == 0) return D3DERR_INVALIDCALL;
@@ -293,6 +307,8 @@ HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
     if (!data || offset > m_bytes.size() || (size != 0 && offset + size > m_bytes.size()))
         return D3DERR_INVALIDCALL;
     m_locked = true;
+    m_lockOffset = offset;
+    m_glCurrentBytes = std::min(m_glCurrentBytes, offset);
     *data = m_bytes.data() + offset;
     return D3D_OK;
 }
@@ -300,12 +316,15 @@ HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
 HRESULT IDirect3DVertexBuffer9::Unlock()
 {
     m_locked = false;
+    // Whatever was written from the locked offset on is new to the GL copy.
+    m_glCurrentBytes = std::min(m_glCurrentBytes, m_lockOffset);
     return D3D_OK;
 }
 
 ULONG IDirect3DVertexBuffer9::Release()
 {
     if (m_device) {
+        if (!m_device->m_headless) GlBackend::FreeVertexBuffer(*m_device, *this);
         --m_device->m_liveBuffers;
         if (m_device->m_stream == this) m_device->m_stream = nullptr;
         m_device->DeleteWhenUnused();
@@ -316,7 +335,7 @@ ULONG IDirect3DVertexBuffer9::Release()
 
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
-    Record(MakeCall("SetStreamSource", {double(stream), double(offset), double(stride)}));
+    Record("SetStreamSource", {double(stream), double(offset), double(stride)});
     if (stream != 0) return D3DERR_INVALIDCALL;
     m_stream = buffer;
     m_streamOffset = offset;
@@ -326,7 +345,7 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
 
 HRESULT IDirect3DDevice9::SetFVF(DWORD fvf)
 {
-    Record(MakeCall("SetFVF", {double(fvf)}));
+    Record("SetFVF", {double(fvf)});
     m_fvf = fvf;
     return D3D_OK;
 }
@@ -377,8 +396,8 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     const size_t first = size_t(m_streamOffset) + size_t(startVertex) * m_streamStride;
     const size_t bytes = size_t(count) * m_streamStride;
     if (first + bytes > m_stream->m_bytes.size()) return D3DERR_INVALIDCALL;
-    const uint8_t* data = m_stream->m_bytes.data() + first;
     if (m_headless) {
+        const uint8_t* data = m_stream->m_bytes.data() + first;
         DeviceCall call = MakeCall("DrawPrimitive", {double(type), double(startVertex), double(primitiveCount)});
         call.vertices.assign(data, data + bytes);
         call.fvf = m_fvf;
@@ -386,7 +405,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
         call.textures = {m_textures[0], m_textures[1]};
         m_calls.push_back(std::move(call));
     } else if (count > 0) {
-        GlBackend::Draw(*this, type, data, count, m_streamStride, m_fvf);
+        GlBackend::DrawBuffer(*this, type, *m_stream, m_streamOffset, startVertex, count, m_streamStride, m_fvf);
     }
     return D3D_OK;
 }
@@ -430,7 +449,10 @@ HRESULT CreateTextureFromTexels(IDirect3DDevice9* device, UINT width, UINT heigh
     created->m_levels = levels;
     created->m_texels = std::move(texels);
     ++device->m_liveTextures;
-    if (!device->m_headless) GlBackend::UploadTexture(*device, *created);
+    if (!device->m_headless) {
+        GlBackend::UploadTexture(*device, *created);
+        GlBackend::ForgetState(*device);  // the upload binds its texture
+    }
     *texture = created;
     return D3D_OK;
 }

@@ -17,8 +17,107 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
+#include <span>
+#include <type_traits>
 #include <vector>
+
+// A piece of GL state as the backend last set it. Unknown after the context
+// is made or after GL was called outside the tracked paths, so that the next
+// draw sets it again.
+template <typename T>
+struct Shadowed {
+    static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>,
+                  "compared byte by byte: no padding, no floats that compare equal with other bytes");
+    bool known = false;
+    T value{};
+
+    // True when GL must be told `wanted` (unknown, or different); it is then taken as told.
+    bool Update(const T& wanted)
+    {
+        if (known && std::memcmp(&value, &wanted, sizeof(T)) == 0) return false;
+        known = true;
+        value = wanted;
+        return true;
+    }
+};
+
+// Floats kept by their bits, so that a shadow compares them byte by byte.
+template <size_t N>
+using FloatBits = std::array<uint32_t, N>;
+
+template <typename... Floats>
+FloatBits<sizeof...(Floats)> BitsOf(Floats... values)
+{
+    return {std::bit_cast<uint32_t>(float(values))...};
+}
+
+// Where an enabled vertex array reads: `pointer` is an offset into `buffer`, or an address when it is 0.
+struct ArrayPointer {
+    GLuint buffer = 0;
+    GLint size = 0;
+    GLenum type = 0;
+    GLsizei stride = 0;
+    uintptr_t pointer = 0;
+};
+
+struct TextureUnitShadow {
+    Shadowed<bool> enabled;        // GL_TEXTURE_2D
+    Shadowed<GLuint> texture;
+    Shadowed<GLuint> sampler;
+    Shadowed<std::array<GLint, 7>> combine;  // env mode, then function and two sources of colour and of alpha
+    Shadowed<bool> coordArray;
+    Shadowed<ArrayPointer> coords;
+    Shadowed<bool> constantCoords;  // (0, 0, 0, 1) while the array is off
+};
+
+// Everything a draw sets, as it stands in GL.
+struct GlShadow {
+    Shadowed<bool> depthTest;
+    Shadowed<GLenum> depthFunc;
+    Shadowed<bool> depthMask;
+    Shadowed<bool> alphaTest;
+    Shadowed<std::array<uint32_t, 2>> alphaFunc;  // function, reference bits
+    Shadowed<bool> blend;
+    Shadowed<std::array<GLenum, 2>> blendFunc;
+    Shadowed<DWORD> cullMode;
+    Shadowed<GLenum> polygonMode;
+    Shadowed<GLenum> shadeModel;
+
+    Shadowed<GLenum> matrixMode;
+    // The projection and modelview loaded: screen pixels (`screen` 1), or
+    // Direct3D's projection (with the pixel-centre shift), view and world.
+    Shadowed<std::array<uint32_t, 17>> projection;
+    Shadowed<std::array<uint32_t, 33>> modelview;
+
+    Shadowed<bool> lighting;
+    Shadowed<D3DCOLOR> globalAmbient;
+    Shadowed<bool> normalize;
+    Shadowed<bool> lightEnabled[8];
+    Shadowed<std::array<uint32_t, 16 + 26>> lights[8];  // the view it was set under, then the record
+    Shadowed<FloatBits<4>> diffuse;     // unknown while colour material feeds it
+    Shadowed<FloatBits<13>> material;   // ambient, emission, specular, shininess
+    Shadowed<bool> separateSpecular;
+    Shadowed<bool> colorMaterial;
+
+    Shadowed<GLenum> activeTexture;
+    Shadowed<GLenum> clientActiveTexture;
+    TextureUnitShadow units[2];
+    Shadowed<std::array<GLint, 2>> samplerFilters[2];  // of each stage's sampler object: mag, min
+
+    Shadowed<GLuint> arrayBuffer;
+    Shadowed<bool> vertexArray;
+    Shadowed<ArrayPointer> vertices;
+    Shadowed<bool> normalArray;
+    Shadowed<ArrayPointer> normals;
+    Shadowed<bool> constantNormal;  // (0, 0, 0) while the array is off
+    Shadowed<bool> colorArray;
+    Shadowed<ArrayPointer> colors;
+    Shadowed<bool> constantColor;   // white while the array is off
+};
 
 struct GlContext {
     SDL_Window* window = nullptr;
@@ -46,6 +145,12 @@ struct GlContext {
     // Clip space to clip space: the picture moved to Direct3D's pixel centres.
     Matrix4 pixelCentreShift;
     bool holdsVideo = false;
+    GlShadow shadow;
+    // Vertices drawn from memory go through this buffer, each draw's after
+    // the last one's; a full buffer is swapped for a fresh store.
+    GLuint streamBuffer = 0;
+    size_t streamCapacity = 0;  // bytes
+    size_t streamUsed = 0;
 
     GlContext() = default;
     GlContext(const GlContext&) = delete;
@@ -207,48 +312,60 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
     }
 }
 
-void ApplyRasterStates(const IDirect3DDevice9& device)
+// Enables or disables `capability` when the shadow says GL holds the other.
+void EnableTracked(Shadowed<bool>& shadow, GLenum capability, bool on)
 {
-    Enable(GL_DEPTH_TEST, RenderState(device, D3DRS_ZENABLE) != FALSE);
-    glDepthFunc(CompareFunction(RenderState(device, D3DRS_ZFUNC)));
-    glDepthMask(RenderState(device, D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+    if (shadow.Update(on)) Enable(capability, on);
+}
 
-    Enable(GL_ALPHA_TEST, RenderState(device, D3DRS_ALPHATESTENABLE) != FALSE);
-    glAlphaFunc(CompareFunction(RenderState(device, D3DRS_ALPHAFUNC)),
-                float(RenderState(device, D3DRS_ALPHAREF) & 0xFF) / 255.0f);
+void ApplyRasterStates(const IDirect3DDevice9& device, GlShadow& gl)
+{
+    EnableTracked(gl.depthTest, GL_DEPTH_TEST, RenderState(device, D3DRS_ZENABLE) != FALSE);
+    const GLenum depthFunc = CompareFunction(RenderState(device, D3DRS_ZFUNC));
+    if (gl.depthFunc.Update(depthFunc)) glDepthFunc(depthFunc);
+    const bool depthWrite = RenderState(device, D3DRS_ZWRITEENABLE) != FALSE;
+    if (gl.depthMask.Update(depthWrite)) glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
 
-    Enable(GL_BLEND, RenderState(device, D3DRS_ALPHABLENDENABLE) != FALSE);
-    glBlendFunc(BlendFactor(RenderState(device, D3DRS_SRCBLEND), GL_ONE),
-                BlendFactor(RenderState(device, D3DRS_DESTBLEND), GL_ZERO));
+    EnableTracked(gl.alphaTest, GL_ALPHA_TEST, RenderState(device, D3DRS_ALPHATESTENABLE) != FALSE);
+    const GLenum alphaFunc = CompareFunction(RenderState(device, D3DRS_ALPHAFUNC));
+    const float alphaReference = float(RenderState(device, D3DRS_ALPHAREF) & 0xFF) / 255.0f;
+    if (gl.alphaFunc.Update({alphaFunc, std::bit_cast<uint32_t>(alphaReference)})) glAlphaFunc(alphaFunc, alphaReference);
+
+    EnableTracked(gl.blend, GL_BLEND, RenderState(device, D3DRS_ALPHABLENDENABLE) != FALSE);
+    const std::array<GLenum, 2> blendFunc = {BlendFactor(RenderState(device, D3DRS_SRCBLEND), GL_ONE),
+                                             BlendFactor(RenderState(device, D3DRS_DESTBLEND), GL_ZERO)};
+    if (gl.blendFunc.Update(blendFunc)) glBlendFunc(blendFunc[0], blendFunc[1]);
 
     // Direct3D's front faces are clockwise on the screen. The picture is not
-    // flipped on its way to GL's window coordinates, so the winding seen is the same.
-    switch (RenderState(device, D3DRS_CULLMODE)) {
-    case D3DCULL_CW:  // cull the clockwise faces
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        break;
-    case D3DCULL_CCW:
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        break;
-    default: glDisable(GL_CULL_FACE);
+    // flipped on its way to GL's window coordinates, so the winding seen is the
+    // same. GL culls its back faces (its default, never changed).
+    const DWORD cullMode = RenderState(device, D3DRS_CULLMODE);
+    if (gl.cullMode.Update(cullMode)) {
+        switch (cullMode) {
+        case D3DCULL_CW:  // cull the clockwise faces
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+            break;
+        case D3DCULL_CCW:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            break;
+        default: glDisable(GL_CULL_FACE);
+        }
     }
-    glCullFace(GL_BACK);
 
+    GLenum polygonMode = GL_FILL;
     switch (RenderState(device, D3DRS_FILLMODE)) {
-    case D3DFILL_POINT: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-    case D3DFILL_WIREFRAME: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-    default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    case D3DFILL_POINT: polygonMode = GL_POINT; break;
+    case D3DFILL_WIREFRAME: polygonMode = GL_LINE; break;
+    default: break;
     }
-    glShadeModel(RenderState(device, D3DRS_SHADEMODE) == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+    if (gl.polygonMode.Update(polygonMode)) glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+    const GLenum shadeModel = RenderState(device, D3DRS_SHADEMODE) == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH;
+    if (gl.shadeModel.Update(shadeModel)) glShadeModel(shadeModel);
 }
 
-void SetColor(GLenum face, GLenum name, const Color& color)
-{
-    const float rgba[4] = {color.r, color.g, color.b, color.a};
-    glMaterialfv(face, name, rgba);
-}
+FloatBits<4> ColorBits(const Color& color) { return BitsOf(color.r, color.g, color.b, color.a); }
 
 void SetLightColor(GLenum light, GLenum name, const Color& color)
 {
@@ -273,120 +390,225 @@ D3DLIGHT9 LightOrDefault(const IDirect3DDevice9& device, DWORD index)
     return light;
 }
 
-// Lights are given in world space: their GL positions are set while the
-// modelview holds only the view.
-void ApplyLights(const IDirect3DDevice9& device)
+void SetMatrixMode(GlShadow& gl, GLenum mode)
 {
+    if (gl.matrixMode.Update(mode)) glMatrixMode(mode);
+}
+
+template <size_t N>
+void AppendBits(uint32_t*& out, const void* values)
+{
+    std::memcpy(out, values, N * sizeof(uint32_t));
+    out += N;
+}
+
+static_assert(sizeof(Matrix4) == 16 * sizeof(uint32_t) && sizeof(D3DLIGHT9) == 26 * sizeof(uint32_t));
+
+void SendLight(GLenum name, const D3DLIGHT9& light)
+{
+    SetLightColor(name, GL_DIFFUSE, light.Diffuse);
+    SetLightColor(name, GL_SPECULAR, light.Specular);
+    SetLightColor(name, GL_AMBIENT, light.Ambient);
+    if (light.Type == D3DLIGHT_DIRECTIONAL) {
+        // GL's directional position points toward the light.
+        const float toLight[4] = {-light.Direction.x, -light.Direction.y, -light.Direction.z, 0.0f};
+        glLightfv(name, GL_POSITION, toLight);
+        glLightf(name, GL_SPOT_CUTOFF, 180.0f);
+        return;
+    }
+    const float position[4] = {light.Position.x, light.Position.y, light.Position.z, 1.0f};
+    glLightfv(name, GL_POSITION, position);
+    glLightf(name, GL_CONSTANT_ATTENUATION, light.Attenuation0);
+    glLightf(name, GL_LINEAR_ATTENUATION, light.Attenuation1);
+    glLightf(name, GL_QUADRATIC_ATTENUATION, light.Attenuation2);
+    if (light.Type == D3DLIGHT_SPOT) {
+        const float direction[3] = {light.Direction.x, light.Direction.y, light.Direction.z};
+        glLightfv(name, GL_SPOT_DIRECTION, direction);
+        glLightf(name, GL_SPOT_CUTOFF, std::clamp(light.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
+        glLightf(name, GL_SPOT_EXPONENT, std::clamp(light.Falloff, 0.0f, 128.0f));
+    } else {
+        glLightf(name, GL_SPOT_CUTOFF, 180.0f);
+    }
+}
+
+// Lights are given in world space: GL takes their positions through the
+// modelview of the moment, so a light is sent again when it or the view
+// changed, with the modelview holding only the view.
+void ApplyLights(const IDirect3DDevice9& device, GlShadow& gl, const Matrix4& view)
+{
+    bool viewLoaded = false;
     for (int index = 0; index < kLights; ++index) {
         const GLenum name = GL_LIGHT0 + GLenum(index);
         BOOL enabled = FALSE;
         device.GetLightEnable(DWORD(index), &enabled);
-        Enable(name, enabled != FALSE);
+        EnableTracked(gl.lightEnabled[index], name, enabled != FALSE);
         if (!enabled) continue;
         const D3DLIGHT9 light = LightOrDefault(device, DWORD(index));
-        SetLightColor(name, GL_DIFFUSE, light.Diffuse);
-        SetLightColor(name, GL_SPECULAR, light.Specular);
-        SetLightColor(name, GL_AMBIENT, light.Ambient);
-        if (light.Type == D3DLIGHT_DIRECTIONAL) {
-            // GL's directional position points toward the light.
-            const float toLight[4] = {-light.Direction.x, -light.Direction.y, -light.Direction.z, 0.0f};
-            glLightfv(name, GL_POSITION, toLight);
-            glLightf(name, GL_SPOT_CUTOFF, 180.0f);
-            continue;
+        std::array<uint32_t, 16 + 26> sent{};
+        uint32_t* out = sent.data();
+        AppendBits<16>(out, &view);
+        AppendBits<26>(out, &light);
+        if (!gl.lights[index].Update(sent)) continue;
+        if (!viewLoaded) {
+            SetMatrixMode(gl, GL_MODELVIEW);
+            glLoadMatrixf(&view.m[0][0]);
+            gl.modelview.known = false;  // the world is multiplied in again after the lights
+            viewLoaded = true;
         }
-        const float position[4] = {light.Position.x, light.Position.y, light.Position.z, 1.0f};
-        glLightfv(name, GL_POSITION, position);
-        glLightf(name, GL_CONSTANT_ATTENUATION, light.Attenuation0);
-        glLightf(name, GL_LINEAR_ATTENUATION, light.Attenuation1);
-        glLightf(name, GL_QUADRATIC_ATTENUATION, light.Attenuation2);
-        if (light.Type == D3DLIGHT_SPOT) {
-            const float direction[3] = {light.Direction.x, light.Direction.y, light.Direction.z};
-            glLightfv(name, GL_SPOT_DIRECTION, direction);
-            glLightf(name, GL_SPOT_CUTOFF, std::clamp(light.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
-            glLightf(name, GL_SPOT_EXPONENT, std::clamp(light.Falloff, 0.0f, 128.0f));
-        } else {
-            glLightf(name, GL_SPOT_CUTOFF, 180.0f);
-        }
+        SendLight(name, light);
     }
 }
 
 // The material, with the vertex colour as the diffuse (and so the alpha)
 // source when the vertex has one; ambient, specular and emissive always come
 // from the material. Specular light is added only while it is enabled.
-void ApplyMaterial(const IDirect3DDevice9& device, bool vertexColor)
+void ApplyMaterial(const IDirect3DDevice9& device, GlShadow& gl, bool vertexColor)
 {
     Material material;
     device.GetMaterial(&material);
     const bool specular = RenderState(device, D3DRS_SPECULARENABLE) != FALSE;
-    glDisable(GL_COLOR_MATERIAL);
-    SetColor(GL_FRONT_AND_BACK, GL_DIFFUSE, material.Diffuse);
-    SetColor(GL_FRONT_AND_BACK, GL_AMBIENT, material.Ambient);
-    SetColor(GL_FRONT_AND_BACK, GL_EMISSION, material.Emissive);
-    SetColor(GL_FRONT_AND_BACK, GL_SPECULAR, specular ? material.Specular : Color{});
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(material.Power, 0.0f, 128.0f));
+    if (!vertexColor) {
+        EnableTracked(gl.colorMaterial, GL_COLOR_MATERIAL, false);
+        if (gl.diffuse.Update(ColorBits(material.Diffuse))) {
+            const float rgba[4] = {material.Diffuse.r, material.Diffuse.g, material.Diffuse.b, material.Diffuse.a};
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, rgba);
+        }
+    }
+    const Color specularColor = specular ? material.Specular : Color{};
+    const float shininess = std::clamp(material.Power, 0.0f, 128.0f);
+    const Color* colors[3] = {&material.Ambient, &material.Emissive, &specularColor};
+    std::array<uint32_t, 13> wanted{};
+    for (int i = 0; i < 3; ++i) std::memcpy(&wanted[size_t(4 * i)], colors[i], sizeof(Color));
+    wanted[12] = std::bit_cast<uint32_t>(shininess);
+    if (gl.material.Update(wanted)) {
+        const GLenum names[3] = {GL_AMBIENT, GL_EMISSION, GL_SPECULAR};
+        for (int i = 0; i < 3; ++i) {
+            const float rgba[4] = {colors[i]->r, colors[i]->g, colors[i]->b, colors[i]->a};
+            glMaterialfv(GL_FRONT_AND_BACK, names[i], rgba);
+        }
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, shininess);
+    }
     // Specular added after texturing, and only while there is any: without
     // it every pixel is spared the second colour.
-    glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
-    if (vertexColor) {
+    if (gl.separateSpecular.Update(specular))
+        glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, specular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
+    if (vertexColor && gl.colorMaterial.Update(true)) {
         glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
         glEnable(GL_COLOR_MATERIAL);
     }
+    // While colour material is on, GL's diffuse is whatever colour it was last fed.
+    if (gl.colorMaterial.value) gl.diffuse.known = false;
 }
 
-void ApplyTransformsAndLighting(const IDirect3DDevice9& device, const GlContext& context, const FvfLayout& layout)
+void ApplyTransformsAndLighting(const IDirect3DDevice9& device, GlContext& context, const FvfLayout& layout)
 {
-    glMatrixMode(GL_PROJECTION);
+    GlShadow& gl = context.shadow;
+    std::array<uint32_t, 17> projection{};
+    std::array<uint32_t, 33> modelview{};
     if (layout.pretransformed) {
         // Screen vertices are never lit and ignore the transforms.
-        glLoadMatrixf(&context.screenProjection.m[0][0]);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_LIGHTING);
+        projection[0] = modelview[0] = 1;
+        if (gl.projection.Update(projection)) {
+            SetMatrixMode(gl, GL_PROJECTION);
+            glLoadMatrixf(&context.screenProjection.m[0][0]);
+        }
+        if (gl.modelview.Update(modelview)) {
+            SetMatrixMode(gl, GL_MODELVIEW);
+            glLoadIdentity();
+        }
+        EnableTracked(gl.lighting, GL_LIGHTING, false);
         return;
     }
-    // GL multiplies on the right what Direct3D multiplies on the left: this is projection x shift.
-    glLoadMatrixf(&context.pixelCentreShift.m[0][0]);
-    Matrix4 matrix;
-    device.GetTransform(D3DTS_PROJECTION, &matrix);
-    glMultMatrixf(&matrix.m[0][0]);
-    glMatrixMode(GL_MODELVIEW);
-    device.GetTransform(D3DTS_VIEW, &matrix);
-    glLoadMatrixf(&matrix.m[0][0]);
-    const bool lit = RenderState(device, D3DRS_LIGHTING) != FALSE;
-    Enable(GL_LIGHTING, lit);
-    if (lit) {
-        const Color ambient = ColorFromArgb(RenderState(device, D3DRS_AMBIENT));
-        const float globalAmbient[4] = {ambient.r, ambient.g, ambient.b, ambient.a};
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalAmbient);
-        Enable(GL_NORMALIZE, RenderState(device, D3DRS_NORMALIZENORMALS) != FALSE);
-        ApplyLights(device);
-        ApplyMaterial(device, layout.diffuse >= 0);
+    Matrix4 projectionMatrix, view, world;
+    device.GetTransform(D3DTS_PROJECTION, &projectionMatrix);
+    device.GetTransform(D3DTS_VIEW, &view);
+    device.GetTransform(D3DTS_WORLD, &world);
+    uint32_t* out = projection.data() + 1;
+    AppendBits<16>(out, &projectionMatrix);
+    if (gl.projection.Update(projection)) {
+        // GL multiplies on the right what Direct3D multiplies on the left: this is projection x shift.
+        SetMatrixMode(gl, GL_PROJECTION);
+        glLoadMatrixf(&context.pixelCentreShift.m[0][0]);
+        glMultMatrixf(&projectionMatrix.m[0][0]);
     }
-    device.GetTransform(D3DTS_WORLD, &matrix);
-    glMultMatrixf(&matrix.m[0][0]);
+    const bool lit = RenderState(device, D3DRS_LIGHTING) != FALSE;
+    EnableTracked(gl.lighting, GL_LIGHTING, lit);
+    if (lit) {
+        const D3DCOLOR ambient = RenderState(device, D3DRS_AMBIENT);
+        if (gl.globalAmbient.Update(ambient)) {
+            const Color color = ColorFromArgb(ambient);
+            const float globalAmbient[4] = {color.r, color.g, color.b, color.a};
+            glLightModelfv(GL_LIGHT_MODEL_AMBIENT, globalAmbient);
+        }
+        EnableTracked(gl.normalize, GL_NORMALIZE, RenderState(device, D3DRS_NORMALIZENORMALS) != FALSE);
+        ApplyLights(device, gl, view);
+        ApplyMaterial(device, gl, layout.diffuse >= 0);
+    }
+    out = modelview.data() + 1;
+    AppendBits<16>(out, &view);
+    AppendBits<16>(out, &world);
+    if (gl.modelview.Update(modelview)) {
+        SetMatrixMode(gl, GL_MODELVIEW);
+        glLoadMatrixf(&view.m[0][0]);
+        glMultMatrixf(&world.m[0][0]);
+    }
 }
 
-void SetVertexArrays(const FvfLayout& layout, const uint8_t* vertices, UINT stride)
+void BindArrayBuffer(GlShadow& gl, GLuint buffer)
 {
-    const auto gap = GLsizei(stride);
-    glEnableClientState(GL_VERTEX_ARRAY);
+    if (gl.arrayBuffer.Update(buffer)) glBindBuffer(GL_ARRAY_BUFFER, buffer);
+}
+
+void EnableClientTracked(Shadowed<bool>& shadow, GLenum array, bool on)
+{
+    if (!shadow.Update(on)) return;
+    if (on)
+        glEnableClientState(array);
+    else
+        glDisableClientState(array);
+}
+
+// Where the draw's vertices are: `base` bytes into `buffer` (or an address
+// when `buffer` is 0), drawn from vertex `first` on.
+struct VertexSource {
+    GLuint buffer = 0;
+    uintptr_t base = 0;
+    GLint first = 0;
+};
+
+ArrayPointer PointerOf(const VertexSource& source, GLint size, GLenum type, UINT stride, int offset)
+{
+    return {source.buffer, size, type, GLsizei(stride), source.base + uintptr_t(offset)};
+}
+
+const void* AsPointer(const ArrayPointer& pointer) { return reinterpret_cast<const void*>(pointer.pointer); }
+
+void SetVertexArrays(GlShadow& gl, const FvfLayout& layout, const VertexSource& source, UINT stride)
+{
+    BindArrayBuffer(gl, source.buffer);
+    EnableClientTracked(gl.vertexArray, GL_VERTEX_ARRAY, true);
     // Screen vertices keep w = 1: their rhw is not used (the game gives every one rhw 1).
-    glVertexPointer(3, GL_FLOAT, gap, vertices);
+    const ArrayPointer position = PointerOf(source, 3, GL_FLOAT, stride, 0);
+    if (gl.vertices.Update(position)) glVertexPointer(3, GL_FLOAT, GLsizei(stride), AsPointer(position));
     if (layout.normal >= 0) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, gap, vertices + layout.normal);
+        EnableClientTracked(gl.normalArray, GL_NORMAL_ARRAY, true);
+        gl.constantNormal.known = false;  // drawing from the array leaves the current normal undefined
+        const ArrayPointer normal = PointerOf(source, 3, GL_FLOAT, stride, layout.normal);
+        if (gl.normals.Update(normal)) glNormalPointer(GL_FLOAT, GLsizei(stride), AsPointer(normal));
     } else {
         // Lit vertices without a normal get only the ambient and emissive light.
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0.0f, 0.0f, 0.0f);
+        EnableClientTracked(gl.normalArray, GL_NORMAL_ARRAY, false);
+        if (gl.constantNormal.Update(true)) glNormal3f(0.0f, 0.0f, 0.0f);
     }
     if (layout.diffuse >= 0) {
         // D3DCOLOR in memory is B, G, R, A.
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, gap, vertices + layout.diffuse);
+        EnableClientTracked(gl.colorArray, GL_COLOR_ARRAY, true);
+        gl.constantColor.known = false;
+        const ArrayPointer color = PointerOf(source, GL_BGRA, GL_UNSIGNED_BYTE, stride, layout.diffuse);
+        if (gl.colors.Update(color)) glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, GLsizei(stride), AsPointer(color));
     } else {
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        EnableClientTracked(gl.colorArray, GL_COLOR_ARRAY, false);
+        if (gl.constantColor.Update(true)) glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     }
 }
 
@@ -399,8 +621,9 @@ GLenum CombineSource(DWORD argument)
     }
 }
 
-// One half (colour or alpha) of a texture stage as a texture_env_combine function.
-void SetCombine(GLenum function, GLenum source0, GLenum source1, DWORD op, DWORD argument1, DWORD argument2)
+// One half (colour or alpha) of a texture stage as a texture_env_combine
+// function and its two sources.
+std::array<GLint, 3> Combine(DWORD op, DWORD argument1, DWORD argument2)
 {
     GLenum mode = GL_MODULATE;
     GLenum first = CombineSource(argument1);
@@ -412,9 +635,7 @@ void SetCombine(GLenum function, GLenum source0, GLenum source1, DWORD op, DWORD
     case D3DTOP_DISABLE: mode = GL_REPLACE; first = GL_PREVIOUS; break;
     default: break;
     }
-    glTexEnvi(GL_TEXTURE_ENV, function, GLint(mode));
-    glTexEnvi(GL_TEXTURE_ENV, source0, GLint(first));
-    glTexEnvi(GL_TEXTURE_ENV, source1, GLint(CombineSource(argument2)));
+    return {GLint(mode), GLint(first), GLint(CombineSource(argument2))};
 }
 
 GLint MinFilter(DWORD minFilter, DWORD mipFilter)
@@ -427,61 +648,96 @@ GLint MinFilter(DWORD minFilter, DWORD mipFilter)
     }
 }
 
-void ApplySampler(const IDirect3DDevice9& device, GLuint sampler, DWORD stage)
+void ApplySampler(const IDirect3DDevice9& device, GlShadow& gl, GLuint sampler, DWORD stage)
 {
-    const DWORD mag = SamplerState(device, stage, D3DSAMP_MAGFILTER);
-    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                        MinFilter(SamplerState(device, stage, D3DSAMP_MINFILTER),
-                                  SamplerState(device, stage, D3DSAMP_MIPFILTER)));
+    const std::array<GLint, 2> filters = {
+        SamplerState(device, stage, D3DSAMP_MAGFILTER) >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
+        MinFilter(SamplerState(device, stage, D3DSAMP_MINFILTER), SamplerState(device, stage, D3DSAMP_MIPFILTER))};
+    if (!gl.samplerFilters[stage].Update(filters)) return;
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filters[0]);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filters[1]);
 }
 
-void DisableUnit(GLenum unit)
+void SetActiveTexture(GlShadow& gl, GLenum unit)
 {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glDisable(GL_TEXTURE_2D);
-    glClientActiveTexture(GL_TEXTURE0 + unit);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (gl.activeTexture.Update(unit)) glActiveTexture(GL_TEXTURE0 + unit);
+}
+
+void SetClientActiveTexture(GlShadow& gl, GLenum unit)
+{
+    if (gl.clientActiveTexture.Update(unit)) glClientActiveTexture(GL_TEXTURE0 + unit);
+}
+
+void EnableUnit(GlShadow& gl, GLenum unit, bool on)
+{
+    if (gl.units[unit].enabled.known && gl.units[unit].enabled.value == on) return;
+    SetActiveTexture(gl, unit);
+    EnableTracked(gl.units[unit].enabled, GL_TEXTURE_2D, on);
+}
+
+void EnableCoordArray(GlShadow& gl, GLenum unit, bool on)
+{
+    if (gl.units[unit].coordArray.known && gl.units[unit].coordArray.value == on) return;
+    SetClientActiveTexture(gl, unit);
+    EnableClientTracked(gl.units[unit].coordArray, GL_TEXTURE_COORD_ARRAY, on);
 }
 
 // Stage i is texture unit i. The stages run up to the first disabled one; a
 // stage with no texture passes the colour on unchanged. Each stage reads the
 // texture-coordinate set its TEXCOORDINDEX names.
-void ApplyTextureStages(const IDirect3DDevice9& device, const GlContext& context, const GLuint (&textures)[kStages],
-                        const FvfLayout& layout, const uint8_t* vertices, UINT stride)
+void ApplyTextureStages(const IDirect3DDevice9& device, GlContext& context, const GLuint (&textures)[kStages],
+                        const FvfLayout& layout, const VertexSource& source, UINT stride)
 {
+    GlShadow& gl = context.shadow;
     bool running = true;
     for (DWORD stage = 0; stage < kStages; ++stage) {
         const GLenum unit = GLenum(stage);
+        TextureUnitShadow& shadow = gl.units[unit];
         const DWORD colorOp = StageState(device, stage, D3DTSS_COLOROP);
         running = running && colorOp != D3DTOP_DISABLE;
         if (!running || textures[stage] == 0) {
-            DisableUnit(unit);
+            EnableUnit(gl, unit, false);
+            EnableCoordArray(gl, unit, false);
             continue;
         }
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, textures[stage]);
-        ApplySampler(device, context.samplers[stage], stage);
-        glBindSampler(unit, context.samplers[stage]);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        SetCombine(GL_COMBINE_RGB, GL_SRC0_RGB, GL_SRC1_RGB, colorOp, StageState(device, stage, D3DTSS_COLORARG1),
-                   StageState(device, stage, D3DTSS_COLORARG2));
-        SetCombine(GL_COMBINE_ALPHA, GL_SRC0_ALPHA, GL_SRC1_ALPHA, StageState(device, stage, D3DTSS_ALPHAOP),
-                   StageState(device, stage, D3DTSS_ALPHAARG1), StageState(device, stage, D3DTSS_ALPHAARG2));
+        EnableUnit(gl, unit, true);
+        if (shadow.texture.Update(textures[stage])) {
+            SetActiveTexture(gl, unit);
+            glBindTexture(GL_TEXTURE_2D, textures[stage]);
+        }
+        ApplySampler(device, gl, context.samplers[stage], stage);
+        if (shadow.sampler.Update(context.samplers[stage])) glBindSampler(unit, context.samplers[stage]);
+        const std::array<GLint, 3> color = Combine(colorOp, StageState(device, stage, D3DTSS_COLORARG1),
+                                                   StageState(device, stage, D3DTSS_COLORARG2));
+        const std::array<GLint, 3> alpha =
+            Combine(StageState(device, stage, D3DTSS_ALPHAOP), StageState(device, stage, D3DTSS_ALPHAARG1),
+                    StageState(device, stage, D3DTSS_ALPHAARG2));
+        if (shadow.combine.Update({GL_COMBINE, color[0], color[1], color[2], alpha[0], alpha[1], alpha[2]})) {
+            SetActiveTexture(gl, unit);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, color[0]);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, color[1]);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, color[2]);
+            glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, alpha[0]);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, alpha[1]);
+            glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, alpha[2]);
+        }
 
-        glClientActiveTexture(GL_TEXTURE0 + unit);
         const int set = int(StageState(device, stage, D3DTSS_TEXCOORDINDEX) & 0xFFFF);
         if (set < layout.texCoordCount) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, GLsizei(stride), vertices + layout.texCoords[set]);
+            EnableCoordArray(gl, unit, true);
+            shadow.constantCoords.known = false;
+            const ArrayPointer coords = PointerOf(source, 2, GL_FLOAT, stride, layout.texCoords[set]);
+            if (shadow.coords.Update(coords)) {
+                BindArrayBuffer(gl, source.buffer);
+                SetClientActiveTexture(gl, unit);
+                glTexCoordPointer(2, GL_FLOAT, GLsizei(stride), AsPointer(coords));
+            }
         } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            glMultiTexCoord4f(GL_TEXTURE0 + unit, 0.0f, 0.0f, 0.0f, 1.0f);
+            EnableCoordArray(gl, unit, false);
+            if (shadow.constantCoords.Update(true)) glMultiTexCoord4f(GL_TEXTURE0 + unit, 0.0f, 0.0f, 0.0f, 1.0f);
         }
     }
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
 }
 
 // Direct3D puts pixel centres on integer coordinates and GL on half-integers,
@@ -557,6 +813,14 @@ bool WindowCanHoldFrame()
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
     return depthBits >= 24 && alphaBits == 0;
 }
+void DisableUnit(GLenum unit)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glDisable(GL_TEXTURE_2D);
+    glClientActiveTexture(GL_TEXTURE0 + unit);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 // What the text writer draws with: the picture tinted and blended over the
 // back buffer, on top of everything (the next draw sets the device's own states again).
 void SetTextStates(const GlContext& context, GLuint image)
@@ -627,7 +891,8 @@ void GlBackend::Destroy(IDirect3DDevice9& device)
 
 void GlBackend::Clear(IDirect3DDevice9& device, DWORD flags, D3DCOLOR color, float z)
 {
-    if (!Drawable(device.m_gl)) return;
+    GlContext* context = Drawable(device.m_gl);
+    if (!context) return;
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         const Color clear = ColorFromArgb(color);
@@ -635,7 +900,8 @@ void GlBackend::Clear(IDirect3DDevice9& device, DWORD flags, D3DCOLOR color, flo
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
-        glDepthMask(GL_TRUE);  // Direct3D clears depth whatever ZWRITEENABLE says
+        // Direct3D clears depth whatever ZWRITEENABLE says.
+        if (context->shadow.depthMask.Update(true)) glDepthMask(GL_TRUE);
         glClearDepth(z);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
@@ -700,26 +966,113 @@ void GlBackend::UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& textu
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
 }
 
+void GlBackend::ForgetState(IDirect3DDevice9& device)
+{
+    if (device.m_gl) device.m_gl->shadow = {};
+}
+
 void GlBackend::FreeTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture)
 {
-    if (texture.m_glName != 0 && Usable(device.m_gl)) glDeleteTextures(1, &texture.m_glName);
+    // GL unbinds a deleted texture, and may hand its name out again.
+    if (texture.m_glName != 0 && Usable(device.m_gl)) {
+        glDeleteTextures(1, &texture.m_glName);
+        ForgetState(device);
+    }
     texture.m_glName = 0;
+}
+
+namespace {
+// A vertex buffer's GL copy (`name`, 0 before there is one) of `bytes`,
+// brought up to date through byte `end`: what the game wrote since the last
+// upload is sent once, at the first draw that needs it.
+GLuint UpToDate(GlShadow& gl, unsigned& name, UINT& currentBytes, std::span<const uint8_t> bytes, size_t end)
+{
+    if (name == 0) {
+        glGenBuffers(1, &name);
+        BindArrayBuffer(gl, name);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
+        currentBytes = 0;
+    }
+    if (currentBytes < end) {
+        BindArrayBuffer(gl, name);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(currentBytes), GLsizeiptr(end - currentBytes),
+                        bytes.data() + currentBytes);
+        currentBytes = UINT(end);
+    }
+    return name;
+}
+
+constexpr size_t kMinimumStreamBytes = 64 * 1024;
+
+// Copies vertices drawn from memory into the stream buffer, at a whole
+// number of vertices from its start, so that draws of one format share
+// their array pointers.
+VertexSource Streamed(GlContext& context, const uint8_t* vertices, size_t bytes, UINT stride)
+{
+    if (context.streamBuffer == 0) glGenBuffers(1, &context.streamBuffer);
+    BindArrayBuffer(context.shadow, context.streamBuffer);
+    size_t offset = (context.streamUsed + stride - 1) / stride * stride;
+    if (offset + bytes > context.streamCapacity) {
+        // A fresh store: draws already made keep reading the old one.
+        context.streamCapacity = std::max({context.streamCapacity, std::bit_ceil(bytes), kMinimumStreamBytes});
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(context.streamCapacity), nullptr, GL_STREAM_DRAW);
+        offset = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), vertices);
+    context.streamUsed = offset + bytes;
+    return {context.streamBuffer, 0, GLint(offset / stride)};
+}
+
+// `textures`: the GL textures bound to the stages, 0 for none.
+void DrawFrom(IDirect3DDevice9& device, GlContext& context, D3DPRIMITIVETYPE type, const VertexSource& source,
+              UINT vertexCount, UINT stride, const FvfLayout& layout, const GLuint (&textures)[kStages])
+{
+    ApplyRasterStates(device, context.shadow);
+    ApplyTransformsAndLighting(device, context, layout);
+    ApplyTextureStages(device, context, textures, layout, source, stride);
+    SetVertexArrays(context.shadow, layout, source, stride);
+    glDrawArrays(PrimitiveMode(type), source.first, GLsizei(vertexCount));
+}
+}  // namespace
+
+GlBackend::StageTextures GlBackend::BoundTextures(const IDirect3DDevice9& device)
+{
+    StageTextures textures;
+    for (DWORD stage = 0; stage < kStages; ++stage)
+        if (const IDirect3DTexture9* texture = device.GetTexture(stage)) textures.names[stage] = texture->m_glName;
+    return textures;
 }
 
 void GlBackend::Draw(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, const uint8_t* vertices, UINT vertexCount,
                      UINT stride, DWORD fvf)
 {
-    const GlContext* context = Drawable(device.m_gl);
+    GlContext* context = Drawable(device.m_gl);
     const FvfLayout layout = LayoutOfFvf(fvf);
     if (!context || !layout.valid || stride < layout.size) return;
-    ApplyRasterStates(device);
-    ApplyTransformsAndLighting(device, *context, layout);
-    GLuint textures[kStages] = {};
-    for (DWORD stage = 0; stage < kStages; ++stage)
-        if (const IDirect3DTexture9* texture = device.GetTexture(stage)) textures[stage] = texture->m_glName;
-    ApplyTextureStages(device, *context, textures, layout, vertices, stride);
-    SetVertexArrays(layout, vertices, stride);
-    glDrawArrays(PrimitiveMode(type), 0, GLsizei(vertexCount));
+    const VertexSource source = Streamed(*context, vertices, size_t(vertexCount) * stride, stride);
+    DrawFrom(device, *context, type, source, vertexCount, stride, layout, BoundTextures(device).names);
+}
+
+void GlBackend::DrawBuffer(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, IDirect3DVertexBuffer9& buffer,
+                           UINT offset, UINT first, UINT vertexCount, UINT stride, DWORD fvf)
+{
+    GlContext* context = Drawable(device.m_gl);
+    const FvfLayout layout = LayoutOfFvf(fvf);
+    if (!context || !layout.valid || stride < layout.size) return;
+    const size_t end = size_t(offset) + (size_t(first) + vertexCount) * stride;
+    const GLuint name = UpToDate(context->shadow, buffer.m_glName, buffer.m_glCurrentBytes, buffer.Bytes(), end);
+    const VertexSource source{name, offset, GLint(first)};
+    DrawFrom(device, *context, type, source, vertexCount, stride, layout, BoundTextures(device).names);
+}
+
+void GlBackend::FreeVertexBuffer(IDirect3DDevice9& device, IDirect3DVertexBuffer9& buffer)
+{
+    // GL unbinds a deleted buffer, array pointers included, and may hand its name out again.
+    if (buffer.m_glName != 0 && Usable(device.m_gl)) {
+        glDeleteBuffers(1, &buffer.m_glName);
+        ForgetState(device);
+    }
+    buffer.m_glName = 0;
 }
 
 std::vector<uint32_t> GlBackend::ReadBackBuffer(const IDirect3DDevice9& device)
@@ -763,22 +1116,26 @@ unsigned GlBackend::CreateTextImage(IDirect3DDevice9& device, const uint32_t* ar
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);  // text surfaces pad their rows
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    ForgetState(device);
     return image;
 }
 
 void GlBackend::FreeTextImage(IDirect3DDevice9& device, unsigned image)
 {
-    if (image != 0 && Usable(device.m_gl)) glDeleteTextures(1, &image);
+    if (image == 0 || !Usable(device.m_gl)) return;
+    glDeleteTextures(1, &image);
+    ForgetState(device);
 }
 
 void GlBackend::DrawTextImage(IDirect3DDevice9& device, unsigned image, int width, int height, int x, int y,
                               const RECT& clip, D3DCOLOR color)
 {
-    const GlContext* context = Drawable(device.m_gl);
+    GlContext* context = Drawable(device.m_gl);
     const int left = std::max<int>(x, clip.left), right = std::min<int>(x + width, clip.right);
     const int top = std::max<int>(y, clip.top), bottom = std::min<int>(y + height, clip.bottom);
     if (!context || image == 0 || left >= right || top >= bottom) return;
     SetTextStates(*context, image);
+    context->shadow = {};  // drawn past the tracked states
     const float u0 = float(left - x) / float(width), u1 = float(right - x) / float(width);
     const float v0 = float(top - y) / float(height), v1 = float(bottom - y) / float(height);
     // Half a pixel up and left: each pixel centre then meets a texel centre.

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,7 +222,9 @@ private:
     unsigned m_glName = 0;  // the GL texture object holding the whole chain; 0 when headless
 };
 
-// A vertex buffer in system memory; the GL side streams it at draw time.
+// A vertex buffer in system memory, which the recording device records
+// from. The OpenGL device keeps a copy in a GL buffer object, brought up to
+// date at the first draw after the game wrote the buffer.
 class IDirect3DVertexBuffer9 {
 public:
     // Offset 0 and size 0 lock the whole buffer.
@@ -233,10 +237,14 @@ public:
 
 private:
     friend class IDirect3DDevice9;
+    friend struct GlBackend;
     IDirect3DDevice9* m_device = nullptr;
     std::vector<uint8_t> m_bytes;
     DWORD m_fvf = 0;
     bool m_locked = false;
+    UINT m_lockOffset = 0;
+    unsigned m_glName = 0;      // the GL buffer object; 0 until first drawn, and when headless
+    UINT m_glCurrentBytes = 0;  // how many leading bytes the GL copy holds as they are now
 };
 
 // One recorded device call. Draws also carry the vertices they drew (as raw
@@ -313,7 +321,9 @@ private:
                                            IDirect3DTexture9**);
     friend struct GlBackend;
 
+    // Both record only when headless; the second builds nothing otherwise.
     void Record(DeviceCall call);
+    void Record(const char* name, std::initializer_list<double> args);
     UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount) const;
     void SetDefaultStates();
     // Deletes the device once it is released and nothing it made is left.
@@ -323,13 +333,15 @@ private:
     HWND m_window = nullptr;
     D3DPRESENT_PARAMETERS m_params;
     std::vector<DeviceCall> m_calls;
-    std::map<DWORD, DWORD> m_renderStates;
-    std::map<DWORD, DWORD> m_samplerStates[2];
-    std::map<DWORD, DWORD> m_stageStates[2];
+    // Flat tables, read at every draw: render states by number (Direct3D's
+    // stop below 256), sampler and stage states by type; a stage state never set is empty.
+    std::array<DWORD, 256> m_renderStates{};
+    std::array<DWORD, 16> m_samplerStates[2]{};
+    std::array<std::optional<DWORD>, 33> m_stageStates[2]{};
     Matrix4 m_world, m_view, m_projection;
     Material m_material;
-    std::map<DWORD, D3DLIGHT9> m_lights;
-    std::map<DWORD, BOOL> m_lightEnabled;
+    std::array<std::optional<D3DLIGHT9>, 8> m_lights{};
+    std::array<BOOL, 8> m_lightEnabled{};
     IDirect3DTexture9* m_textures[2] = {nullptr, nullptr};
     IDirect3DVertexBuffer9* m_stream = nullptr;
     UINT m_streamOffset = 0;

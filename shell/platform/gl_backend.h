@@ -1,6 +1,7 @@
 #pragma once
 // Private to the platform folder: what the device asks of its OpenGL side.
-// Every state lives in the device; the backend mirrors it into GL at each draw.
+// Every state lives in the device; at each draw the backend hands GL the
+// states that differ from what it last set there.
 #include "shell/platform/d3d9.h"
 
 struct GlBackend {
@@ -16,9 +17,19 @@ struct GlBackend {
     // Hands the texels to GL with the texture's chain of smaller levels; the texture keeps none.
     static void UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture);
     static void FreeTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture);
-    // Draws `vertexCount` vertices of the given format with the device's current states.
+    // Forgets what the backend has set in GL, so that the next draw sets
+    // every state again: for any GL call made outside the backend's draws.
+    static void ForgetState(IDirect3DDevice9& device);
+    // Draws `vertexCount` vertices of the given format with the device's
+    // current states, streamed from memory through one reused GL buffer.
     static void Draw(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, const uint8_t* vertices, UINT vertexCount,
                      UINT stride, DWORD fvf);
+    // The same from the vertex buffer's GL copy: vertices `first` to
+    // `first + vertexCount - 1`, counted from `offset` bytes into the buffer.
+    // The copy is brought up to date first where the game wrote the buffer since.
+    static void DrawBuffer(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, IDirect3DVertexBuffer9& buffer,
+                           UINT offset, UINT first, UINT vertexCount, UINT stride, DWORD fvf);
+    static void FreeVertexBuffer(IDirect3DDevice9& device, IDirect3DVertexBuffer9& buffer);
     // The picture last drawn, before or after it was presented; rows from the top.
     static std::vector<uint32_t> ReadBackBuffer(const IDirect3DDevice9& device);
 
@@ -31,4 +42,10 @@ struct GlBackend {
     // over what is there. The device's own states are left for the next draw to apply.
     static void DrawTextImage(IDirect3DDevice9& device, unsigned image, int width, int height, int x, int y,
                               const RECT& clip, D3DCOLOR color);
+
+private:
+    struct StageTextures {
+        unsigned names[2] = {};  // GL texture names of stages 0 and 1, 0 for none
+    };
+    static StageTextures BoundTextures(const IDirect3DDevice9& device);
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -476,6 +477,242 @@ TEST_F(PlatformDrawTest, TexturesAndTextWritersMayOutliveTheDevice)
     m_device = nullptr;
     EXPECT_EQ(texture->Release(), 0u);
     EXPECT_EQ(font->Release(), 0u);
+}
+
+// The device hands GL only the states that changed since its last draw: each
+// case's state set, drawn, set the other way, drawn, and set back must show
+// in every quad. Quads of 0x80204060 over the clear colour 0x102030.
+TEST_F(PlatformDrawTest, StatesSetAndSetBackBetweenDrawsTakeEffectEachTime)
+{
+    IDirect3DTexture9* white = MakeTexture(1, 1, 1, {0xFFFFFFFF});
+    IDirect3DTexture9* red = MakeTexture(1, 1, 1, {0xFFFF0000});
+    struct Case {
+        const char* name;
+        std::function<void(IDirect3DDevice9&, bool)> set;
+        uint32_t expectedOn, expectedOff;
+    };
+    const Case cases[] = {
+        {"additive blending",
+         [](IDirect3DDevice9& d, bool on) {
+             d.SetRenderState(D3DRS_ALPHABLENDENABLE, on);
+             d.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+             d.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+         },
+         0xFF306090, 0xFF204060},
+        {"alpha test",
+         [](IDirect3DDevice9& d, bool on) {
+             d.SetRenderState(D3DRS_ALPHATESTENABLE, on);
+             d.SetRenderState(D3DRS_ALPHAREF, 0x81);
+             d.SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+         },
+         kClearColor, 0xFF204060},
+        {"texture", [red](IDirect3DDevice9& d, bool on) { d.SetTexture(0, on ? red : nullptr); }, 0xFF200000,
+         0xFF204060},
+        {"colour operation",
+         [white](IDirect3DDevice9& d, bool on) {
+             d.SetTexture(0, white);
+             d.SetTextureStageState(0, D3DTSS_COLOROP, on ? D3DTOP_SELECTARG1 : D3DTOP_MODULATE);
+         },
+         0xFFFFFFFF, 0xFF204060},
+        {"wireframe",
+         [](IDirect3DDevice9& d, bool on) { d.SetRenderState(D3DRS_FILLMODE, on ? D3DFILL_WIREFRAME : D3DFILL_SOLID); },
+         kClearColor, 0xFF204060},
+        {"culling clockwise faces",
+         [](IDirect3DDevice9& d, bool on) { d.SetRenderState(D3DRS_CULLMODE, on ? D3DCULL_CW : D3DCULL_NONE); },
+         kClearColor, 0xFF204060},
+    };
+    for (const Case& c : cases) {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+        const bool sequence[] = {true, false, true, false};
+        for (size_t i = 0; i < std::size(sequence); ++i) {
+            c.set(*m_device, sequence[i]);
+            const float left = float(i) * 50;
+            DrawScreenQuad(left, 0, left + 40, 40, 0x80204060);
+        }
+        for (size_t i = 0; i < std::size(sequence); ++i)
+            // Off the fan's diagonal, which wireframe draws.
+            EXPECT_TRUE(Near(Pixel(int(i) * 50 + 28, 12), sequence[i] ? c.expectedOn : c.expectedOff, 1))
+                << c.name << ", quad " << i;
+        c.set(*m_device, false);
+    }
+    m_device->SetTexture(0, nullptr);
+    white->Release();
+    red->Release();
+}
+
+// While vertex colours feed GL's diffuse material, it holds the last colour
+// drawn: a draw without them must get the material's own diffuse again.
+TEST_F(PlatformDrawTest, LitDrawsWithAndWithoutVertexColoursTakeTheirOwnDiffuse)
+{
+    SetCamera({0, 0, -10});
+    Material material;
+    material.Diffuse = {1, 0, 0, 1};
+    UseLight(*m_device, material, WhiteLight({0, 0, 1}));
+    const PlainVertex plain{{}, {0, 0, -1}};
+    const LitVertex green{{}, {0, 0, -1}, 0xFF00FF00, 0, 0};
+    const uint32_t expected[] = {0xFFFF0000, 0xFF00FF00, 0xFFFF0000};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        if (i == 1)
+            DrawFacingTriangle(*m_device, kLitFvf, green, green, green);
+        else
+            DrawFacingTriangle(*m_device, D3DFVF_XYZ | D3DFVF_NORMAL, plain, plain, plain);
+        m_pixels.clear();
+        EXPECT_TRUE(Near(Pixel(400, 300), expected[i], 2)) << "draw " << i;
+    }
+}
+
+// The text writer draws with states of its own (its picture as the texture,
+// blending, no depth test): the next draw must set the device's again.
+TEST_F(PlatformDrawTest, ADrawAfterTextHasTheDevicesStates)
+{
+    HFONT systemFont = CreateFontA(18, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
+    DeleteObject(systemFont);
+    RECT rect{300, 300, 400, 320};
+    font->DrawTextA(nullptr, "text", -1, &rect, 0, 0xFFFFFFFF);  // the text's picture is made once
+    m_device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    m_device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    DrawScreenQuad(0, 0, 100, 100, 0xFFFF0000);  // depth 0
+    font->DrawTextA(nullptr, "text", -1, &rect, 0, 0xFFFFFFFF);
+    DrawScreenQuad(0, 0, 100, 200, 0xFF00FF00);  // depth 0 again: not less where the first quad is
+    EXPECT_EQ(Pixel(50, 50), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(50, 150), 0xFF00FF00u);
+    font->Release();
+}
+
+ScreenVertex* LockQuads(IDirect3DVertexBuffer9& buffer, UINT firstQuad)
+{
+    void* locked = nullptr;
+    EXPECT_EQ(buffer.Lock(firstQuad * 6 * sizeof(ScreenVertex), 0, &locked, 0), D3D_OK);
+    return static_cast<ScreenVertex*>(locked);
+}
+
+// Quad `index` of a row of 40-pixel squares, 50 pixels apart, as two triangles.
+void WriteQuad(ScreenVertex* vertices, int index, D3DCOLOR color)
+{
+    const float left = float(index) * 50, right = left + 40;
+    const ScreenVertex corners[4] = {{left, 0, 0, 1, color, 0, 0},
+                                     {right, 0, 0, 1, color, 1, 0},
+                                     {right, 40, 0, 1, color, 1, 1},
+                                     {left, 40, 0, 1, color, 0, 1}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; ++k) vertices[k] = corners[order[k]];
+}
+
+// The GL copy of a vertex buffer follows what the game writes into it, drawn
+// or not, whole or from an offset; buffers of one format drawn in turn, or
+// one made after another was released, each draw their own vertices.
+TEST_F(PlatformDrawTest, VertexBuffersDrawWhatWasLastWrittenIntoThem)
+{
+    constexpr UINT kQuads = 2;
+    auto makeBuffer = [this] {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        EXPECT_EQ(m_device->CreateVertexBuffer(kQuads * 6 * sizeof(ScreenVertex), D3DUSAGE_WRITEONLY, kScreenFvf,
+                                               D3DPOOL_DEFAULT, &buffer, nullptr),
+                  D3D_OK);
+        return buffer;
+    };
+    auto fill = [](IDirect3DVertexBuffer9* buffer, D3DCOLOR color) {
+        ScreenVertex* vertices = LockQuads(*buffer, 0);
+        for (int quad = 0; quad < int(kQuads); ++quad) WriteQuad(vertices + quad * 6, quad, color);
+        buffer->Unlock();
+    };
+    auto drawQuads = [this](IDirect3DVertexBuffer9* buffer) {
+        m_device->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+        m_device->SetFVF(kScreenFvf);
+        for (UINT quad : {1u, 0u}) m_device->DrawPrimitive(D3DPT_TRIANGLELIST, quad * 6, 2);
+        m_pixels.clear();
+    };
+    IDirect3DVertexBuffer9* buffer = makeBuffer();
+    fill(buffer, 0xFFFF0000);
+    drawQuads(buffer);
+    EXPECT_EQ(Pixel(20, 20), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(70, 20), 0xFFFF0000u);
+
+    fill(buffer, 0xFF00FF00);
+    drawQuads(buffer);
+    EXPECT_EQ(Pixel(20, 20), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(70, 20), 0xFF00FF00u);
+
+    WriteQuad(LockQuads(*buffer, 1), 1, 0xFF0000FF);
+    buffer->Unlock();
+    drawQuads(buffer);
+    EXPECT_EQ(Pixel(20, 20), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(70, 20), 0xFF0000FFu);
+
+    IDirect3DVertexBuffer9* another = makeBuffer();
+    fill(another, 0xFFFFFF00);
+    for (const auto& [drawn, expected] : {std::pair{another, 0xFFFFFF00u}, {buffer, 0xFF00FF00u}}) {
+        drawQuads(drawn);
+        EXPECT_EQ(Pixel(20, 20), expected);
+    }
+    buffer->Release();
+    IDirect3DVertexBuffer9* third = makeBuffer();
+    fill(third, 0xFF00FFFF);
+    drawQuads(third);
+    EXPECT_EQ(Pixel(20, 20), 0xFF00FFFFu);
+    EXPECT_EQ(Pixel(70, 20), 0xFF00FFFFu);
+    another->Release();
+    third->Release();
+}
+
+// GL may hand a released texture's name to the next one made: a draw must
+// still bind the new texture.
+TEST_F(PlatformDrawTest, ATextureMadeAfterAnotherWasReleasedIsTheOneDrawn)
+{
+    m_device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    IDirect3DTexture9* red = MakeTexture(1, 1, 1, {0xFFFF0000});
+    m_device->SetTexture(0, red);
+    DrawScreenQuad(0, 0, 40, 40, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(20, 20), 0xFFFF0000u);
+    red->Release();
+    IDirect3DTexture9* green = MakeTexture(1, 1, 1, {0xFF00FF00});
+    m_device->SetTexture(0, green);
+    DrawScreenQuad(0, 0, 40, 40, 0xFFFFFFFF);
+    EXPECT_EQ(Pixel(20, 20), 0xFF00FF00u);
+    green->Release();
+}
+
+// The states stay the device's across a switch to full screen, and a new
+// device starts from its own: either way the first frame is drawn right.
+TEST_F(PlatformDrawTest, FirstFrameAfterFullScreenOrOnANewDeviceIsRight)
+{
+    IDirect3DTexture9* red = nullptr;
+    auto setStates = [&] {
+        red = MakeTexture(1, 1, 1, {0xFFFF0000});
+        m_device->SetTexture(0, red);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        m_device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        m_device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    };
+    auto drawFrame = [this](const char* name) {
+        PumpAll();
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+        DrawScreenQuad(0, 0, 40, 40, 0xFF204060);
+        EXPECT_TRUE(Near(Pixel(20, 20), 0xFF302030, 1)) << name;  // red texel x the colour, added
+        EXPECT_EQ(Pixel(60, 20), kClearColor) << name;
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    setStates();
+    drawFrame("window");
+    platformtest::PushAltEnter(m_window);
+    drawFrame("full screen");
+    ASSERT_TRUE(IsFullScreenWindow(m_window));
+
+    red->Release();
+    m_device->Release();
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 800;
+    params.BackBufferHeight = 600;
+    params.EnableAutoDepthStencil = TRUE;
+    ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, m_window,
+                                  D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &m_device),
+              D3D_OK);
+    m_device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    setStates();
+    drawFrame("new device");
+    red->Release();
 }
 
 }  // namespace

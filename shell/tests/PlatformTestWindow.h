@@ -2,8 +2,10 @@
 // A real window (and, on request, an OpenGL device on it) on a private X
 // server, for the platform tests that need the window system.
 #include "shell/platform/d3d9.h"
+#include "shell/platform/sdl_window.h"
 #include "testsupport/TestSupport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,6 +30,17 @@ inline LRESULT RecordingWindowProc(HWND window, UINT message, WPARAM wParam, LPA
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Alt+Enter on the window, as the window system would deliver it: the next pump toggles full screen.
+inline void PushAltEnter(HWND window)
+{
+    SDL_Event altEnter{};
+    altEnter.type = SDL_KEYDOWN;
+    altEnter.key.windowID = SDL_GetWindowID(SdlWindowOf(window));
+    altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    altEnter.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&altEnter);
 }
 
 // Fixture: Xvfb, the OpenGL device mode and an 800 x 600 window (WS_POPUP when

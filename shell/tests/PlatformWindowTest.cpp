@@ -13,19 +13,10 @@
 
 namespace {
 
+using platformtest::PushAltEnter;
 using platformtest::SeenMessages;
 
 class PlatformWindowTest : public platformtest::RealWindowTest {};
-
-void PushAltEnter(HWND window)
-{
-    SDL_Event altEnter{};
-    altEnter.type = SDL_KEYDOWN;
-    altEnter.key.windowID = SDL_GetWindowID(SdlWindowOf(window));
-    altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    altEnter.key.keysym.mod = KMOD_LALT;
-    SDL_PushEvent(&altEnter);
-}
 
 TEST_F(PlatformWindowTest, CloseRequestsEndInTheQuitMessage)
 {
