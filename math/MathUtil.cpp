@@ -2,34 +2,6 @@
 
 #include <cmath>
 
-Vector3 MakeVector3(float x, float y, float z) { return {x, y, z}; }
-Vector3 Vec3Add(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3 Vec3Subtract(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vector3 Vec3Scale(Vector3 v, float s) { return {v.x * s, v.y * s, v.z * s}; }
-
-Vector3 Vec3Cross(Vector3 a, Vector3 b)
-{
-    return {a.z * b.y - a.y * b.z, a.x * b.z - a.z * b.x, a.y * b.x - a.x * b.y};
-}
-
-float Vec3Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-float Vec3Length(Vector3 v)
-{
-    return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
-}
-
-Vector3 Vec3Normalize(Vector3& v)
-{
-    const float length = Vec3Length(v);
-    v.x /= length;
-    v.y /= length;
-    v.z /= length;
-    return v;
-}
-
-float Vec3Distance(Vector3 a, Vector3 b) { return Vec3Length(Vec3Subtract(a, b)); }
-
 Color MakeColor(float a, float r, float g, float b) { return {r, g, b, a}; }
 Color MakeColorRGB(float r, float g, float b) { return {r, g, b, 0.0f}; }
 

@@ -3,21 +3,37 @@
 // float trigonometry. Everything is pure except the random helpers.
 #include "math/Types.h"
 
+#include <cmath>
 #include <cstdint>
 
-Vector3 MakeVector3(float x, float y, float z);
-Vector3 Vec3Add(Vector3 a, Vector3 b);
-Vector3 Vec3Subtract(Vector3 a, Vector3 b);
-Vector3 Vec3Scale(Vector3 v, float s);
+// The vector helpers are inline: the scene query, the effects and the models
+// call them for every face, particle and vertex of a frame.
+inline Vector3 MakeVector3(float x, float y, float z) { return {x, y, z}; }
+inline Vector3 Vec3Add(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 Vec3Subtract(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 Vec3Scale(Vector3 v, float s) { return {v.x * s, v.y * s, v.z * s}; }
 // The cross product with its operands swapped: Vec3Cross(a, b) is b x a.
 // A caller that wants u x w calls Vec3Cross(w, u).
-Vector3 Vec3Cross(Vector3 a, Vector3 b);
-float Vec3Dot(Vector3 a, Vector3 b);
+inline Vector3 Vec3Cross(Vector3 a, Vector3 b)
+{
+    return {a.z * b.y - a.y * b.z, a.x * b.z - a.z * b.x, a.y * b.x - a.x * b.y};
+}
+inline float Vec3Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 // The square root is taken in double precision, the result rounded to float.
-float Vec3Length(Vector3 v);
+inline float Vec3Length(Vector3 v)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+}
 // Divides v in place by its length and returns it; no guard for length 0.
-Vector3 Vec3Normalize(Vector3& v);
-float Vec3Distance(Vector3 a, Vector3 b);
+inline Vector3 Vec3Normalize(Vector3& v)
+{
+    const float length = Vec3Length(v);
+    v.x /= length;
+    v.y /= length;
+    v.z /= length;
+    return v;
+}
+inline float Vec3Distance(Vector3 a, Vector3 b) { return Vec3Length(Vec3Subtract(a, b)); }
 
 // Alpha comes first and is stored last.
 Color MakeColor(float a, float r, float g, float b);

@@ -1,15 +1,20 @@
 // MD2 models: the bytes are read into an Md2File record, checked against the
-// real size of the file, and then every frame is decoded and the keyframes
-// asked for are built from the first ones.
+// real size of the file, and then the keyframes asked for are built from the
+// first frames, side by side. A model loaded from the same bytes with the same
+// flags as one still loaded shares that model's keyframes.
 #include "model/Md2File.h"
 #include "model/Model.h"
 #include "model/ModelFile.h"
 
 #include "shell/Log.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -159,6 +164,56 @@ void BuildMd2Keyframe(const Md2File& file, const std::vector<Vector3>& positions
     frame.count = static_cast<int32_t>(file.triangles.size());
 }
 
+// Keyframes built from one file's bytes with one set of flags, while some model holds them.
+struct LoadedKeyframes {
+    std::string bytes;
+    int frameCount = 0;
+    bool faceNormals = false;
+    bool smoothNormals = false;
+    std::weak_ptr<const KeyframeSet::Storage> frames;
+};
+
+class KeyframeCache {
+public:
+    bool Share(const std::string& bytes, int frameCount, const Model& flags, KeyframeSet& frames)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_loaded, [](const LoadedKeyframes& loaded) { return loaded.frames.expired(); });
+        for (const LoadedKeyframes& loaded : m_loaded)
+            if (loaded.frameCount == frameCount && loaded.faceNormals == flags.faceNormals &&
+                loaded.smoothNormals == flags.smoothNormals && loaded.bytes == bytes && frames.Share(loaded.frames))
+                return true;
+        return false;
+    }
+
+    void Add(const std::string& bytes, int frameCount, const Model& flags, KeyframeSet& frames)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_loaded.push_back({bytes, frameCount, flags.faceNormals, flags.smoothNormals, frames.Publish()});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<LoadedKeyframes> m_loaded;
+};
+
+KeyframeCache g_keyframeCache;
+
+// Runs work(0) .. work(count - 1), spread over the processor's cores; every
+// call has returned when this does.
+template <typename Work>
+void RunInParallel(int count, const Work& work)
+{
+    const int threads = std::min<int>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<int> next{0};
+    const auto drain = [&] {
+        for (int i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(drain);
+    drain();
+}
+
 }  // namespace
 
 std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::string& error)
@@ -217,12 +272,19 @@ void Model::LoadMd2(const char* path, int frameCount)
         return;
     }
 
-    AllocateFrames(frameCount, file->header.triangleCount);
+    this->frameCount = frameCount;
+    faceCount = file->header.triangleCount;
     CreateVertexBuffer();
-    std::vector<std::vector<Vector3>> decoded;
-    for (const Md2Frame& frame : file->frames) decoded.push_back(DecodeMd2Frame(frame));
-    for (int q = 0; q < frameCount; ++q) {
-        BuildMd2Keyframe(*file, decoded[q], frames[q]);
-        DeriveFrame(frames[q]);
-    }
+    AllocateFrame(current, faceCount);
+    if (g_keyframeCache.Share(*content, frameCount, *this, frames)) return;
+    // Each keyframe is built from its own file frame alone: they are built side
+    // by side, each in memory its own thread first touches.
+    frames.Reset(static_cast<size_t>(frameCount));
+    RunInParallel(frameCount, [&](int q) {
+        ModelFrame& frame = frames[static_cast<size_t>(q)];
+        AllocateFrame(frame, faceCount);
+        BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
+        DeriveFrame(frame);
+    });
+    g_keyframeCache.Add(*content, frameCount, *this, frames);
 }

@@ -23,6 +23,41 @@ std::optional<std::string> ReadModelFile(const char* path)
     return content;
 }
 
+void KeyframeSet::Reset(size_t count)
+{
+    m_frames = std::make_shared<Storage>(count);
+    m_published = false;
+}
+
+void KeyframeSet::clear()
+{
+    m_frames.reset();
+    m_published = false;
+}
+
+std::weak_ptr<const KeyframeSet::Storage> KeyframeSet::Publish()
+{
+    m_published = true;
+    return m_frames;
+}
+
+bool KeyframeSet::Share(const std::weak_ptr<const Storage>& published)
+{
+    m_frames = published.lock();
+    m_published = m_frames != nullptr;
+    return m_frames != nullptr;
+}
+
+KeyframeSet::Storage& KeyframeSet::Own()
+{
+    if (m_published) {
+        m_frames = std::make_shared<Storage>(*m_frames);
+        m_published = false;
+    }
+    // Made by Reset or copied just now: no other set holds this storage.
+    return const_cast<Storage&>(*m_frames);
+}
+
 void Model::AllocateFrame(ModelFrame& frame, int capacity)
 {
     frame = ModelFrame();
@@ -34,7 +69,7 @@ void Model::AllocateFrames(int keyframes, int faces)
 {
     frameCount = keyframes;
     faceCount = faces;
-    frames.resize(keyframes);
+    frames.Reset(static_cast<size_t>(keyframes));
     for (ModelFrame& frame : frames) AllocateFrame(frame, faces);
     AllocateFrame(current, faces);
 }

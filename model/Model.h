@@ -2,8 +2,9 @@
 // A triangle mesh held as keyframes, and at the same time the one instance
 // that is drawn with it: the game writes position, rotation, scale, colour and
 // frameTime, then calls Draw. Meshes come from ASE text files (InitAse and
-// LoadAseFrame) or MD2 binary files (LoadMd2). Nothing is shared between
-// models: the game loads a file twice when it needs it with two textures.
+// LoadAseFrame) or MD2 binary files (LoadMd2). Models loaded from the same
+// MD2 bytes with the same flags hold one set of keyframes (KeyframeSet); each
+// keeps its own texture, material, instance fields and vertex buffer.
 //
 // A file that can't be read, or that a loader refuses, is reported in the log.
 // InitAse and LoadMd2 then leave the model empty (no keyframes, no vertex
@@ -42,6 +43,41 @@ struct ModelFrame {
     Vector3 corners[8];    // model-space box corners, bottom four then top four
     Vector3 worldCenter;   // written by Draw
     float worldRadius = 0.0f;  // |worldMin - worldCenter|, written by Draw
+};
+
+// A model's keyframes, which models loaded from the same file hold together:
+// the geometry is the file's, whatever skin each model wears. Reading never
+// copies; the first write through a model whose keyframes are shared gives
+// that model its own copy first, so no model ever changes another's.
+class KeyframeSet {
+public:
+    using Storage = std::vector<ModelFrame>;
+
+    size_t size() const { return m_frames ? m_frames->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const ModelFrame& operator[](size_t i) const { return (*m_frames)[i]; }
+    ModelFrame& operator[](size_t i) { return Own()[i]; }
+    const ModelFrame* data() const { return m_frames ? m_frames->data() : nullptr; }
+    ModelFrame* data() { return empty() ? nullptr : Own().data(); }
+    const ModelFrame* begin() const { return data(); }
+    const ModelFrame* end() const { return data() + size(); }
+    ModelFrame* begin() { return data(); }
+    ModelFrame* end() { return data() + size(); }
+
+    // count empty keyframes of this model's own.
+    void Reset(size_t count);
+    void clear();
+    // The keyframes as they stand, for other models to Share while any model
+    // holds them. A later write through this set writes to a copy.
+    std::weak_ptr<const Storage> Publish();
+    // Holds the keyframes that `published` still watches; false once they are gone.
+    bool Share(const std::weak_ptr<const Storage>& published);
+    bool SharedWith(const KeyframeSet& other) const { return m_frames && m_frames == other.m_frames; }
+
+private:
+    Storage& Own();
+    std::shared_ptr<const Storage> m_frames;
+    bool m_published = false;  // m_frames may be held by models still to come
 };
 
 // The 36-byte vertex of model drawing.
@@ -104,7 +140,7 @@ public:
     VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
     TextureHandle texture;             // empty: drawn untextured
     Material material;
-    std::vector<ModelFrame> frames;                  // the keyframes as loaded
+    KeyframeSet frames;                              // the keyframes as loaded
     ModelFrame current;                              // rebuilt from frames on every draw
     Vector3 position;                                // world units
     Vector3 rotation;                                // radians: x pitch, y yaw, z roll

@@ -39,8 +39,9 @@ void Model::InterpolateFrame(ModelFrame& out)
     const int k = static_cast<int>(frameTime);
     const int next = (k + 1 == frameCount) ? 0 : k + 1;
     const float t = frameTime - static_cast<float>(k);
-    const ModelFrame& from = frames[k];
-    const ModelFrame& to = frames[next];
+    const KeyframeSet& keyframes = frames;  // read only: shared keyframes stay shared
+    const ModelFrame& from = keyframes[k];
+    const ModelFrame& to = keyframes[next];
     for (int i = 0; i < faceCount; ++i) {
         const ModelFace& a = from.faces[i];
         ModelFace& face = out.faces[i];

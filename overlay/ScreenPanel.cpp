@@ -101,3 +101,19 @@ void ScreenPanel::Release()
     m_textures = std::vector<TextureHandle>();
     m_frameCount = 0;
 }
+
+FlatPageStates::FlatPageStates()
+{
+    if (!g_pD3DDevice) return;
+    g_pD3DDevice->GetRenderState(D3DRS_ZENABLE, &m_depthTest);
+    g_pD3DDevice->GetRenderState(D3DRS_ZWRITEENABLE, &m_depthWrite);
+    g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    g_pD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+}
+
+FlatPageStates::~FlatPageStates()
+{
+    if (!g_pD3DDevice) return;
+    g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, m_depthTest);
+    g_pD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, m_depthWrite);
+}

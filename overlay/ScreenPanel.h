@@ -62,5 +62,27 @@ private:
     int m_frameCount = 0;   // AddFrame calls that took a slot, failed loads included
 };
 
+// For a page of screen panels after which the frame draws nothing but other
+// screen panels (the menu pages, the scoreboard, the winner screen): while it
+// lives, the depth test and depth writes are off; then they are back as it
+// found them. The pixels stay the same: screen vertices lie at depth 0, which
+// passes LESSEQUAL against any depth in the buffer, and the zeros they would
+// write could only hold back a later draw lying deeper. The software rasterizer
+// meanwhile skips reading and writing the depth buffer for every pixel.
+// (Sampler 0's mip filter stays: the rasterizer's level of detail is not
+// exactly 0 for every block of a picture at its own size, so switching it off
+// moves a few texels by one level.)
+class FlatPageStates {
+public:
+    FlatPageStates();
+    ~FlatPageStates();
+    FlatPageStates(const FlatPageStates&) = delete;
+    FlatPageStates& operator=(const FlatPageStates&) = delete;
+
+private:
+    DWORD m_depthTest = 0;   // D3DRS_ZENABLE as found
+    DWORD m_depthWrite = 0;  // D3DRS_ZWRITEENABLE as found
+};
+
 // The full-screen picture drawn under the game.
 extern ScreenPanel g_background;

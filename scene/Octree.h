@@ -3,7 +3,8 @@
 // faces' bounding box, split into eight equal cubes until a node's half-width
 // falls below MinPolygonsInNode or no face touches it. A face is listed in
 // every node that the box of one of its edges reaches strictly into. Built
-// once at load; only the segment query reads it.
+// once at load; the segment query reads the flat copy made from it
+// (scene/CollisionIndex.h).
 #include "math/Types.h"
 #include "scene/Scene.h"
 

@@ -1,5 +1,6 @@
 #include "scene/Scene.h"
 
+#include "scene/CollisionIndex.h"
 #include "scene/Octree.h"
 
 Scene::Scene() = default;

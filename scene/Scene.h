@@ -15,7 +15,8 @@
 #include <memory>
 #include <vector>
 
-struct OctreeNode;  // private to the scene (scene/Octree.h)
+struct OctreeNode;      // private to the scene (scene/Octree.h)
+struct CollisionIndex;  // private to the scene (scene/CollisionIndex.h)
 
 struct TexCoord {
     float u = 0.0f;
@@ -65,6 +66,7 @@ constexpr DWORD kSceneVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
 struct Scene {
     VertexBufferHandle vertexBuffer;  // room for every face; holds this frame's visible faces
     std::unique_ptr<OctreeNode> root;
+    std::unique_ptr<CollisionIndex> collision;  // what the segment query reads, built from root at load
     int32_t MinPolygonsInNode = 0;  // the octree's subdivision threshold: a half-width in world units
     int32_t NumGroups = 0;
     std::vector<SceneGroup> groups;  // NumGroups entries
@@ -106,3 +108,8 @@ struct Scene {
 };
 
 extern Scene g_scene;
+
+// Starts reading and checking the scene file at path on another thread, so
+// that LoadScene of the same path (the next one) finds the file read: it logs
+// and refuses exactly what it would after reading the file itself.
+void PrefetchSceneFile(const char* path);

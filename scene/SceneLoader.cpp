@@ -1,4 +1,5 @@
 #include "math/Geometry.h"
+#include "scene/CollisionIndex.h"
 #include "scene/NormalSmoothing.h"
 #include "scene/Octree.h"
 #include "scene/Scene.h"
@@ -8,7 +9,9 @@
 #include "shell/platform/d3dx9.h"
 
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <mutex>
 
 namespace {
 
@@ -24,6 +27,52 @@ bool ReadWholeFile(const char* path, std::string& text)
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
+
+// The file read and checked: what LoadScene builds from, or the reason it refuses.
+struct SceneFileRead {
+    bool opened = false;
+    std::string fault;  // the log line of a refusal; empty when the file can be built
+    SceneFile file;
+};
+
+SceneFileRead ReadSceneFileAt(const std::string& path)
+{
+    SceneFileRead read;
+    std::string text;
+    read.opened = ReadWholeFile(path.c_str(), text);
+    if (!read.opened) return read;
+    read.fault = ReadSceneFile(text, read.file);
+    if (read.fault.empty()) read.fault = CheckSceneFile(read.file);
+    return read;
+}
+
+// A read started ahead by PrefetchSceneFile, taken by the next LoadScene.
+class SceneFilePrefetch {
+public:
+    void Start(const char* path)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_path = path;
+        m_read = std::async(std::launch::async, ReadSceneFileAt, m_path);
+    }
+
+    SceneFileRead Take(const char* path)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_read.valid()) return ReadSceneFileAt(path);
+        SceneFileRead read = m_read.get();  // a read of another path is waited for and dropped
+        if (m_path == path) return read;
+        lock.unlock();
+        return ReadSceneFileAt(path);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_path;
+    std::future<SceneFileRead> m_read;
+};
+
+SceneFilePrefetch g_sceneFilePrefetch;
 
 TextureHandle LoadSceneTexture(const std::string& path)
 {
@@ -85,18 +134,16 @@ bool Scene::LoadScene(const char* path)
     *this = Scene{};
     LogWrite("Vytvaram OCTree");
     LogFormat(" Subor: %s", path);
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
+    const SceneFileRead read = g_sceneFilePrefetch.Take(path);
+    if (!read.opened) {
         LogWrite(" Subor sa nepodarilo otvrit");
         return false;
     }
-    SceneFile file;
-    std::string fault = ReadSceneFile(text, file);
-    if (fault.empty()) fault = CheckSceneFile(file);
-    if (!fault.empty()) {
-        LogWrite(fault);
+    if (!read.fault.empty()) {
+        LogWrite(read.fault);
         return false;
     }
+    const SceneFile& file = read.file;
 
     MinPolygonsInNode = file.minPolygonsInNode;
     NumGroups = file.numGroups;
@@ -122,5 +169,8 @@ bool Scene::LoadScene(const char* path)
         *this = Scene{};
         return false;
     }
+    collision = BuildCollisionIndex(*root, faces, groups);
     return true;
 }
+
+void PrefetchSceneFile(const char* path) { g_sceneFilePrefetch.Start(path); }

@@ -1,9 +1,7 @@
 #include "math/Geometry.h"
 #include "math/MathUtil.h"
-#include "scene/Octree.h"
+#include "scene/CollisionIndex.h"
 #include "scene/Scene.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -15,60 +13,138 @@ constexpr float kInsideAngleSumHigh = 6.35f;
 // Seen from a point at distance D outside a triangle, the angles add up to
 // twice the largest one, at most 4 atan(L / 2D) for the longest edge L; for
 // D above L / 50 that stays below 6.13, under kInsideAngleSumLow. So a point
-// outside the triangle's box grown by L / 50 on every side can only fail the
-// angle sum, and is turned away before its three arc cosines. The box's
-// three extents added up are at least L.
-bool FarOutsideFace(Vector3 p, const Vector3 (&corner)[3])
+// outside the triangle's box grown by L / 50 on every side (the box's three
+// extents added up are at least L) can only fail the angle sum, and is
+// turned away before its three arc cosines.
+bool FarOutsideFace(Vector3 p, const NearBox& near)
 {
-    Vector3 lo = corner[0], hi = corner[0];
-    for (const Vector3& c : corner) {
-        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
-        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
-    }
-    const float margin = ((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z)) / 50.0f;
-    return p.x < lo.x - margin || p.x > hi.x + margin || p.y < lo.y - margin || p.y > hi.y + margin ||
-           p.z < lo.z - margin || p.z > hi.z + margin;
+    return p.x < near.low.x || p.x > near.high.x || p.y < near.low.y || p.y > near.high.y || p.z < near.low.z ||
+           p.z > near.high.z;
 }
 
-void TestSegmentFace(Scene& scene, const SceneFace& face, Vector3 a, Vector3 b)
+// Beyond one of the face's edge lines by more than farOutside.
+bool FarBeyondAnEdge(Vector3 p, const CollisionFace& face)
 {
-    Vector3 p;
-    if (!SegmentPlaneIntersection(face.plane, a, b, &p)) return;
-    const Vector3* corner = face.position;
-    if (FarOutsideFace(p, face.position)) return;
-    const float s = AngleAtPoint(p, corner[0], corner[1]) + AngleAtPoint(p, corner[1], corner[2]) +
-                    AngleAtPoint(p, corner[2], corner[0]);
-    if (!(s > kInsideAngleSumLow && s < kInsideAngleSumHigh)) return;
-    if (scene.hitFound && !(Vec3Distance(a, p) < Vec3Distance(a, scene.hitPoint))) return;
-
-    const SceneGroup& group = scene.groups[face.group];
-    scene.hitFound = 1;
-    scene.hitPoint = p;
-    scene.hitNormal = {face.plane.a, face.plane.b, face.plane.c};
-    scene.hitMaterialKind = group.materialKind;
-    scene.hitBlendMode = group.blendMode;
-    scene.hitTextureMode = group.textureMode;
+    for (const EdgeLine& line : face.edge) {
+        const double inside = line.inward[0] * p.x + line.inward[1] * p.y + line.inward[2] * p.z - line.offset;
+        if (inside < -face.farOutside) return true;
+    }
+    return false;
 }
 
-// Every child is visited: the nearest hit may lie in any of them.
-void QueryNode(Scene& scene, const OctreeNode& node, Vector3 a, Vector3 b)
-{
-    if (!SegmentTouchesNode(node, a, b)) return;
-    if (!node.isLeaf) {
-        for (const auto& child : node.children) QueryNode(scene, *child, a, b);
-        return;
+// The open interval between p and q (either order) overlaps lo..hi.
+bool AxisOverlaps(float p, float q, float lo, float hi) { return (p < hi && q > lo) || (p > lo && q < hi); }
+
+// One query's segment and the work shared by every face it meets.
+struct SegmentWalk {
+    Scene& scene;
+    CollisionIndex& index;
+    Vector3 a;
+    Vector3 b;
+    Vector3 direction;       // normalize(b - a), as the plane crossing computes it
+    float hitDistance = 0;   // from a to scene.hitPoint while scene.hitFound
+    Vector3 crossing;        // of the last entry's plane
+    float crossingAlong = 0; // the denominator of that crossing: the plane's normal . direction
+
+    // The crossing of the face's plane (which the segment crosses strictly),
+    // the way SegmentPlaneIntersection works it out. Two planes whose
+    // coefficients differ only in the signs of zeros give the same
+    // numerator (never 0 for a plane crossed strictly) and a denominator of
+    // the same value, so the same crossing, unless that denominator is 0 and
+    // its sign decides between two infinities.
+    void CrossPlane(const Plane& plane)
+    {
+        const Vector3 n{plane.a, plane.b, plane.c};
+        crossingAlong = Vec3Dot(n, direction);
+        const float t = (-plane.d - Vec3Dot(n, a)) / crossingAlong;
+        crossing = Vec3Add(a, Vec3Scale(direction, t));
     }
-    for (const int32_t f : node.faceIndices) {
-        const SceneFace& face = scene.faces[f];
-        if (scene.groups[face.group].noCollision == 0) TestSegmentFace(scene, face, a, b);
+
+    // Entry e of the leaf, whose plane the segment crosses strictly; the
+    // entries before it in the leaf have been tested.
+    void TestEntry(size_t e)
+    {
+        const CollisionFace& face = index.faces[static_cast<size_t>(index.entryFace[e])];
+        if (index.entryNewPlane[e] || crossingAlong == 0.0f) CrossPlane(face.plane);
+        const Vector3 p = crossing;
+        if (FarOutsideFace(p, index.entryNear[e])) return;
+        if (FarBeyondAnEdge(p, face)) return;
+        const Vector3* corner = face.corner;
+        const float s = AngleAtPoint(p, corner[0], corner[1]) + AngleAtPoint(p, corner[1], corner[2]) +
+                        AngleAtPoint(p, corner[2], corner[0]);
+        if (!(s > kInsideAngleSumLow && s < kInsideAngleSumHigh)) return;
+        const float distance = Vec3Distance(a, p);
+        if (scene.hitFound && !(distance < hitDistance)) return;
+
+        const SceneGroup& group = scene.groups[static_cast<size_t>(face.group)];
+        scene.hitFound = 1;
+        scene.hitPoint = p;
+        hitDistance = distance;
+        scene.hitNormal = {face.plane.a, face.plane.b, face.plane.c};
+        scene.hitMaterialKind = group.materialKind;
+        scene.hitBlendMode = group.blendMode;
+        scene.hitTextureMode = group.textureMode;
     }
-}
+
+    // The side test of SegmentPlaneIntersection, four entries at a time
+    // with the same operations in the same order (it has no effect of its
+    // own), then the rest of the test for the faces whose plane lies
+    // strictly between a and b, in the leaf's order.
+    void TestLeaf(const CollisionNode& leaf)
+    {
+        const __m128 ax = _mm_set1_ps(a.x), ay = _mm_set1_ps(a.y), az = _mm_set1_ps(a.z);
+        const __m128 bx = _mm_set1_ps(b.x), by = _mm_set1_ps(b.y), bz = _mm_set1_ps(b.z);
+        const __m128 zero = _mm_setzero_ps();
+        const size_t first = static_cast<size_t>(leaf.firstQuad);
+        const size_t last = first + static_cast<size_t>(leaf.quadCount);
+        for (size_t q = first; q < last; ++q) {
+            const FourPlanes& p = index.entryPlanes[q];
+            const __m128 da = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.a, ax), _mm_mul_ps(p.b, ay)), _mm_mul_ps(p.c, az)), p.d);
+            const __m128 db = _mm_add_ps(
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.a, bx), _mm_mul_ps(p.b, by)), _mm_mul_ps(p.c, bz)), p.d);
+            const __m128 crossed = _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(da, zero), _mm_cmpgt_ps(db, zero)),
+                                             _mm_and_ps(_mm_cmpgt_ps(da, zero), _mm_cmplt_ps(db, zero)));
+            for (int lanes = _mm_movemask_ps(crossed); lanes != 0; lanes &= lanes - 1)
+                TestEntry(4 * q + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(lanes))));
+        }
+    }
+
+    // Every child the segment's box reaches is visited, in the octree's
+    // order: the nearest hit may lie in any of them. The node itself has
+    // been reached.
+    void Visit(const CollisionNode& node)
+    {
+        if (node.firstChild < 0) {
+            TestLeaf(node);
+            return;
+        }
+        // Child k is high on x when k is odd, high on y when k >= 4, and
+        // high on z when k is 0, 1, 4 or 5; its cube runs from the node's
+        // min to its centre or from its centre to its max on each axis.
+        const bool reaches[3][2] = {
+            {AxisOverlaps(a.x, b.x, node.min.x, node.center.x), AxisOverlaps(a.x, b.x, node.center.x, node.max.x)},
+            {AxisOverlaps(a.y, b.y, node.min.y, node.center.y), AxisOverlaps(a.y, b.y, node.center.y, node.max.y)},
+            {AxisOverlaps(a.z, b.z, node.min.z, node.center.z), AxisOverlaps(a.z, b.z, node.center.z, node.max.z)}};
+        for (int k = 0; k < 8; ++k) {
+            const bool highX = (k & 1) != 0, highY = k >= 4, highZ = (k & 2) == 0;
+            if (reaches[0][highX] && reaches[1][highY] && reaches[2][highZ])
+                Visit(index.nodes[static_cast<size_t>(node.firstChild + k)]);
+        }
+    }
+};
 
 }  // namespace
 
 bool Scene::SegmentQuery(Vector3 a, Vector3 b)
 {
     hitFound = 0;
-    if (root) QueryNode(*this, *root, a, b);
+    if (!collision) return false;
+    const CollisionNode& root = collision->nodes.front();
+    if (!BoxesOverlap(a, b, root.min, root.max)) return false;
+    Vector3 direction = Vec3Subtract(b, a);
+    Vec3Normalize(direction);
+    SegmentWalk walk{*this, *collision, a, b, direction, 0.0f, {}, 0.0f};
+    walk.Visit(root);
     return hitFound != 0;
 }

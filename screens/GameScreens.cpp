@@ -58,6 +58,8 @@ void Screens::DrawMatchWinner()
         matchOver = 0;
         return;
     }
+    // Drawn after the arena, if any: the page needs no depth.
+    const FlatPageStates flatPage;
     blackBackdrop.color = kWhite;
     DrawAt(blackBackdrop, 0.5f, 0.5f);
     DrawAt(winnerTitle, 0.5f, 0.7f);
@@ -92,6 +94,7 @@ void Screens::DrawRoundEnd()
         roundEndTimer = 0.0f;
         return;
     }
+    const FlatPageStates flatPage;  // over the arena, drawn before it
     BlendAlpha();
     blackBackdrop.color = {1.0f, 1.0f, 1.0f, fade};
     DrawAt(blackBackdrop, 0.5f, 0.5f);

@@ -77,6 +77,7 @@ bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
 
 void Screens::RunMenu()
 {
+    const FlatPageStates flatPage;
     if (inIntro == 1)
         RunIntro();
     else if (inMainMenu == 1)

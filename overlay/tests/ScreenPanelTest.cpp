@@ -137,6 +137,28 @@ TEST_F(ScreenPanelTest, DrawsTheFrameOfTheIntegerPartAndFailedFramesUntextured)
     }
 }
 
+TEST_F(ScreenPanelTest, FlatPageDrawsWithoutDepthAndPutsBackTheDepthStatesItFound)
+{
+    const auto state = [&](D3DRENDERSTATETYPE type) {
+        DWORD value = 0;
+        device.Device().GetRenderState(type, &value);
+        return value;
+    };
+    const DWORD found[][2] = {{TRUE, TRUE}, {TRUE, FALSE}, {FALSE, TRUE}, {FALSE, FALSE}};  // test, writes
+    for (const auto& [depthTest, depthWrite] : found) {
+        SCOPED_TRACE(testing::Message() << "test " << depthTest << ", writes " << depthWrite);
+        device.Device().SetRenderState(D3DRS_ZENABLE, depthTest);
+        device.Device().SetRenderState(D3DRS_ZWRITEENABLE, depthWrite);
+        {
+            const FlatPageStates flatPage;
+            EXPECT_EQ(state(D3DRS_ZENABLE), DWORD(FALSE));
+            EXPECT_EQ(state(D3DRS_ZWRITEENABLE), DWORD(FALSE));
+        }
+        EXPECT_EQ(state(D3DRS_ZENABLE), depthTest);
+        EXPECT_EQ(state(D3DRS_ZWRITEENABLE), depthWrite);
+    }
+}
+
 TEST_F(ScreenPanelTest, LogsEachFrameAndRefusesFramesBeyondItsCapacity)
 {
     panel.CreatePanel(64, 32, 2);

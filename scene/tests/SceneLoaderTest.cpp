@@ -342,5 +342,38 @@ TEST_F(SceneLoaderTest, MissingFileIsLoggedAndLeavesTheSceneEmpty)
     EXPECT_TRUE(scene.faces.empty() && !scene.root);
 }
 
+// A read started ahead: the same scene, the same log, the same refusals; a
+// read ahead of another path leaves the load to read its own file.
+TEST_F(SceneLoaderTest, AFileReadAheadLoadsAndIsRefusedAsOneReadByTheLoad)
+{
+    dir.Write("textures/a.bmp", Bmp(4, 4, std::vector<uint32_t>(16, 0xFF00FF)));
+    dir.Write("textures/b.bmp", Bmp(2, 2, {0, 0, 0, 0}));
+    dir.Write("textures/c.bmp", Bmp(2, 2, {0, 0, 0, 0}));
+    const std::string cases[] = {
+        GeoText(8, kTwoGroups, kThreeFaces),
+        Header("NumGroups 1 NumFaces 1") + kGroup0 + " Face Index 0 Group 0 0 0 0",
+        GeoText(4, {{1, {"t.bmp"}}}, {}),
+    };
+    for (const std::string& text : cases) {
+        dir.Write("models/scene.geo", text);
+        LogStart();
+        Scene direct;
+        const bool loaded = direct.LoadScene("models/scene.geo");
+        const std::vector<std::string> directLog = LoaderLog();
+        for (const char* ahead : {"models/scene.geo", "models/other.geo"}) {
+            SCOPED_TRACE(text.substr(0, 40) + " read ahead as " + ahead);
+            dir.Write("models/other.geo", GeoText(8, kTwoGroups, {kThreeFaces[0]}));
+            LogStart();
+            PrefetchSceneFile(ahead);
+            EXPECT_EQ(scene.LoadScene("models/scene.geo"), loaded);
+            EXPECT_EQ(LoaderLog(), directLog);
+            ExpectSameScene(scene, direct);
+        }
+    }
+    // Nothing read ahead: a missing file is still reported.
+    std::filesystem::remove(dir.Path() / "models/scene.geo");
+    EXPECT_FALSE(scene.LoadScene("models/scene.geo"));
+}
+
 }  // namespace
 }  // namespace scenetest

@@ -162,6 +162,27 @@ TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHol
     EXPECT_EQ(g_screens.roundWins, (std::array<int32_t, 2>{1, 1}));
 }
 
+// The scoreboard and the winner screen draw without depth; the next frame's
+// arena depth-tests and writes as before.
+TEST_F(InGameTest, ScoreboardAndWinnerScreenLeaveTheDepthStatesOn)
+{
+    const auto depthOn = [&] {
+        DWORD test = 0, writes = 0;
+        Driver().Device().GetRenderState(D3DRS_ZENABLE, &test);
+        Driver().Device().GetRenderState(D3DRS_ZWRITEENABLE, &writes);
+        return test == TRUE && writes == TRUE;
+    };
+    CatchPlayers({0});
+    EXPECT_TRUE(depthOn()) << "fading in";
+    FadeIn();
+    Frame();
+    EXPECT_TRUE(depthOn()) << "holding";
+    g_screens.roundOver = 0;
+    g_screens.matchOver = 1;
+    Frame();
+    EXPECT_TRUE(depthOn()) << "winner screen";
+}
+
 TEST_F(InGameTest, DrawGivesNoMarkAndTheNextRoundFollows)
 {
     CatchPlayers({0, 1});

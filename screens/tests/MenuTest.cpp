@@ -233,6 +233,23 @@ TEST_F(MainMenuTest, StartRaisesTooFewWallsAndCopiesTheOptions)
     }
 }
 
+// The menu pages draw without depth; the match they start draws its arena
+// with the depth test and writes it had before.
+TEST_F(MainMenuTest, MatchStartsWithTheDepthStatesFromBeforeTheMenu)
+{
+    const auto state = [&](D3DRENDERSTATETYPE type) {
+        DWORD value = 0;
+        Driver().Device().GetRenderState(type, &value);
+        return value;
+    };
+    ASSERT_EQ(state(D3DRS_ZENABLE), DWORD(TRUE));
+    ASSERT_EQ(state(D3DRS_ZWRITEENABLE), DWORD(TRUE));
+    StartMatchFromMenu();
+    ASSERT_EQ(g_screens.inMenu, 0);
+    EXPECT_EQ(state(D3DRS_ZENABLE), DWORD(TRUE));
+    EXPECT_EQ(state(D3DRS_ZWRITEENABLE), DWORD(TRUE));
+}
+
 TEST_F(MainMenuTest, HelpAndCreditsOpenOnReturnAndGoBackOnReturn)
 {
     Select(kHelpItem);

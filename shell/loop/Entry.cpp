@@ -11,9 +11,13 @@
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
+#include "shell/platform/d3dx9.h"
+#include "shell/platform/memory.h"
 #include "sound/Sound.h"
 
 namespace {
+constexpr const char* kScenePath = "models/scene.geo";
+
 void RegisterWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXA windowClass;
@@ -73,6 +77,10 @@ void StartMusic()
 
 void StartUp(HINSTANCE instance)
 {
+    LimitHeapArenas();
+    // The scene file and the pictures are read on other threads while the window and the device start.
+    PrefetchSceneFile(kScenePath);
+    PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
     g_graphicsSettings = FixedGraphicsSettings();
     g_hWnd = CreateMainWindow(g_graphicsSettings, instance);
@@ -85,10 +93,12 @@ void StartUp(HINSTANCE instance)
     ShowMainWindow();
     g_screens.LoadScreens();
     *g_modeFlags.inMenu = 1;
-    g_scene.LoadScene("models/scene.geo");
+    g_scene.LoadScene(kScenePath);
     CreateBackground();
     *g_modeFlags.cameraPreset = 0;
     g_gameAssets.LoadGameAssets();
+    FinishTexturePrefetch();
+    ReturnFreedMemory();
     AddLight();
     StartMusic();
 }

@@ -23,10 +23,15 @@ constexpr double kMusicLengthMs = 105000.0;  // the track is started again after
 
 std::function<void()> g_frameEndHook;
 
+// Menu frames draw only screen-space pages with the depth test off, so their
+// depth buffer is never read: clearing it there costs the software renderer a
+// fifth of the menu's frame for nothing. Every game frame clears it.
 void BeginDrawing()
 {
     if (!g_pD3DDevice) return;
-    g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackColorARGB(g_graphicsSettings), 1.0f, 0);
+    const bool menu = *g_modeFlags.inMenu == 1;
+    const DWORD buffers = menu ? D3DCLEAR_TARGET : D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+    g_pD3DDevice->Clear(0, nullptr, buffers, BackColorARGB(g_graphicsSettings), 1.0f, 0);
     g_pD3DDevice->BeginScene();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 struct PlatformFont {
     int height = 0;  // the line's full height, pixels
@@ -73,12 +74,13 @@ HRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** created
     return D3D_OK;
 }
 
-const ID3DXFont::TextImage* ID3DXFont::ImageOf(const std::string& text)
+const ID3DXFont::TextImage* ID3DXFont::ImageOf(std::string_view text)
 {
     if (auto found = m_images.find(text); found != m_images.end()) return &found->second;
     if (m_images.size() >= kMaxImages) FreeImages();
+    std::string key(text);
     // White glyphs with their coverage as alpha; the draw tints them.
-    SDL_Surface* rendered = TTF_RenderText_Blended(static_cast<TTF_Font*>(m_ttf), text.c_str(), {255, 255, 255, 255});
+    SDL_Surface* rendered = TTF_RenderText_Blended(static_cast<TTF_Font*>(m_ttf), key.c_str(), {255, 255, 255, 255});
     if (!rendered) return nullptr;
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
@@ -90,7 +92,7 @@ const ID3DXFont::TextImage* ID3DXFont::ImageOf(const std::string& text)
                                              argb->pitch / 4);
     SDL_FreeSurface(argb);
     if (image.image == 0) return nullptr;
-    return &m_images.emplace(text, image).first->second;
+    return &m_images.emplace(std::move(key), image).first->second;
 }
 
 void ID3DXFont::FreeImages()
@@ -102,12 +104,12 @@ void ID3DXFont::FreeImages()
 int ID3DXFont::DrawTextA(void*, const char* text, int count, RECT* rect, DWORD, D3DCOLOR color)
 {
     if (!text || !rect) return 0;
-    const std::string line = count < 0 ? std::string(text) : std::string(text, strnlen(text, size_t(count)));
+    const std::string_view line(text, count < 0 ? std::strlen(text) : strnlen(text, size_t(count)));
     if (m_device->IsHeadless()) {
         DeviceCall call;
         call.name = "DrawTextA";
         call.args = {double(rect->left), double(rect->top), double(rect->right), double(rect->bottom), double(color)};
-        call.text = line;
+        call.text = std::string(line);
         m_device->Record(std::move(call));
         return m_height;
     }

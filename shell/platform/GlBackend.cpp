@@ -196,6 +196,19 @@ struct MipLevel {
     std::vector<uint32_t> texels;  // ARGB, rows from the top
 };
 
+// The average of four ARGB texels, channel by channel, rounded to nearest
+// ((sum + 2) / 4). Two channels are summed at once, each in a 16-bit lane,
+// where four of them and the rounding (at most 1022) fit.
+uint32_t AverageOfFour(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    constexpr uint32_t kLanes = 0x00FF00FFu;  // red and blue; shifted by 8, alpha and green
+    constexpr uint32_t kHalf = 0x00020002u;
+    const uint32_t redBlue = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes) + kHalf;
+    const uint32_t alphaGreen =
+        (a >> 8 & kLanes) + (b >> 8 & kLanes) + (c >> 8 & kLanes) + (d >> 8 & kLanes) + kHalf;
+    return (redBlue >> 2 & kLanes) | (alphaGreen >> 2 & kLanes) << 8;
+}
+
 // The next smaller level: each texel the average of the (up to) 2 x 2 texels
 // it covers, channel by channel, rounded to nearest.
 MipLevel HalveLevel(const MipLevel& level)
@@ -206,17 +219,9 @@ MipLevel HalveLevel(const MipLevel& level)
         const UINT top = std::min(2 * y, level.height - 1), bottom = std::min(2 * y + 1, level.height - 1);
         for (UINT x = 0; x < half.width; ++x) {
             const UINT left = std::min(2 * x, level.width - 1), right = std::min(2 * x + 1, level.width - 1);
-            const uint32_t quad[4] = {level.texels[size_t(top) * level.width + left],
-                                      level.texels[size_t(top) * level.width + right],
-                                      level.texels[size_t(bottom) * level.width + left],
-                                      level.texels[size_t(bottom) * level.width + right]};
-            uint32_t texel = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                uint32_t sum = 2;
-                for (uint32_t t : quad) sum += (t >> shift) & 0xFF;
-                texel |= (sum / 4) << shift;
-            }
-            half.texels[size_t(y) * half.width + x] = texel;
+            half.texels[size_t(y) * half.width + x] = AverageOfFour(
+                level.texels[size_t(top) * level.width + left], level.texels[size_t(top) * level.width + right],
+                level.texels[size_t(bottom) * level.width + left], level.texels[size_t(bottom) * level.width + right]);
         }
     }
     return half;

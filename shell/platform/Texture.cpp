@@ -5,45 +5,154 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 // A JPEG whose data stops before its end-of-image marker (FF D9) was cut
 // short: SDL2_image would fill the missing rows with grey and say nothing.
 // The marker comes after the first start-of-scan marker (FF DA); the coded
 // data between never holds FF D9, since it escapes every FF byte.
-bool IsCutShortJpeg(const char* path)
+bool IsCutShortJpeg(const std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xD8") != 0) return false;
     const size_t scan = bytes.find("\xFF\xDA");
     return scan == std::string::npos || bytes.find("\xFF\xD9", scan) == std::string::npos;
 }
 
-// Decodes any image SDL2_image reads into ARGB texels, row 0 at the top.
-// 32-bit BMPs that carry an alpha mask keep their alpha.
-bool DecodeImage(const char* path, UINT& width, UINT& height, std::vector<uint32_t>& texels)
+// A picture as ARGB texels, row 0 at the top; empty when it can't be read.
+struct DecodedImage {
+    UINT width = 0;
+    UINT height = 0;
+    std::vector<uint32_t> texels;
+};
+
+// Decodes any image SDL2_image reads, the file's extension telling its kind
+// as IMG_Load lets it. 32-bit BMPs that carry an alpha mask keep their alpha.
+DecodedImage DecodeImage(const std::string& path)
 {
-    if (IsCutShortJpeg(path)) return false;
-    SDL_Surface* loaded = IMG_Load(path);
-    if (!loaded) return false;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.empty() || IsCutShortJpeg(bytes)) return {};
+    const char* dot = std::strrchr(path.c_str(), '.');
+    SDL_Surface* loaded =
+        IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, dot ? dot + 1 : nullptr);
+    if (!loaded) return {};
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
-    if (!argb) return false;
-    width = static_cast<UINT>(argb->w);
-    height = static_cast<UINT>(argb->h);
-    texels.resize(size_t(width) * height);
+    if (!argb) return {};
+    DecodedImage image{static_cast<UINT>(argb->w), static_cast<UINT>(argb->h), {}};
+    image.texels.resize(size_t(image.width) * image.height);
     SDL_LockSurface(argb);
-    for (UINT y = 0; y < height; ++y) {
+    for (UINT y = 0; y < image.height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
-        std::copy(row, row + width, texels.begin() + size_t(y) * width);
+        std::copy(row, row + image.width, image.texels.begin() + size_t(y) * image.width);
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    return width > 0 && height > 0;
+    return image;
+}
+
+std::string PathKey(const std::string& path) { return std::filesystem::path(path).lexically_normal().generic_string(); }
+
+// Pictures decoded ahead on worker threads. Whoever comes to a picture first
+// decodes it: a worker, or the loader that asks for it before any worker
+// has started on it. A loader that asks for a picture a worker is decoding
+// waits for it. Every decoded picture is kept for a second ask until Finish.
+class TexturePrefetch {
+public:
+    void Start(std::vector<std::string> paths, unsigned threads)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (std::string& path : paths) {
+            std::string key = PathKey(path);
+            if (m_index.count(key)) continue;
+            m_index.emplace(key, m_jobs.size());
+            m_jobs.push_back({std::move(path), State::Waiting, {}});
+        }
+        for (unsigned t = 0; t < threads; ++t) m_workers.emplace_back([this] { Work(); });
+    }
+
+    // The picture at path, when it is among those decoded ahead.
+    std::optional<DecodedImage> Take(const std::string& path)
+    {
+        std::unique_lock lock(m_mutex);
+        const auto found = m_index.find(PathKey(path));
+        if (found == m_index.end()) return std::nullopt;
+        Job& job = m_jobs[found->second];
+        if (job.state == State::Waiting) {
+            job.state = State::Decoding;
+            lock.unlock();
+            DecodedImage image = DecodeImage(job.path);
+            lock.lock();
+            job.image = image;
+            job.state = State::Done;
+            m_decoded.notify_all();
+            return image;
+        }
+        m_decoded.wait(lock, [&job] { return job.state == State::Done; });
+        return job.image;
+    }
+
+    void Finish()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_next = m_jobs.size();  // the workers start nothing more
+        }
+        m_workers.clear();  // joins them
+        m_jobs.clear();
+        m_index.clear();
+        m_next = 0;
+    }
+
+private:
+    enum class State { Waiting, Decoding, Done };
+    struct Job {
+        std::string path;
+        State state = State::Waiting;
+        DecodedImage image;
+    };
+
+    void Work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            while (m_next < m_jobs.size() && m_jobs[m_next].state != State::Waiting) ++m_next;
+            if (m_next == m_jobs.size()) return;
+            Job& job = m_jobs[m_next];
+            job.state = State::Decoding;
+            lock.unlock();
+            DecodedImage image = DecodeImage(job.path);
+            lock.lock();
+            job.image = std::move(image);
+            job.state = State::Done;
+            m_decoded.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_decoded;
+    std::vector<Job> m_jobs;  // never grows while the workers run
+    std::map<std::string, size_t> m_index;
+    size_t m_next = 0;  // jobs before it are taken
+    std::vector<std::jthread> m_workers;
+};
+
+TexturePrefetch g_prefetch;
+
+DecodedImage DecodeOrTake(const char* path)
+{
+    if (std::optional<DecodedImage> image = g_prefetch.Take(path)) return std::move(*image);
+    return DecodeImage(path);
 }
 
 UINT FullChainLevels(UINT width, UINT height)
@@ -59,12 +168,32 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path,
     if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     if (!device || !path) return D3DERR_INVALIDCALL;
-    UINT width = 0, height = 0;
-    std::vector<uint32_t> texels;
-    if (!DecodeImage(path, width, height, texels)) return D3DERR_NOTAVAILABLE;
+    DecodedImage image = DecodeOrTake(path);
+    if (image.width == 0 || image.height == 0) return D3DERR_NOTAVAILABLE;
     if (colorKey != 0)
-        std::replace(texels.begin(), texels.end(), static_cast<uint32_t>(colorKey), 0u);
-    const UINT fullChain = FullChainLevels(width, height);
+        std::replace(image.texels.begin(), image.texels.end(), static_cast<uint32_t>(colorKey), 0u);
+    const UINT fullChain = FullChainLevels(image.width, image.height);
     const UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? fullChain : std::min(mipLevels, fullChain);
-    return CreateTextureFromTexels(device, width, height, levels, std::move(texels), texture);
+    return CreateTextureFromTexels(device, image.width, image.height, levels, std::move(image.texels), texture);
 }
+
+void PrefetchTextureFiles(const char* folder)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::string extension = it->path().extension().string();
+        if (it->is_regular_file(error) && (extension == ".jpg" || extension == ".bmp"))
+            paths.push_back(it->path().generic_string());
+    }
+    if (paths.empty()) return;
+    // The JPEG decoder is set up once here rather than by the first worker to need it.
+    IMG_Init(IMG_INIT_JPG);
+    // A few workers finish long before the device is up; more would only take
+    // processor time from the thread that starts it.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    g_prefetch.Start(std::move(paths), std::clamp(cores / 4, 1u, 4u));
+}
+
+void FinishTexturePrefetch() { g_prefetch.Finish(); }

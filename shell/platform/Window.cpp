@@ -20,6 +20,9 @@ struct PlatformWindow {
     int width = 0;   // the size asked for, which is also the picture's: back-buffer pixels
     int height = 0;
     SDL_Window* sdl = nullptr;
+    // Full screen with no window manager to ask for it: a borderless window
+    // over the whole desktop, which is what full screen looks like there.
+    bool coversDesktop = false;
 };
 
 namespace {
@@ -48,6 +51,26 @@ SDL_Rect DesktopBounds()
     return bounds;
 }
 
+// For a window already over the whole desktop. A window manager is asked
+// for full screen (granted when the window shows, or at once if it shows
+// already). With none, SDL would wait 0.1 s for an answer that never comes,
+// so the borderless window over the desktop stands as the full-screen one.
+void AskForFullScreen(PlatformWindow& window)
+{
+    if (WindowManagerRuns(window.sdl)) {
+        SDL_SetWindowBordered(window.sdl, SDL_TRUE);
+        SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowBordered(window.sdl, SDL_FALSE);
+        window.coversDesktop = true;
+    }
+}
+
+bool IsFullScreen(const PlatformWindow& window)
+{
+    return window.coversDesktop || (SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN);
+}
+
 bool OpenSdlWindow(PlatformWindow& window, const char* title, DWORD style)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -65,7 +88,7 @@ bool OpenSdlWindow(PlatformWindow& window, const char* title, DWORD style)
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     const bool fullScreen = (style & WS_POPUP) != 0;
     const Uint32 flags =
-        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE);
+        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
     constexpr int kCentred = SDL_WINDOWPOS_CENTERED;
     const SDL_Rect place = fullScreen ? DesktopBounds() : SDL_Rect{kCentred, kCentred, window.width, window.height};
     window.sdl = SDL_CreateWindow(title ? title : "", place.x, place.y, place.w, place.h, flags);
@@ -74,6 +97,7 @@ bool OpenSdlWindow(PlatformWindow& window, const char* title, DWORD style)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    if (fullScreen) AskForFullScreen(window);
     SDL_StopTextInput();  // keys are read as scan codes; no text input, no input method
     return true;
 }
@@ -88,8 +112,10 @@ HWND WindowOfSdlId(Uint32 id)
 void ToggleFullScreen(HWND window)
 {
     if (!window || !window->sdl) return;
-    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) {
+    if (IsFullScreen(*window)) {
         SDL_SetWindowFullscreen(window->sdl, 0);
+        window->coversDesktop = false;
+        SDL_SetWindowBordered(window->sdl, SDL_TRUE);
         SDL_SetWindowResizable(window->sdl, SDL_TRUE);
         SDL_SetWindowSize(window->sdl, window->width, window->height);
         SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -97,7 +123,7 @@ void ToggleFullScreen(HWND window)
         const SDL_Rect desktop = DesktopBounds();
         SDL_SetWindowPosition(window->sdl, desktop.x, desktop.y);
         SDL_SetWindowSize(window->sdl, desktop.w, desktop.h);
-        SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        AskForFullScreen(*window);
     }
 }
 
@@ -185,7 +211,6 @@ BOOL ShowWindow(HWND window, int)
 {
     if (!window || !IsLive(window)) return FALSE;
     if (window->sdl) {
-        // Traced: with no window manager SDL waits a while for one to put a full-screen window in place.
         OutputDebugStringA("showing the window");
         SDL_ShowWindow(window->sdl);
         SDL_RaiseWindow(window->sdl);
@@ -290,5 +315,5 @@ BOOL ScreenToClient(HWND window, POINT* point)
 
 bool IsFullScreenWindow(HWND window)
 {
-    return SdlWindowOf(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN);
+    return SdlWindowOf(window) && IsFullScreen(*window);
 }

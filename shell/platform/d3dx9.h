@@ -3,6 +3,9 @@
 // loaded from image files with a colour key, and a system-font text writer.
 #include "shell/platform/d3d9.h"
 
+#include <functional>
+#include <string_view>
+
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;
 
 // Decodes a JPEG or BMP (32-bit BMPs keep their alpha), converts it to 32-bit
@@ -13,6 +16,15 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path,
                                      UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                                      DWORD mipFilter, D3DCOLOR colorKey, void* sourceInfo, void* palette,
                                      IDirect3DTexture9** texture);
+
+// Decodes every ".jpg" and ".bmp" under folder (and its subfolders) on
+// worker threads, while the caller goes on starting up: the texture loader
+// above then takes a file's texels from there instead of decoding it itself.
+// The outcome is the same either way, a refusal included.
+void PrefetchTextureFiles(const char* folder);
+// Joins the workers and forgets what they decoded. Loads after it decode
+// their files themselves again.
+void FinishTexturePrefetch();
 
 // The system font the text writer is made from (CreateFontA's arguments).
 struct PlatformFont;
@@ -43,12 +55,12 @@ private:
         int width = 0;
         int height = 0;
     };
-    const TextImage* ImageOf(const std::string& text);
+    const TextImage* ImageOf(std::string_view text);
     void FreeImages();
 
     IDirect3DDevice9* m_device = nullptr;
     int m_height = 0;
     void* m_ttf = nullptr;  // the TTF font, when a window system is behind the device
-    std::map<std::string, TextImage> m_images;
+    std::map<std::string, TextImage, std::less<>> m_images;  // found by a view: a drawn line is never copied
 };
 HRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** created);

@@ -8,6 +8,9 @@ struct SDL_Window;
 // The SDL window behind a window handle; null for a headless window.
 SDL_Window* SdlWindowOf(HWND window);
 
+// Whether a window manager runs that can grant a full-screen request.
+bool WindowManagerRuns(SDL_Window* window);
+
 // A rectangle in pixels, measured from the top-left corner.
 struct PictureRect {
     int x = 0;

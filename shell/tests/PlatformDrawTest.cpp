@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -436,6 +437,34 @@ TEST_F(PlatformDrawTest, TextIsDrawnTopLeftInItsRectangleAndCutToIt)
     EXPECT_EQ(brightOutside, 0);
     EXPECT_GT(red, 20);
     EXPECT_EQ(redOutside, 0);
+    font->Release();
+}
+
+// Lines are kept rendered by their text: a line drawn again comes out of the
+// writer's store pixel for pixel, and the first bytes of a line (a count) are
+// a line of their own, not the whole one found under the same start.
+TEST_F(PlatformDrawTest, TextDrawnAgainOrCutByACountShowsItsOwnPixels)
+{
+    HFONT systemFont = CreateFontA(18, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
+    DeleteObject(systemFont);
+    const auto drawn = [&](const char* text, int count) {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColor, 1.0f, 0);
+        RECT line{140, 580, 800, 600};
+        font->DrawTextA(nullptr, text, count, &line, 0, 0xFFFFFFFF);
+        m_pixels.clear();
+        std::vector<uint32_t> band;
+        for (int y = 580; y < 600; ++y)
+            for (int x = 140; x < 400; ++x) band.push_back(Pixel(x, y));
+        return band;
+    };
+    const std::vector<uint32_t> first = drawn("Fusewick 1.1", -1);
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [](uint32_t p) { return Channel(p, 0) > 200; }), 100);
+    EXPECT_EQ(drawn("Fusewick 1.1", -1), first);
+    const std::vector<uint32_t> cut = drawn("Fusewick 1.1", 8);
+    EXPECT_NE(cut, first);
+    EXPECT_EQ(drawn("Fusewick", -1), cut);
     font->Release();
 }
 

@@ -115,4 +115,49 @@ TEST_F(PlatformTextureTest, UnreadableFilesFailWithNoTexture)
     EXPECT_EQ(m_device.Device().LiveTextures(), 0);
 }
 
+// What a load gives: its result and, for a texture, its size and texels.
+struct Loaded {
+    bool ok = false;
+    UINT width = 0, height = 0;
+    std::vector<uint32_t> texels;
+    bool operator==(const Loaded&) const = default;
+};
+
+TEST_F(PlatformTextureTest, PicturesDecodedAheadLoadAsTheyDoWithout)
+{
+    SDL_Surface* picture = MakePicture();
+    std::filesystem::create_directories(m_dir.Path() / "pictures" / "inner");
+    ASSERT_EQ(IMG_SaveJPG(picture, (m_dir.Path() / "pictures/inner/picture.jpg").c_str(), 90), 0);
+    ASSERT_EQ(SDL_SaveBMP(picture, (m_dir.Path() / "pictures/alpha.bmp").c_str()), 0);
+    SDL_FreeSurface(picture);
+    const std::string jpeg = m_dir.Read("pictures/inner/picture.jpg");
+    m_dir.Write("pictures/cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+    m_dir.Write("pictures/garbage.bmp", std::string("not a picture at all"));
+    const testsupport::ScopedWorkingDirectory cwd(m_dir.Path());
+    // Each with the key the loads before it leave alone: a decoded picture is
+    // given out again as decoded, not as the last load keyed it.
+    const std::pair<const char*, D3DCOLOR> loads[] = {
+        {"pictures/alpha.bmp", kMagenta},      {"pictures/alpha.bmp", 0},
+        {"pictures/inner/picture.jpg", 0},     {"pictures/./inner/picture.jpg", 0},
+        {"pictures/cut.jpg", 0},               {"pictures/garbage.bmp", 0},
+        {"pictures/missing.jpg", 0},
+    };
+    const auto loadAll = [&] {
+        std::vector<Loaded> all;
+        for (const auto& [path, key] : loads) {
+            IDirect3DTexture9* texture = Load(path, key);
+            all.push_back(texture ? Loaded{true, texture->Width(), texture->Height(), texture->Texels()} : Loaded{});
+            if (texture) texture->Release();
+        }
+        return all;
+    };
+    const std::vector<Loaded> alone = loadAll();
+    PrefetchTextureFiles("pictures");
+    const std::vector<Loaded> ahead = loadAll();
+    FinishTexturePrefetch();
+    ASSERT_EQ(ahead.size(), alone.size());
+    for (size_t i = 0; i < alone.size(); ++i) EXPECT_TRUE(ahead[i] == alone[i]) << loads[i].first;
+    EXPECT_TRUE(alone[0].ok && alone[2].ok && !alone[4].ok && !alone[5].ok && !alone[6].ok);
+}
+
 }  // namespace

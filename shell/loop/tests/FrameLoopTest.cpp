@@ -82,11 +82,14 @@ TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
     TestDriver driver;
     driver.Device().ClearCalls();
     driver.Frame();
-    // The opening logo, and nothing of the game.
-    EXPECT_EQ(CallNames(driver.Device()), (std::vector<std::string>{"Clear", "BeginScene", "SetTexture", "SetFVF",
-                                                                    "DrawPrimitiveUP", "EndScene", "Present"}));
+    // The opening logo under the menu's flat-page states, and nothing of the game.
+    EXPECT_EQ(CallNames(driver.Device()),
+              (std::vector<std::string>{"Clear", "BeginScene", "SetRenderState", "SetRenderState", "SetTexture",
+                                        "SetFVF", "DrawPrimitiveUP", "SetRenderState", "SetRenderState", "EndScene",
+                                        "Present"}));
+    // Only the colour: nothing in a menu frame reads depth.
     const DeviceCall& clear = driver.Device().Calls()[0];
-    EXPECT_EQ(clear.args, (std::vector<double>{0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0, 0}));
+    EXPECT_EQ(clear.args, (std::vector<double>{0, D3DCLEAR_TARGET, 0xFF000000u, 1.0, 0}));
 }
 
 TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
@@ -106,6 +109,7 @@ TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expectedStart.size()), expectedStart);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"EndScene", "Present"}));
     const auto& calls = driver.Device().Calls();
+    EXPECT_EQ(calls[0].args, (std::vector<double>{0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0, 0}));
     EXPECT_EQ(calls[2].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
     EXPECT_EQ(calls[6].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
     EXPECT_EQ(calls[7].args[0], double(D3DTS_VIEW));

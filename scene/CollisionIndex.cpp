@@ -1,0 +1,127 @@
+#include "scene/CollisionIndex.h"
+
+#include "scene/Octree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Vector3d {
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+Vector3d ToDouble(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3d Minus(Vector3d u, Vector3d w) { return {u.x - w.x, u.y - w.y, u.z - w.z}; }
+Vector3d Cross(Vector3d u, Vector3d w) { return {u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x}; }
+double Dot(Vector3d u, Vector3d w) { return u.x * w.x + u.y * w.y + u.z * w.z; }
+
+// Seen from a point of the plane at a distance D outside the triangle, the
+// edges subtend at most 4 atan(L / 2D) together, L the longest edge: for D
+// beyond L / 40 that is under 6.09, well below the angle sum's lower bound,
+// whatever the rounding of the crossing and of the arc cosines.
+constexpr double kFarOutsideShare = 1.0 / 40.0;
+
+void SetEdgeLines(CollisionFace& face)
+{
+    const Vector3d c[3] = {ToDouble(face.corner[0]), ToDouble(face.corner[1]), ToDouble(face.corner[2])};
+    const Vector3d normal = Cross(Minus(c[1], c[0]), Minus(c[2], c[1]));
+    double longest = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3d along = Minus(c[(i + 1) % 3], c[i]);
+        longest = std::max(longest, std::sqrt(Dot(along, along)));
+        Vector3d inward = Cross(normal, along);
+        const double length = std::sqrt(Dot(inward, inward));
+        inward = {inward.x / length, inward.y / length, inward.z / length};
+        face.edge[i] = {{inward.x, inward.y, inward.z}, Dot(inward, c[i])};
+    }
+    face.farOutside = longest * kFarOutsideShare;
+}
+
+CollisionFace MakeCollisionFace(const SceneFace& face)
+{
+    CollisionFace out;
+    std::copy(std::begin(face.position), std::end(face.position), out.corner);
+    Vector3 lo = face.position[0], hi = face.position[0];
+    for (const Vector3& c : face.position) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+    }
+    const float margin = ((hi.x - lo.x) + (hi.y - lo.y) + (hi.z - lo.z)) / 50.0f;
+    out.near = {{lo.x - margin, lo.y - margin, lo.z - margin}, {hi.x + margin, hi.y + margin, hi.z + margin}};
+    SetEdgeLines(out);
+    out.plane = face.plane;
+    out.group = face.group;
+    return out;
+}
+
+// Equal as numbers: 0 and -0 count as the same.
+bool SameCoefficients(const Plane& p, const Plane& q) { return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d; }
+
+struct Flattener {
+    const std::vector<SceneFace>& faces;
+    const std::vector<SceneGroup>& groups;
+    CollisionIndex& index;
+    std::vector<Plane> m_planes;  // the plane of every entry so far
+
+    // The leaf's colliding faces, then padding up to a multiple of four.
+    void AddLeafEntries(CollisionNode& node, const OctreeNode& leaf)
+    {
+        const size_t first = index.entryFace.size();
+        for (const int32_t f : leaf.faceIndices) {
+            const SceneFace& face = faces[static_cast<size_t>(f)];
+            if (groups[static_cast<size_t>(face.group)].noCollision != 0) continue;
+            const bool samePlane = index.entryFace.size() > first && SameCoefficients(face.plane, m_planes.back());
+            index.entryNewPlane.push_back(samePlane ? 0 : 1);
+            index.entryNear.push_back(index.faces[static_cast<size_t>(f)].near);
+            index.entryFace.push_back(f);
+            m_planes.push_back(face.plane);
+        }
+        while (index.entryFace.size() % 4 != 0) {
+            index.entryNewPlane.push_back(1);
+            index.entryNear.emplace_back();
+            index.entryFace.push_back(-1);
+            m_planes.emplace_back();
+        }
+        node.firstQuad = static_cast<int32_t>(first / 4);
+        node.quadCount = static_cast<int32_t>((index.entryFace.size() - first) / 4);
+        for (size_t e = first; e < index.entryFace.size(); e += 4) {
+            const Plane* p = &m_planes[e];
+            index.entryPlanes.push_back({_mm_setr_ps(p[0].a, p[1].a, p[2].a, p[3].a),
+                                         _mm_setr_ps(p[0].b, p[1].b, p[2].b, p[3].b),
+                                         _mm_setr_ps(p[0].c, p[1].c, p[2].c, p[3].c),
+                                         _mm_setr_ps(p[0].d, p[1].d, p[2].d, p[3].d)});
+        }
+    }
+
+    // Fills nodes[at] from `source` and then its subtree, depth first.
+    void Flatten(const OctreeNode& source, size_t at)
+    {
+        CollisionNode node;
+        node.min = source.min;
+        node.center = source.center;
+        node.max = source.max;
+        if (source.isLeaf) {
+            AddLeafEntries(node, source);
+            index.nodes[at] = node;
+            return;
+        }
+        node.firstChild = static_cast<int32_t>(index.nodes.size());
+        index.nodes[at] = node;
+        index.nodes.resize(index.nodes.size() + 8);
+        for (size_t k = 0; k < 8; ++k) Flatten(*source.children[k], size_t(node.firstChild) + k);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<CollisionIndex> BuildCollisionIndex(const OctreeNode& root, const std::vector<SceneFace>& faces,
+                                                    const std::vector<SceneGroup>& groups)
+{
+    auto index = std::make_unique<CollisionIndex>();
+    index->faces.reserve(faces.size());
+    for (const SceneFace& face : faces) index->faces.push_back(MakeCollisionFace(face));
+    index->nodes.resize(1);
+    Flattener{faces, groups, *index, {}}.Flatten(root, 0);
+    return index;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// What the segment query reads (private to the scene): the octree laid out
+// flat, each leaf's colliding faces in one run of a shared list with their
+// planes beside them, and each face's corners and angle-sum box worked out
+// once at load. A query over it visits the same leaves in the same order and
+// tests the same faces as a walk over the tree itself, so it finds the same
+// hit.
+#include "math/Types.h"
+#include "scene/Scene.h"
+
+#include <cstdint>
+#include <immintrin.h>
+#include <memory>
+#include <vector>
+
+struct OctreeNode;
+
+// The planes of four leaf entries side by side, one lane each, so that the
+// side test runs over four faces at once with the same operations as one.
+struct FourPlanes {
+    __m128 a, b, c, d;
+};
+
+// One octree node. The children of an inner node lie together, child k at
+// firstChild + k, with the octree's numbering of k.
+struct CollisionNode {
+    Vector3 min;
+    Vector3 center;
+    Vector3 max;
+    int32_t firstChild = -1;  // -1 for a leaf
+    int32_t firstQuad = 0;    // leaves: the leaf's run in the entry lists, in fours
+    int32_t quadCount = 0;
+};
+
+// An edge's line within its face's plane, in double precision: the
+// distance of a point in the plane from it, positive on the face's side, is
+// inward . point - offset.
+struct EdgeLine {
+    double inward[3] = {};  // unit, in the plane, at right angles to the edge
+    double offset = 0.0;
+};
+
+// A face's corners' box grown on every side by a fiftieth of its extents
+// added up: a crossing outside it can only fail the angle sum.
+struct NearBox {
+    Vector3 low;
+    Vector3 high;
+};
+
+// A colliding face as the query tests it.
+struct CollisionFace {
+    Vector3 corner[3];
+    NearBox near;
+    // Edge i runs from corner i to corner i + 1. A crossing farther than
+    // farOutside beyond one of the edge lines can only fail the angle sum
+    // too. A degenerate face has NaN lines, which turn nothing away.
+    EdgeLine edge[3];
+    double farOutside = 0.0;
+    Plane plane;
+    int32_t group = 0;
+};
+
+struct CollisionIndex {
+    std::vector<CollisionNode> nodes;  // the root first
+    std::vector<CollisionFace> faces;  // one per scene face; faces of noCollision groups too, never listed
+    // The leaves' entries, each leaf's faces in the order it lists them, its
+    // noCollision faces left out, and the run filled up to a multiple of
+    // four with entries of face -1 and the plane 0 = 0, which no segment
+    // crosses strictly. The planes and near boxes of the entries are copied
+    // beside them.
+    std::vector<int32_t> entryFace;
+    std::vector<FourPlanes> entryPlanes;  // entryFace.size() / 4
+    std::vector<NearBox> entryNear;
+    // 0 when the entry's plane has the previous entry's coefficients (equal
+    // as numbers; a zero's sign may differ) in the same leaf: faces of one
+    // floor or wall follow each other in the lists. The side test answers
+    // the same for both, and the crossing is the same unless the segment
+    // runs parallel to the planes as rounded.
+    std::vector<uint8_t> entryNewPlane;
+};
+
+// The index of the tree over the scene's faces, as the scene's groups say
+// which of them collide. Built once at load, after the tree.
+std::unique_ptr<CollisionIndex> BuildCollisionIndex(const OctreeNode& root, const std::vector<SceneFace>& faces,
+                                                    const std::vector<SceneGroup>& groups);

@@ -1,0 +1,7 @@
+#include "shell/platform/memory.h"
+
+#include <malloc.h>
+
+void LimitHeapArenas() { mallopt(M_ARENA_MAX, 2); }
+
+void ReturnFreedMemory() { malloc_trim(0); }
