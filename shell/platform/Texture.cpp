@@ -78,7 +78,13 @@ public:
             m_index.emplace(key, m_jobs.size());
             m_jobs.push_back({std::move(path), State::Waiting, {}});
         }
-        for (unsigned t = 0; t < threads; ++t) m_workers.emplace_back([this] { Work(); });
+        // SDL keeps error state for each thread that calls it and frees it
+        // by itself only for threads it made: a worker drops its own at the end.
+        for (unsigned t = 0; t < threads; ++t)
+            m_workers.emplace_back([this] {
+                Work();
+                SDL_TLSCleanup();
+            });
     }
 
     // The picture at path, when it is among those decoded ahead.
