@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -26,6 +27,13 @@ struct PlatformWindow {
 };
 
 namespace {
+// The game reads keys, never text, yet SDL opens an X input method, and
+// libX11 then parses the locale's whole table of compose sequences (15-30 ms
+// before the first window here). An empty table spares that. It is set
+// before main, while no other thread can be reading the environment; a
+// compose file the user named is kept.
+const bool g_composeTableSkipped = setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+
 std::map<std::string, WNDPROC> g_classes;
 std::deque<MSG> g_queue;
 std::vector<HWND> g_windows;  // the live ones, in creation order
