@@ -79,6 +79,16 @@ protected:
         m_pixels.clear();
     }
 
+    // A text writer of the system's 18-pixel Arial at `weight`; null when none was made.
+    ID3DXFont* MakeFont(int weight = 400)
+    {
+        HFONT systemFont = CreateFontA(18, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+        ID3DXFont* font = nullptr;
+        EXPECT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
+        DeleteObject(systemFont);
+        return font;
+    }
+
     // A camera on the -z side of the origin looking at it, 50 degrees of view.
     void SetCamera(Vector3 eye)
     {
@@ -413,10 +423,8 @@ TEST_F(PlatformDrawTest, SmallerLevelsAreTheRoundedAverageOfTheTexelsTheyCover)
 
 TEST_F(PlatformDrawTest, TextIsDrawnTopLeftInItsRectangleAndCutToIt)
 {
-    HFONT systemFont = CreateFontA(18, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    ID3DXFont* font = nullptr;
-    ASSERT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
-    DeleteObject(systemFont);
+    ID3DXFont* font = MakeFont();
+    ASSERT_NE(font, nullptr);
     RECT line{140, 580, 800, 600};
     EXPECT_EQ(font->DrawTextA(nullptr, "Fusewick 1.1", -1, &line, 0, 0xFFFFFFFF), 18);
     RECT narrow{140, 100, 160, 110};
@@ -445,10 +453,8 @@ TEST_F(PlatformDrawTest, TextIsDrawnTopLeftInItsRectangleAndCutToIt)
 // a line of their own, not the whole one found under the same start.
 TEST_F(PlatformDrawTest, TextDrawnAgainOrCutByACountShowsItsOwnPixels)
 {
-    HFONT systemFont = CreateFontA(18, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    ID3DXFont* font = nullptr;
-    ASSERT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
-    DeleteObject(systemFont);
+    ID3DXFont* font = MakeFont();
+    ASSERT_NE(font, nullptr);
     const auto drawn = [&](const char* text, int count) {
         m_device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColor, 1.0f, 0);
         RECT line{140, 580, 800, 600};
@@ -471,10 +477,8 @@ TEST_F(PlatformDrawTest, TextDrawnAgainOrCutByACountShowsItsOwnPixels)
 TEST_F(PlatformDrawTest, TexturesAndTextWritersMayOutliveTheDevice)
 {
     IDirect3DTexture9* texture = MakeTexture(2, 2, 2, {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF});
-    HFONT systemFont = CreateFontA(18, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    ID3DXFont* font = nullptr;
-    ASSERT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
-    DeleteObject(systemFont);
+    ID3DXFont* font = MakeFont(700);
+    ASSERT_NE(font, nullptr);
     RECT rect{0, 0, 800, 600};
     font->DrawTextA(nullptr, "bold", -1, &rect, 0, 0xFFFFFFFF);
     m_device->Release();
@@ -569,10 +573,8 @@ TEST_F(PlatformDrawTest, LitDrawsWithAndWithoutVertexColoursTakeTheirOwnDiffuse)
 // blending, no depth test): the next draw must set the device's again.
 TEST_F(PlatformDrawTest, ADrawAfterTextHasTheDevicesStates)
 {
-    HFONT systemFont = CreateFontA(18, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    ID3DXFont* font = nullptr;
-    ASSERT_EQ(D3DXCreateFont(m_device, systemFont, &font), D3D_OK);
-    DeleteObject(systemFont);
+    ID3DXFont* font = MakeFont();
+    ASSERT_NE(font, nullptr);
     RECT rect{300, 300, 400, 320};
     font->DrawTextA(nullptr, "text", -1, &rect, 0, 0xFFFFFFFF);  // the text's picture is made once
     m_device->SetRenderState(D3DRS_ZENABLE, TRUE);

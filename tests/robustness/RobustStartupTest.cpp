@@ -23,7 +23,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -153,14 +152,8 @@ bool LogReportsFailureOf(const std::string& log, const std::string& file)
     return false;
 }
 
-// How a run of the game ended: its wait status and what it printed.
-struct Ending {
-    int status = -1;
-    std::string output;
-};
-
-// Starts the game in `folder`, plays, closes it, and waits for it to end.
-void PlayOnce(const GameFolder& folder, Ending& ending)
+// Starts the game in `folder`, plays, closes it, and checks how it ended.
+void StartPlayAndClose(const GameFolder& folder)
 {
     testsupport::XvfbServer xvfb;
     ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
@@ -183,27 +176,8 @@ void PlayOnce(const GameFolder& folder, Ending& ending)
     desktop.SendDeleteWindow(*window);
     const std::optional<int> status = game.WaitForExit(kStartLimit);
     ASSERT_TRUE(status.has_value()) << "the game did not end after its window was asked to close";
-    ending = {*status, game.Output()};
-}
-
-// LeakSanitizer's own tracer now and then crashes while it stops the
-// process's threads at exit. Then the tool failed, not the game, and the run
-// is played once more; a leak report is never retried.
-constexpr std::string_view kLeakCheckerFailed = "LeakSanitizer has encountered a fatal error";
-
-// Starts the game in `folder`, plays, closes it, and checks how it ended.
-void StartPlayAndClose(const GameFolder& folder)
-{
-    Ending ending;
-    PlayOnce(folder, ending);
-    if (testing::Test::HasFatalFailure()) return;
-    if (ending.output.find(kLeakCheckerFailed) != std::string::npos) {
-        PlayOnce(folder, ending);
-        if (testing::Test::HasFatalFailure()) return;
-    }
-    EXPECT_TRUE(WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0)
-        << "wait status " << ending.status << "\n" << ending.output;
-    EXPECT_EQ(ending.output.find("Sanitizer"), std::string::npos) << ending.output;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "\n" << game.Output();
+    EXPECT_EQ(game.Output().find("Sanitizer"), std::string::npos) << game.Output();
 }
 
 TEST(RobustStartup, EveryFileWholeStartsPlaysAndClosesCleanly)
