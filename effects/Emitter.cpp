@@ -27,6 +27,14 @@ void Emitter::AttachParticles(ParticleSystem& system, int capacity)
     m_nextSlot = 0;
 }
 
+void Emitter::RestoreParticles(std::span<const EmitterParticle> particles, int nextSlot)
+{
+    if (particles.size() != m_particles.size() || nextSlot < 0 || nextSlot >= int(std::max<size_t>(1, m_particles.size())))
+        return;
+    std::copy(particles.begin(), particles.end(), m_particles.begin());
+    m_nextSlot = nextSlot;
+}
+
 void Emitter::SetCollisionScene(Scene& scene)
 {
     m_scene = &scene;

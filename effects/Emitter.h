@@ -71,6 +71,9 @@ public:
 
     std::span<const EmitterParticle> Particles() const { return m_particles; }
     int NextSlot() const { return m_nextSlot; }
+    // Puts back a ring read from Particles() and NextSlot() (a replay or a
+    // snapshot); a ring of another size, or a slot outside it, is ignored.
+    void RestoreParticles(std::span<const EmitterParticle> particles, int nextSlot);
 
 private:
     Vector3 SpawnPosition() const;

@@ -150,11 +150,8 @@ void GameAssets::LoadGameAssets()
     CreateFrames(bonusSprites, kBonusSpriteCapacity, kBonusTextures, kBonusColorKey);
     CreateFrames(burstParticles, kSparkCapacity, kSparkTextures, kSparkColorKey);
     burstEmitter.SetCollisionScene(g_scene);
-    burstEmitter.AttachParticles(burstParticles, kSparkCapacity);
-    ConfigureBurst(burstEmitter);
     CreateFrames(flameParticles, kFlameCapacity, kFlameTextures, kFlameColorKey);
-    flameEmitter.AttachParticles(flameParticles, kFlameCapacity);
-    ConfigureFlame(flameEmitter);
+    AttachEmitters();
 
     for (const EffectFile& effect : kEffectFiles) {
         Sound& sound = this->*effect.sound;
@@ -168,6 +165,14 @@ void GameAssets::LoadGameAssets()
         LoadFigure(playerFigures[figure], "models/player1.md2", kPlayerKeyframes,
                    figure == 0 ? "textures/player1.jpg" : "textures/player2.jpg", kPlayerMaterial);
     }
+}
+
+void GameAssets::AttachEmitters()
+{
+    burstEmitter.AttachParticles(burstParticles, kSparkCapacity);
+    ConfigureBurst(burstEmitter);
+    flameEmitter.AttachParticles(flameParticles, kFlameCapacity);
+    ConfigureFlame(flameEmitter);
 }
 
 void GameAssets::Release()

@@ -41,6 +41,9 @@ public:
     // `animFrame` is the walking animation's keyframe position; values above
     // 35.9 or below 0 show keyframe 0. `heading` in radians.
     void DrawPlayer(int figure, Vector3 position, float animFrame, float heading);
+    // Gives both emitters their rings and settings (LoadGameAssets does it;
+    // a headless replay check needs the same effects without any picture).
+    void AttachEmitters();
     // Updates and draws the sparks (blended) and the flames (added).
     void DrawEffects();
 

@@ -2,10 +2,10 @@
 // and hidden bonuses, and the players' start.
 #include "game/GameWorld.h"
 
+#include "game/RoundSeed.h"
 #include "math/MathUtil.h"
 #include "shell/Log.h"
 #include "shell/platform/dinput.h"
-#include "shell/platform/win.h"
 
 #include <algorithm>
 #include <fstream>
@@ -99,7 +99,7 @@ Vector3 DrawQualifyingCell(Test qualifies)
 void GameWorld::SetupLevel()
 {
     ClearTables();
-    RandomSeed(timeGetTime());
+    RandomSeed(TakeRoundSeed());
     ReadLevelFile();
     PlaceWalls();
     PlaceBonuses();

@@ -180,6 +180,8 @@ uint32_t g_randomState = 1;
 
 void RandomSeed(unsigned int seed) { g_randomState = seed; }
 
+unsigned int RandomState() { return g_randomState; }
+
 int RandomNext()
 {
     g_randomState = g_randomState * 214013u + 2531011u;

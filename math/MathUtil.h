@@ -76,6 +76,8 @@ Matrix4 D3DXMatrixPerspectiveFovLH(float fovy, float aspect, float zNear, float 
 // from the same sequence.
 constexpr int kRandMax = 32767;
 void RandomSeed(unsigned int seed);
+// The generator's whole state: RandomSeed(RandomState()) puts it back.
+unsigned int RandomState();
 int RandomNext();
 // lo + (hi - lo) * k / 32767 for the next integer k; lo and hi both reachable.
 float RandomRange(float lo, float hi);

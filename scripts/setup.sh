@@ -11,7 +11,7 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri
   libjpeg-dev libfreetype-dev libmp3lame-dev libmpg123-dev
   fonts-liberation2 fonts-dejavu-core fonts-league-spartan
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev zlib1g-dev
   libx11-dev xvfb xauth x11-utils xdotool imagemagick sox libsox-fmt-mp3
   clang libclang-rt-14-dev
   assimp-testmodels

@@ -141,6 +141,7 @@ inline pid_t StartGame(const std::filesystem::path& workingDirectory)
         if (chdir(workingDirectory.c_str()) != 0) _exit(126);
         unsetenv("SDL_VIDEODRIVER");  // the X server of the test, not an offscreen surface
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "data").c_str(), 1);  // saved matches stay here
         execl(FUSEWICK_EXECUTABLE, FUSEWICK_EXECUTABLE, static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -11,6 +11,7 @@
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
+#include "shell/loop/ReplaySession.h"
 #include "shell/platform/d3dx9.h"
 #include "shell/platform/memory.h"
 #include "sound/Sound.h"
@@ -105,6 +106,7 @@ void StartUp(HINSTANCE instance)
 
 void ShutDown()
 {
+    g_replaySession.ShutDown();
     g_lights.Free();
     g_input.ReleaseInput();
     ShutdownSound();

@@ -14,6 +14,7 @@
 #include "shell/Window.h"
 #include "shell/loop/CameraPresets.h"
 #include "shell/loop/ModeFlags.h"
+#include "shell/loop/ReplaySession.h"
 #include "sound/Sound.h"
 
 double g_musicTimer = 0.0;
@@ -64,6 +65,7 @@ void RunGameFrame()
     g_lights.Apply();
     if (playing) {
         g_scene.DrawScene();
+        g_replaySession.BeforeWorld();
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();
         g_screens.DrawStatus();
@@ -89,6 +91,7 @@ void RunFrame()
     g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
+    g_replaySession.AfterInput();
     if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
         g_screens.RunMenu();
@@ -96,6 +99,7 @@ void RunFrame()
         RunGameFrame();
     ShowCursor(FALSE);
     EndDrawing();
+    g_replaySession.FrameDone();
     if (g_frameEndHook) g_frameEndHook();
     g_frameClock.EndFrame();
 }

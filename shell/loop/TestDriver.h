@@ -80,6 +80,9 @@ public:
         m_workingDirectory.reset();
     }
 
+    // The duration the next frames are measured at.
+    void SetFrameMs(double frameMs) { m_frameMs = frameMs; }
+
     const std::filesystem::path& WorkingDirectory() const { return m_path; }
     std::string Log() const
     {
@@ -97,6 +100,7 @@ private:
         m_previousMode = GetDeviceMode();
         SetDeviceMode(mode);
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
+        setenv("XDG_DATA_HOME", (workingDirectory / "data").c_str(), 1);  // saved matches stay in the folder
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();

@@ -1,3 +1,3 @@
-#include "shell/loop/Entry.h"
+#include "shell/loop/CommandLine.h"
 
-int main() { return WinMain(nullptr, nullptr, nullptr, 0); }
+int main(int argc, char** argv) { return RunCommandLine(argc, argv); }

@@ -1,0 +1,54 @@
+#include "game/WorldDigest.h"
+
+#include "game/GameWorld.h"
+#include "game/ReplayFormat.h"
+#include "math/MathUtil.h"
+#include "screens/Screens.h"
+
+#include <bit>
+
+namespace {
+
+// Feeds fields one by one: padding bytes never reach the digest.
+class Digest {
+public:
+    template <class T>
+    Digest& operator<<(T value)
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            return *this << std::bit_cast<uint32_t>(value);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return *this << uint8_t(value ? 1 : 0);
+        } else {
+            const auto bytes = std::bit_cast<std::array<uint8_t, sizeof(T)>>(value);
+            m_hash = Fnv1a(bytes, m_hash);
+            return *this;
+        }
+    }
+    Digest& operator<<(Vector3 v) { return *this << v.x << v.y << v.z; }
+    uint64_t Value() const { return m_hash; }
+
+private:
+    uint64_t m_hash = 0xcbf29ce484222325ull;
+};
+
+}  // namespace
+
+uint64_t WorldDigest()
+{
+    const GameWorld& w = g_gameWorld;
+    Digest d;
+    d << w.bonusesPerKind << w.wallCount << w.winsNeeded;
+    d << w.blockCount << w.nextBomb << w.nextBlast << w.bonusCount;
+    for (const Block& b : w.blocks) d << b.active << b.kind << b.fade << b.position;
+    for (const Bomb& b : w.bombs) d << b.active << b.elapsedMs << b.range << b.owner << b.position;
+    for (const Blast& b : w.blasts) d << b.active << b.elapsedMs << b.position;
+    for (const Bonus& b : w.bonuses) d << b.active << b.kind << b.position;
+    for (const Player& p : w.players)
+        d << p.position << p.heading << p.figure << p.speed << p.maxBombs << p.bombsPlaced << p.range << p.speedLevel
+          << p.animFrame << p.dead;
+    const Screens& s = g_screens;
+    d << s.roundWins[0] << s.roundWins[1] << s.roundOver << s.roundEndTimer << s.matchOver << s.exitPrompt << s.inMenu;
+    d << RandomState();
+    return d.Value();
+}

@@ -1,0 +1,8 @@
+#pragma once
+// A fast 64-bit digest of everything a match's course depends on: the world's
+// tables and players, the score and the round-end and exit screens' state,
+// and the shared random generator (which the effects also draw from). Two
+// runs of a match that agree on it are in the same state.
+#include <cstdint>
+
+uint64_t WorldDigest();

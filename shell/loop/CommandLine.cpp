@@ -1,0 +1,63 @@
+#include "shell/loop/CommandLine.h"
+
+#include "shell/loop/Entry.h"
+#include "shell/loop/ReplayPlayback.h"
+#include "shell/loop/ReplayVerify.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct CommandLineOption {
+    const char* name;
+    const char* argument;  // nullptr: the option takes none
+    const char* help;
+    int (*run)(const char* argument);
+};
+
+int PrintHelp(const char*);
+
+constexpr CommandLineOption kOptions[] = {
+    {"--help", nullptr, "print these options and exit", PrintHelp},
+    {"--replay", "FILE", "play a recorded match in the window", [](const char* file) { return PlayReplayInWindow(file); }},
+    {"--verify-replay", "FILE", "play a recorded match without a window and check it (exit 0 ok, 1 desync, 2 refused)",
+     [](const char* file) { return VerifyReplayFile(file); }},
+};
+
+void WriteUsage(std::FILE* out)
+{
+    std::fprintf(out, "Usage: fusewick [OPTION]\nWith no option the game starts.\n\n");
+    for (const CommandLineOption& option : kOptions) {
+        const std::string left = std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "");
+        std::fprintf(out, "  %-22s %s\n", left.c_str(), option.help);
+    }
+}
+
+int PrintHelp(const char*)
+{
+    WriteUsage(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv)
+{
+    if (argc <= 1) return WinMain(nullptr, nullptr, nullptr, 0);
+    for (const CommandLineOption& option : kOptions) {
+        if (std::strcmp(argv[1], option.name) != 0) continue;
+        const int needed = option.argument ? 3 : 2;
+        if (argc != needed) {
+            std::fprintf(stderr, "fusewick: %s %s\n\n", option.name,
+                         option.argument ? (std::string("takes one ") + option.argument).c_str() : "takes nothing");
+            WriteUsage(stderr);
+            return 2;
+        }
+        return option.run(option.argument ? argv[2] : nullptr);
+    }
+    std::fprintf(stderr, "fusewick: unknown option %s\n\n", argv[1]);
+    WriteUsage(stderr);
+    return 2;
+}

@@ -1,0 +1,244 @@
+#include "shell/loop/ReplaySession.h"
+
+#include "game/GameAssets.h"
+#include "game/GameWorld.h"
+#include "game/ReplayLibrary.h"
+#include "game/RoundSeed.h"
+#include "game/WorldDigest.h"
+#include "screens/Screens.h"
+#include "shell/FrameClock.h"
+#include "shell/Input.h"
+#include "shell/Log.h"
+#include "shell/platform/dinput.h"
+
+#include <bit>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+ReplaySession g_replaySession;
+
+namespace {
+constexpr const char* kLevelPath = "models/level.txt";
+constexpr double kCheckpointMs = 1000.0;  // a digest per second of play
+
+Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
+
+// The keys the rules read, as the players are set up now.
+std::array<uint8_t, kReplayKeyCount> GameKeys()
+{
+    std::array<uint8_t, kReplayKeyCount> keys{};
+    size_t k = 0;
+    for (const Player& p : g_gameWorld.players)
+        for (int32_t code : {p.leftKey, p.rightKey, p.upKey, p.downKey, p.bombKey})
+            keys[k++] = static_cast<uint8_t>(code & 0xFF);
+    keys[k++] = DIK_RETURN;
+    keys[k++] = DIK_ESCAPE;
+    return keys;
+}
+
+bool MatchEndedOrLeft() { return g_screens.matchOver == 1 || g_screens.inMenu == 1; }
+
+void DefaultSaver(const Replay& replay)
+{
+    const std::string problem = SaveToReplayLibrary(replay);
+    if (!problem.empty()) LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", problem.c_str());
+}
+}  // namespace
+
+uint64_t ArenaFileDigest()
+{
+    std::ifstream in(kLevelPath, std::ios::binary);
+    if (!in) return 0;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Fnv1a(bytes);
+}
+
+void ReplaySession::AfterInput()
+{
+    if (m_mode != Mode::Playing || m_next >= m_replay.frames.size()) return;
+    const ReplayFrame& frame = m_replay.frames[m_next];
+    g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
+    ApplyFrame(frame);
+}
+
+void ReplaySession::BeforeWorld()
+{
+    if (m_mode == Mode::Recording) {
+        CaptureFrame();
+    } else if (m_mode == Mode::Playing && m_next < m_replay.frames.size()) {
+        ApplyFrame(m_replay.frames[m_next]);
+        ++m_next;
+        m_advanced = true;
+    }
+}
+
+void ReplaySession::FrameDone()
+{
+    if (m_mode == Mode::Idle && m_recordingEnabled && m_wasInMenu && g_screens.inMenu == 0) BeginRecording();
+    m_wasInMenu = g_screens.inMenu == 1;
+    if (m_mode == Mode::Playing) {
+        CheckPlayedFrame();
+        return;
+    }
+    if (m_mode != Mode::Recording || m_replay.frames.empty()) return;
+    if (RoundSeedsTaken() != m_seedsSeen) {
+        m_seedsSeen = RoundSeedsTaken();
+        m_replay.roundSeeds.push_back(LastRoundSeed());
+    }
+    const uint32_t last = static_cast<uint32_t>(m_replay.frames.size() - 1);
+    const bool over = MatchEndedOrLeft();
+    if (m_msSinceCheckpoint >= kCheckpointMs || over) {
+        m_msSinceCheckpoint = 0.0;
+        m_replay.checkpoints.push_back({last, WorldDigest()});
+    }
+    if (over) FinishRecording(g_screens.matchOver == 1);
+}
+
+void ReplaySession::ShutDown()
+{
+    if (m_mode == Mode::Recording && !m_replay.frames.empty()) {
+        const uint32_t last = static_cast<uint32_t>(m_replay.frames.size() - 1);
+        if (m_replay.checkpoints.empty() || m_replay.checkpoints.back().frame != last)
+            m_replay.checkpoints.push_back({last, WorldDigest()});
+        FinishRecording(false);
+    }
+    if (m_mode == Mode::Playing) StopPlayback();
+    m_mode = Mode::Idle;
+    m_wasInMenu = true;  // a program started again in the same process begins in its menu
+}
+
+// The menu frame that started the match has just set up its first round.
+void ReplaySession::BeginRecording()
+{
+    m_mode = Mode::Recording;
+    m_replay = Replay{};
+    m_replay.date = static_cast<int64_t>(std::time(nullptr));
+    m_replay.bonusesPerKind = g_gameWorld.bonusesPerKind;
+    m_replay.wallCount = g_gameWorld.wallCount;
+    m_replay.winsNeeded = g_gameWorld.winsNeeded;
+    m_replay.arenaDigest = ArenaFileDigest();
+    m_replay.keys = GameKeys();
+    m_replay.roundSeeds.push_back(LastRoundSeed());
+    m_seedsSeen = RoundSeedsTaken();
+    for (size_t k = 0; k < m_replay.effects.size(); ++k) {
+        const Emitter& emitter = EffectEmitter(k);
+        m_replay.effects[k].particles.assign(emitter.Particles().begin(), emitter.Particles().end());
+        m_replay.effects[k].nextSlot = emitter.NextSlot();
+    }
+    m_msSinceCheckpoint = 0.0;
+}
+
+void ReplaySession::CaptureFrame()
+{
+    if (m_replay.frames.size() >= kMaxReplayFrames) {
+        LogFormat("chyba: zapas je dlhsi nez %u snimok, zaznam konci", kMaxReplayFrames);
+        m_mode = Mode::Idle;
+        m_replay = Replay{};
+        return;
+    }
+    ReplayFrame frame;
+    frame.framesPerSecondBits = std::bit_cast<uint32_t>(g_frameClock.framesPerSecond);
+    for (size_t k = 0; k < m_replay.keys.size(); ++k) {
+        const uint8_t code = m_replay.keys[k];
+        if (g_input.keyDown[code]) frame.keysDown |= uint16_t(1u << k);
+        if (g_input.keyPressed[code]) frame.keysPressed |= uint16_t(1u << k);
+    }
+    m_replay.frames.push_back(frame);
+    m_msSinceCheckpoint += g_frameClock.FrameMs(1.0f);
+}
+
+void ReplaySession::FinishRecording(bool ended)
+{
+    m_replay.ended = ended;
+    m_replay.score = {static_cast<uint8_t>(g_screens.roundWins[0]), static_cast<uint8_t>(g_screens.roundWins[1])};
+    m_mode = Mode::Idle;
+    if (m_saver)
+        m_saver(m_replay);
+    else
+        DefaultSaver(m_replay);
+}
+
+void ReplaySession::ApplyFrame(const ReplayFrame& frame) const
+{
+    for (size_t k = 0; k < m_replay.keys.size(); ++k) {
+        const uint8_t code = m_replay.keys[k];
+        g_input.keyDown[code] = (frame.keysDown >> k) & 1u;
+        g_input.keyPressed[code] = (frame.keysPressed >> k) & 1u;
+    }
+}
+
+std::string ReplaySession::StartPlayback(Replay replay)
+{
+    if (m_mode == Mode::Recording) FinishRecording(false);
+    if (replay.arenaDigest != ArenaFileDigest())
+        return std::string("the arena file ") + kLevelPath + " differs from the one the match was played on";
+    for (size_t k = 0; k < replay.effects.size(); ++k)
+        if (replay.effects[k].particles.size() != EffectEmitter(k).Particles().size())
+            return "the effects of this game differ from the recorded ones";
+    m_replay = std::move(replay);
+    for (size_t k = 0; k < m_replay.effects.size(); ++k)
+        EffectEmitter(k).RestoreParticles(m_replay.effects[k].particles, m_replay.effects[k].nextSlot);
+    m_mode = Mode::Playing;
+    m_next = 0;
+    m_nextCheckpoint = 0;
+    m_result = PlaybackResult::Running;
+    m_resultFrame = 0;
+    PlayRoundSeeds(&m_replay.roundSeeds);
+    g_screens.bonusOption = m_replay.bonusesPerKind;
+    g_screens.wallsOption = m_replay.wallCount;
+    g_screens.winsOption = m_replay.winsNeeded;
+    g_screens.exitPrompt = 0;
+    g_screens.StartMatch();
+    m_wasInMenu = false;
+    if (g_gameWorld.bonusesPerKind != m_replay.bonusesPerKind || g_gameWorld.wallCount != m_replay.wallCount ||
+        g_gameWorld.winsNeeded != m_replay.winsNeeded) {
+        StopPlayback();
+        return "the recorded options are not ones the menu can set";
+    }
+    return "";
+}
+
+void ReplaySession::StopPlayback()
+{
+    if (m_mode != Mode::Playing) return;
+    m_mode = Mode::Idle;
+    PlayRoundSeeds(nullptr);
+}
+
+float ReplaySession::NextFrameRate() const
+{
+    if (m_mode != Mode::Playing || m_next >= m_replay.frames.size()) return INFINITY;
+    return std::bit_cast<float>(m_replay.frames[m_next].framesPerSecondBits);
+}
+
+void ReplaySession::CheckPlayedFrame()
+{
+    if (!m_advanced) {
+        // The recording has frames left, but the match has already ended or left.
+        EndPlayback(PlaybackResult::Desync, m_next);
+        return;
+    }
+    m_advanced = false;
+    const uint32_t played = m_next - 1;
+    if (RoundSeedsMissing() > 0) return EndPlayback(PlaybackResult::Desync, played);
+    if (m_nextCheckpoint < m_replay.checkpoints.size() && m_replay.checkpoints[m_nextCheckpoint].frame == played) {
+        if (m_replay.checkpoints[m_nextCheckpoint].digest != WorldDigest())
+            return EndPlayback(PlaybackResult::Desync, played);
+        ++m_nextCheckpoint;
+    }
+    if (m_next < m_replay.frames.size()) {
+        if (MatchEndedOrLeft()) EndPlayback(PlaybackResult::Desync, played);
+        return;
+    }
+    const bool scoreAgrees = g_screens.roundWins[0] == m_replay.score[0] && g_screens.roundWins[1] == m_replay.score[1];
+    EndPlayback(scoreAgrees ? PlaybackResult::Finished : PlaybackResult::Desync, played);
+}
+
+void ReplaySession::EndPlayback(PlaybackResult result, uint32_t frame)
+{
+    m_result = result;
+    m_resultFrame = frame;
+    StopPlayback();
+}

@@ -1,0 +1,63 @@
+#include "shell/loop/ReplayVerify.h"
+
+#include "game/GameAssets.h"
+#include "game/WorldDigest.h"
+#include "screens/Screens.h"
+#include "shell/Graphics.h"
+#include "shell/loop/FrameLoop.h"
+#include "shell/loop/ReplaySession.h"
+
+#include <cinttypes>
+#include <string>
+
+namespace {
+
+// A device that draws nothing: the frames run their drawing calls as in the
+// window, and the calls are dropped after each frame.
+bool CreateHeadlessDevice()
+{
+    SetDeviceMode(DeviceMode::Headless);
+    g_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!g_pD3D) return false;
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 800;
+    params.BackBufferHeight = 600;
+    params.BackBufferCount = 1;
+    params.EnableAutoDepthStencil = TRUE;
+    return SUCCEEDED(g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params, &g_pD3DDevice));
+}
+
+}  // namespace
+
+int VerifyReplayFile(const char* path, std::FILE* out)
+{
+    Replay replay;
+    std::string problem = ReadReplayFile(path, replay);
+    if (problem.empty() && !CreateHeadlessDevice()) problem = "no headless device";
+    if (problem.empty()) {
+        g_gameAssets.AttachEmitters();
+        g_replaySession.SetRecordingEnabled(false);
+        problem = g_replaySession.StartPlayback(std::move(replay));
+        if (!problem.empty()) problem = std::string(path) + ": " + problem;
+    }
+    if (!problem.empty()) {
+        std::fprintf(out, "replay refused: %s\n", problem.c_str());
+        ReleaseGraphics();
+        return 2;
+    }
+    while (g_replaySession.Playing()) {
+        RunFrame();
+        g_pD3DDevice->ClearCalls();
+    }
+    const Replay& played = g_replaySession.Played();
+    int status = 0;
+    if (g_replaySession.Result() == PlaybackResult::Finished) {
+        std::fprintf(out, "replay ok: %zu frames, %zu rounds, score %d-%d, state %016" PRIx64 "\n", played.frames.size(),
+                     played.roundSeeds.size(), g_screens.roundWins[0], g_screens.roundWins[1], WorldDigest());
+    } else {
+        std::fprintf(out, "replay desync at frame %u\n", g_replaySession.ResultFrame());
+        status = 1;
+    }
+    ReleaseGraphics();
+    return status;
+}

@@ -1,0 +1,312 @@
+// Recording matches, checking them with --verify-replay, refusing damaged
+// files and keeping the replay library.
+#include "shell/loop/tests/ReplayFixtures.h"
+
+#include "game/ReplayFormat.h"
+#include "shell/loop/ReplaySession.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace replaytest {
+namespace {
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Both players walk to the middle column, stand on neighbouring cells and
+// each drop a bomb: the first bomb sets off the second and both players are
+// caught (a draw). In the next round the first player bombs itself.
+MatchScript MeetInTheMiddle()
+{
+    auto bombsDropped = std::make_shared<int>(0);
+    auto roundsSeen = std::make_shared<int>(0);
+    return [=](int frame) {
+        ScriptFrame out;
+        out.ms = frame % 3 == 0 ? 36.0 : 30.0;
+        const Vector3 a = g_gameWorld.players[0].position;
+        const Vector3 b = g_gameWorld.players[1].position;
+        const bool firstRound = g_screens.roundWins[0] + g_screens.roundWins[1] == 0 && *roundsSeen == 0;
+        if (g_screens.roundOver == 1) {
+            if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) *roundsSeen = 1;
+            *bombsDropped = 0;
+            return out;
+        }
+        if (!firstRound) {
+            if (*bombsDropped == 0) out.keys.push_back(DIK_RCONTROL);
+            *bombsDropped = 1;
+            return out;
+        }
+        const bool aThere = a.z >= 60.0f && a.x >= 60.0f;
+        const bool bThere = b.z <= 60.0f && b.x <= 70.0f;
+        if (a.z < 60.0f) out.keys.push_back(DIK_DOWN);       // +z
+        else if (a.x < 60.0f) out.keys.push_back(DIK_LEFT);  // +x
+        if (b.z > 60.0f) out.keys.push_back(DIK_W);           // -z
+        else if (b.x > 70.0f) out.keys.push_back(DIK_D);      // -x
+        if (aThere && bThere) {
+            if (*bombsDropped == 0) out.keys.push_back(DIK_RCONTROL);
+            if (*bombsDropped == 6) out.keys.push_back(DIK_LCONTROL);
+            ++*bombsDropped;
+        }
+        return out;
+    };
+}
+
+class Replays : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_folder = new GameFolder;
+        s_match = new PlayedMatch(PlayMatch(*s_folder, {0, 0, 1}, MeetInTheMiddle()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_match;
+        delete s_folder;
+    }
+    static GameFolder* s_folder;
+    static PlayedMatch* s_match;
+};
+GameFolder* Replays::s_folder = nullptr;
+PlayedMatch* Replays::s_match = nullptr;
+
+TEST_F(Replays, AMatchIsSavedAndVerifiesWithItsScoreAndFinalState)
+{
+    const PlayedMatch& m = *s_match;
+    ASSERT_TRUE(m.ended);
+    EXPECT_TRUE(m.draw);
+    EXPECT_TRUE(m.chain);
+    EXPECT_EQ(m.score, (std::array<int32_t, 2>{0, 1}));
+    ASSERT_EQ(m.saved.size(), 1u) << m.log;
+    const VerifyRun run = RunVerify(s_folder->Path(), m.saved[0]);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, OkLine(m, 2));  // the draw and the decided round
+}
+
+TEST_F(Replays, EveryChangedByteAndEveryCutIsRefused)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(s_match->saved.at(0));
+    Replay replay;
+    ASSERT_EQ(DecodeReplay(bytes, replay), "");
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        std::vector<uint8_t> changed = bytes;
+        changed[at] ^= 0x21;
+        EXPECT_NE(DecodeReplay(changed, replay), "") << "byte " << at << " of " << bytes.size();
+        EXPECT_NE(DecodeReplay(std::span(bytes).first(at), replay), "") << "cut at " << at;
+    }
+}
+
+TEST_F(Replays, BadFilesAreRefusedByTheCommandLineNamingTheFile)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(s_match->saved.at(0));
+    const fs::path dir = s_folder->Path();
+    std::vector<uint8_t> future = bytes;
+    future[8] = 2;  // the format version
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty.fwreplay", {}, "the file is empty"},
+        {"cut.fwreplay", std::vector<uint8_t>(bytes.begin(), bytes.end() - 7), "cut short"},
+        {"future.fwreplay", future, "format version 2 is newer than this game reads (1)"},
+        {"text.fwreplay", {'h', 'e', 'l', 'l', 'o'}, "not a replay file"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir / c.name, c.bytes);
+        const VerifyRun run = RunVerify(dir, dir / c.name);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.output.rfind("replay refused: " + (dir / c.name).string() + ": ", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << run.output;
+    }
+    // Larger than any replay: a sparse file, never read.
+    { std::ofstream(dir / "huge.fwreplay"); }
+    fs::resize_file(dir / "huge.fwreplay", kMaxReplayFileBytes + 1);
+    EXPECT_EQ(RunVerify(dir, dir / "huge.fwreplay").status, 2);
+    EXPECT_EQ(RunVerify(dir, dir / "missing.fwreplay").status, 2);
+}
+
+// A recorded key changed (with the checksums made good again) gives another
+// match: the playback stops at the first digest after the change.
+TEST_F(Replays, AChangedKeyIsADesyncAtTheNextDigest)
+{
+    Replay replay;
+    ASSERT_EQ(ReadReplayFile(s_match->saved.at(0).string(), replay), "");
+    // The first frame in which the first player's bomb key (key 4) went down.
+    size_t changed = 0;
+    while (changed < replay.frames.size() && !(replay.frames[changed].keysPressed & (1u << 4))) ++changed;
+    ASSERT_LT(changed, replay.frames.size());
+    replay.frames[changed].keysPressed &= ~(1u << 4);
+    uint32_t expected = 0;
+    for (const ReplayCheckpoint& c : replay.checkpoints)
+        if (c.frame >= changed) {
+            expected = c.frame;
+            break;
+        }
+    const fs::path file = s_folder->Path() / "changed.fwreplay";
+    WriteBytes(file, EncodeReplay(replay));
+    const VerifyRun run = RunVerify(s_folder->Path(), file);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "replay desync at frame " + std::to_string(expected) + "\n");
+}
+
+TEST_F(Replays, APlaybackRefusesAnotherArena)
+{
+    GameFolder other;
+    fs::remove(other.Path() / "models");
+    fs::create_directories(other.Path() / "models");
+    std::ofstream(other.Path() / "models" / "level.txt") << "0000000000000\n";
+    const VerifyRun run = RunVerify(other.Path(), s_match->saved.at(0));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("models/level.txt differs"), std::string::npos) << run.output;
+}
+
+TEST(ReplayFormat, EncodesAndDecodesEveryField)
+{
+    Replay replay;
+    replay.date = 1766000000;
+    replay.bonusesPerKind = 10;
+    replay.wallCount = 127;
+    replay.winsNeeded = 10;
+    replay.arenaDigest = 0x0123456789abcdefull;
+    for (size_t k = 0; k < replay.keys.size(); ++k) replay.keys[k] = static_cast<uint8_t>(200 + k);
+    replay.score = {10, 3};
+    replay.ended = true;
+    replay.roundSeeds = {1, 0xffffffffu, 77};
+    replay.effects[0].particles.resize(3);
+    replay.effects[0].particles[2] = {{1, 2, 3}, {4, 5, 6}, 7.5f, -1.0f, true};
+    replay.effects[0].nextSlot = 2;
+    replay.effects[1].particles.resize(1);
+    // Two chunks and a bit; +infinity is the rate of a 0 ms frame.
+    for (uint32_t f = 0; f < 2 * kReplayChunkFrames + 5; ++f)
+        replay.frames.push_back({std::bit_cast<uint32_t>(f == 7 ? INFINITY : 30.0f + float(f)), uint16_t(f * 7),
+                                 uint16_t(f * 13)});
+    replay.checkpoints = {{0, 5}, {kReplayChunkFrames, 6}, {uint32_t(replay.frames.size() - 1), 7}};
+
+    Replay back;
+    ASSERT_EQ(DecodeReplay(EncodeReplay(replay), back), "");
+    EXPECT_EQ(back.gameVersion, kGameVersion);
+    EXPECT_EQ(back.date, replay.date);
+    EXPECT_EQ(back.bonusesPerKind, 10);
+    EXPECT_EQ(back.wallCount, 127);
+    EXPECT_EQ(back.winsNeeded, 10);
+    EXPECT_EQ(back.arenaDigest, replay.arenaDigest);
+    EXPECT_EQ(back.keys, replay.keys);
+    EXPECT_EQ(back.score, replay.score);
+    EXPECT_TRUE(back.ended);
+    EXPECT_EQ(back.roundSeeds, replay.roundSeeds);
+    ASSERT_EQ(back.effects[0].particles.size(), 3u);
+    EXPECT_TRUE(back.effects[0].particles[2].alive);
+    EXPECT_EQ(back.effects[0].particles[2].velocity.z, 6.0f);
+    EXPECT_EQ(back.effects[0].particles[2].age, 7.5f);
+    EXPECT_FALSE(back.effects[0].particles[1].alive);
+    EXPECT_EQ(back.effects[0].nextSlot, 2);
+    ASSERT_EQ(back.frames.size(), replay.frames.size());
+    for (size_t f = 0; f < replay.frames.size(); ++f) {
+        EXPECT_EQ(back.frames[f].framesPerSecondBits, replay.frames[f].framesPerSecondBits);
+        EXPECT_EQ(back.frames[f].keysDown, replay.frames[f].keysDown);
+        EXPECT_EQ(back.frames[f].keysPressed, replay.frames[f].keysPressed);
+    }
+    ASSERT_EQ(back.checkpoints.size(), 3u);
+    EXPECT_EQ(back.checkpoints[1].frame, kReplayChunkFrames);
+    EXPECT_EQ(back.checkpoints[2].digest, 7u);
+}
+
+// Frame rates no measured frame has: each would make the rules walk without
+// end or compute with NaN.
+TEST(ReplayFormat, RefusesFrameRatesNoFrameCanHave)
+{
+    for (float rate : {0.0f, -30.0f, NAN, -INFINITY, 1e-30f, 0.0009f}) {
+        Replay replay;
+        replay.winsNeeded = 1;
+        replay.roundSeeds = {1};
+        replay.frames = {{std::bit_cast<uint32_t>(rate), 0, 0}};
+        replay.checkpoints = {{0, 1}};
+        Replay back;
+        EXPECT_NE(DecodeReplay(EncodeReplay(replay), back), "") << rate;
+    }
+    EXPECT_TRUE(IsPlayableFrameRate(std::bit_cast<uint32_t>(0.001f)));  // a frame of 1000 s
+}
+
+TEST(ReplayLibrary, KeepsTheNewestFiftyAndNeverWritesThroughALink)
+{
+    testsupport::TempDir dir;
+    const fs::path folder = dir.Path() / "a" / "replays";
+    Replay replay;
+    replay.date = 1766000000;
+    fs::path first;
+    ASSERT_EQ(SaveReplayInto(folder, replay, &first), "");
+    // A link where the next file of the same second would go is left alone.
+    const fs::path target = dir.Path() / "elsewhere";
+    { std::ofstream(target) << "keep"; }
+    const fs::path second = first.parent_path() / (first.stem().string() + "_02.fwreplay");
+    fs::create_symlink(target, second);
+    fs::path saved;
+    ASSERT_EQ(SaveReplayInto(folder, replay, &saved), "");
+    EXPECT_EQ(saved.filename().string(), first.stem().string() + "_03.fwreplay");
+    EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    fs::remove(second);
+
+    for (int k = 1; k <= 51; ++k) {
+        replay.date = 1766000000 + 60 * k;
+        ASSERT_EQ(SaveReplayInto(folder, replay), "");
+    }
+    const std::vector<fs::path> kept = ListReplays(folder);
+    ASSERT_EQ(kept.size(), 50u);
+    // The two saved first and the one of the next minute went.
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_GT(kept.front().filename(), kept.back().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_EQ(entry.path().extension(), ".fwreplay") << "a temporary file was left: " << entry.path();
+}
+
+TEST(ReplayLibrary, AFolderThatCannotBeMadeLeavesTheMatchUnsavedWithOneLogLine)
+{
+    GameFolder folder;
+    fs::create_directories(folder.Path() / "data");
+    { std::ofstream(folder.Path() / "data" / "fusewick") << "a file, not a folder"; }
+    auto bombSelf = [](int) { return ScriptFrame{{DIK_RCONTROL}}; };
+    const PlayedMatch m = PlayMatch(folder, {0, 0, 1}, bombSelf);
+    EXPECT_TRUE(m.ended);
+    EXPECT_EQ(m.score, (std::array<int32_t, 2>{0, 1}));
+    size_t lines = 0;
+    for (size_t at = m.log.find("zaznam zapasu nebol ulozeny"); at != std::string::npos;
+         at = m.log.find("zaznam zapasu nebol ulozeny", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << m.log;
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndAnUnknownOneFails)
+{
+    const auto run = [](const std::string& args) {
+        VerifyRun result;
+        FILE* pipe = popen(("'" FUSEWICK_EXECUTABLE "' " + args + " 2>&1").c_str(), "r");
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    };
+    const VerifyRun help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--help", "--replay FILE", "--verify-replay FILE"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    EXPECT_EQ(run("--bogus").status, 2);
+    EXPECT_EQ(run("--verify-replay").status, 2);
+}
+
+}  // namespace
+}  // namespace replaytest
