@@ -25,44 +25,6 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Both players walk to the middle column, stand on neighbouring cells and
-// each drop a bomb: the first bomb sets off the second and both players are
-// caught (a draw). In the next round the first player bombs itself.
-MatchScript MeetInTheMiddle()
-{
-    auto bombsDropped = std::make_shared<int>(0);
-    auto roundsSeen = std::make_shared<int>(0);
-    return [=](int frame) {
-        ScriptFrame out;
-        out.ms = frame % 3 == 0 ? 36.0 : 30.0;
-        const Vector3 a = g_gameWorld.players[0].position;
-        const Vector3 b = g_gameWorld.players[1].position;
-        const bool firstRound = g_screens.roundWins[0] + g_screens.roundWins[1] == 0 && *roundsSeen == 0;
-        if (g_screens.roundOver == 1) {
-            if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) *roundsSeen = 1;
-            *bombsDropped = 0;
-            return out;
-        }
-        if (!firstRound) {
-            if (*bombsDropped == 0) out.keys.push_back(DIK_RCONTROL);
-            *bombsDropped = 1;
-            return out;
-        }
-        const bool aThere = a.z >= 60.0f && a.x >= 60.0f;
-        const bool bThere = b.z <= 60.0f && b.x <= 70.0f;
-        if (a.z < 60.0f) out.keys.push_back(DIK_DOWN);       // +z
-        else if (a.x < 60.0f) out.keys.push_back(DIK_LEFT);  // +x
-        if (b.z > 60.0f) out.keys.push_back(DIK_W);           // -z
-        else if (b.x > 70.0f) out.keys.push_back(DIK_D);      // -x
-        if (aThere && bThere) {
-            if (*bombsDropped == 0) out.keys.push_back(DIK_RCONTROL);
-            if (*bombsDropped == 6) out.keys.push_back(DIK_LCONTROL);
-            ++*bombsDropped;
-        }
-        return out;
-    };
-}
-
 class Replays : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
