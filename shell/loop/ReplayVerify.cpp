@@ -12,8 +12,8 @@
 
 namespace {
 
-// A device that draws nothing: the frames run their drawing calls as in the
-// window, and the calls are dropped after each frame.
+// A device that draws nothing and keeps no record: the frames make their
+// drawing calls as in the window.
 bool CreateHeadlessDevice()
 {
     SetDeviceMode(DeviceMode::Headless);
@@ -24,7 +24,9 @@ bool CreateHeadlessDevice()
     params.BackBufferHeight = 600;
     params.BackBufferCount = 1;
     params.EnableAutoDepthStencil = TRUE;
-    return SUCCEEDED(g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params, &g_pD3DDevice));
+    if (FAILED(g_pD3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, 0, &params, &g_pD3DDevice))) return false;
+    g_pD3DDevice->KeepCalls(false);
+    return true;
 }
 
 }  // namespace
@@ -45,10 +47,7 @@ int VerifyReplayFile(const char* path, std::FILE* out)
         ReleaseGraphics();
         return 2;
     }
-    while (g_replaySession.Playing()) {
-        RunFrame();
-        g_pD3DDevice->ClearCalls();
-    }
+    while (g_replaySession.Playing()) RunFrame();
     const Replay& played = g_replaySession.Played();
     int status = 0;
     if (g_replaySession.Result() == PlaybackResult::Finished) {

@@ -103,12 +103,12 @@ void IDirect3DDevice9::DeleteWhenUnused()
 
 void IDirect3DDevice9::Record(DeviceCall call)
 {
-    if (m_headless) m_calls.push_back(std::move(call));
+    if (m_headless && m_keepCalls) m_calls.push_back(std::move(call));
 }
 
 void IDirect3DDevice9::Record(const char* name, std::initializer_list<double> args)
 {
-    if (m_headless) m_calls.push_back(MakeCall(name, args));
+    if (m_headless && m_keepCalls) m_calls.push_back(MakeCall(name, args));
 }
 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const void*, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
@@ -196,7 +196,7 @@ HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
     if (!matrix) return D3DERR_INVALIDCALL;
-    if (m_headless) {
+    if (m_headless && m_keepCalls) {
         DeviceCall call = MakeCall("SetTransform", {double(state)});
         call.matrix = *matrix;
         m_calls.push_back(std::move(call));
@@ -224,7 +224,7 @@ HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m
 HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
 {
     if (!material) return D3DERR_INVALIDCALL;
-    if (m_headless) {
+    if (m_headless && m_keepCalls) {
         DeviceCall call = MakeCall("SetMaterial", {});
         call.material = *material;
         m_calls.push_back(std::move(call));
@@ -242,7 +242,7 @@ HRESULT IDirect3DDevice9::GetMaterial(D3DMATERIAL9* material) const
 HRESULT IDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
 {
     if (!light || index >= 8) return D3DERR_INVALIDCALL;
-    if (m_headless) {
+    if (m_headless && m_keepCalls) {
         DeviceCall call = MakeCall("SetLight", {double(index)});
         call.light = *light;
         m_calls.push_back(std::move(call));
@@ -274,7 +274,7 @@ HRESULT IDirect3DDevice9::GetLightEnable(DWORD index, BOOL* enable) const
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture)
 {
-    if (m_headless) {
+    if (m_headless && m_keepCalls) {
         DeviceCall call = MakeCall("SetTexture", {double(stage)});
         call.textures[0] = texture;
         m_calls.push_back(std::move(call));
@@ -396,7 +396,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     const size_t first = size_t(m_streamOffset) + size_t(startVertex) * m_streamStride;
     const size_t bytes = size_t(count) * m_streamStride;
     if (first + bytes > m_stream->m_bytes.size()) return D3DERR_INVALIDCALL;
-    if (m_headless) {
+    if (m_headless && m_keepCalls) {
         const uint8_t* data = m_stream->m_bytes.data() + first;
         DeviceCall call = MakeCall("DrawPrimitive", {double(type), double(startVertex), double(primitiveCount)});
         call.vertices.assign(data, data + bytes);
@@ -404,7 +404,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
         call.stride = m_streamStride;
         call.textures = {m_textures[0], m_textures[1]};
         m_calls.push_back(std::move(call));
-    } else if (count > 0) {
+    } else if (!m_headless && count > 0) {
         GlBackend::DrawBuffer(*this, type, *m_stream, m_streamOffset, startVertex, count, m_streamStride, m_fvf);
     }
     return D3D_OK;
@@ -416,14 +416,14 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
     if (!vertices || stride == 0) return D3DERR_INVALIDCALL;
     const UINT count = VertexCount(type, primitiveCount);
     const auto* data = static_cast<const uint8_t*>(vertices);
-    if (m_headless) {
+    if (m_headless && m_keepCalls) {
         DeviceCall call = MakeCall("DrawPrimitiveUP", {double(type), double(primitiveCount), double(stride)});
         call.vertices.assign(data, data + size_t(count) * stride);
         call.fvf = m_fvf;
         call.stride = stride;
         call.textures = {m_textures[0], m_textures[1]};
         m_calls.push_back(std::move(call));
-    } else if (count > 0) {
+    } else if (!m_headless && count > 0) {
         GlBackend::Draw(*this, type, data, count, stride, m_fvf);
     }
     // Like Direct3D, a UP draw leaves no stream bound.

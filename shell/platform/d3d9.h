@@ -305,6 +305,10 @@ public:
     // Every call since creation or the last ClearCalls, in order (headless only).
     const std::vector<DeviceCall>& Calls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
+    // Headless, whether calls are kept (true from creation). A run that only
+    // needs the frames' logic, such as a replay check, turns it off: keeping
+    // them costs more than the rules.
+    void KeepCalls(bool keep) { m_keepCalls = keep; }
     // The back buffer's pixels as 0xAARRGGBB, row 0 at the top (GL only; empty headless).
     std::vector<uint32_t> ReadBackBuffer() const;
     // How many textures and vertex buffers are alive (leak checks).
@@ -330,6 +334,7 @@ private:
     void DeleteWhenUnused();
 
     bool m_headless = true;
+    bool m_keepCalls = true;
     HWND m_window = nullptr;
     D3DPRESENT_PARAMETERS m_params;
     std::vector<DeviceCall> m_calls;

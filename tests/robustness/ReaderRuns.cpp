@@ -2,7 +2,9 @@
 
 #include "tests/robustness/WorldInvariants.h"
 
+#include "game/GameAssets.h"
 #include "game/GameWorld.h"
+#include "game/ReplayFormat.h"
 #include "math/MathUtil.h"
 #include "model/Model.h"
 #include "scene/Camera.h"
@@ -11,6 +13,9 @@
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Log.h"
+#include "shell/loop/FrameLoop.h"
+#include "shell/loop/ReplaySession.h"
+#include "screens/Screens.h"
 #include "shell/platform/win.h"
 #include "testsupport/TestSupport.h"
 
@@ -266,6 +271,53 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
     }
     if (bytes.size() < kWholeLevelLength && !InputRun::LogReportsFailure())
         return "a short level file without a chyba line in the log";
+    return {};
+}
+
+// --- Replay ---
+
+namespace {
+std::string BrokenReplayRule(const Replay& replay)
+{
+    if (replay.frames.empty() || replay.frames.size() > kMaxReplayFrames) return "frames out of bounds";
+    if (replay.checkpoints.empty() || replay.checkpoints.back().frame + 1 != replay.frames.size())
+        return "no digest after the last frame";
+    for (size_t k = 1; k < replay.checkpoints.size(); ++k)
+        if (replay.checkpoints[k].frame <= replay.checkpoints[k - 1].frame) return "digests out of order";
+    for (const ReplayFrame& frame : replay.frames)
+        if (!IsPlayableFrameRate(frame.framesPerSecondBits)) return "a frame rate no frame can have";
+    Replay again;
+    if (DecodeReplay(EncodeReplay(replay), again) != "") return "its own encoding is refused";
+    if (again.frames.size() != replay.frames.size() || again.roundSeeds != replay.roundSeeds ||
+        again.score != replay.score)
+        return "its own encoding reads back differently";
+    return {};
+}
+}  // namespace
+
+std::string RunReplayInput(std::span<const uint8_t> bytes)
+{
+    Replay replay;
+    if (!DecodeReplay(bytes, replay).empty()) return {};
+    if (std::string broken = BrokenReplayRule(replay); !broken.empty()) return broken;
+    const InputRun run;
+    const ScriptedClock clock;
+    g_gameWorld = GameWorld{};
+    g_screens.roundWins = {0, 0};
+    g_gameAssets.AttachEmitters();
+    g_replaySession.SetRecordingEnabled(false);
+    const size_t frames = replay.frames.size();
+    replay.arenaDigest = ArenaFileDigest();  // played on this run's arena
+    if (!g_replaySession.StartPlayback(std::move(replay)).empty()) return {};
+    size_t played = 0;
+    while (g_replaySession.Playing() && played <= frames) {
+        RunFrame();
+        g_pD3DDevice->ClearCalls();
+        ++played;
+    }
+    g_replaySession.StopPlayback();
+    g_screens.inMenu = 1;
+    if (played > frames) return "the playback ran past the recorded frames";
     return {};
 }
 

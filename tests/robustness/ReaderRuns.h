@@ -37,4 +37,10 @@ std::string RunMd2Input(std::span<const uint8_t> bytes);
 // walking and dropping bombs; the world checked after every set-up and frame.
 std::string RunLevelInput(std::span<const uint8_t> bytes);
 
+// A replay file: DecodeReplay; a replay it accepts must hold together (its
+// frames and digests within bounds, encoded again to the same replay) and is
+// then played back headless on the run's own arena to its end or its first
+// divergence, which must come within its frames.
+std::string RunReplayInput(std::span<const uint8_t> bytes);
+
 }  // namespace robust
