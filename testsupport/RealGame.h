@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,16 +134,20 @@ inline void CopyGameData(const std::filesystem::path& to)
             std::filesystem::copy(from / folder, to / folder, std::filesystem::copy_options::recursive);
 }
 
-// The game, started in `workingDirectory` on the test's X server, with silent sound.
-inline pid_t StartGame(const std::filesystem::path& workingDirectory)
+// The game, started in `workingDirectory` on the test's X server, with silent
+// sound, its matches saved under data/ there, given these arguments.
+inline pid_t StartGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& arguments = {})
 {
+    std::vector<char*> argv{const_cast<char*>(FUSEWICK_EXECUTABLE)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(workingDirectory.c_str()) != 0) _exit(126);
         unsetenv("SDL_VIDEODRIVER");  // the X server of the test, not an offscreen surface
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "data").c_str(), 1);  // saved matches stay here
-        execl(FUSEWICK_EXECUTABLE, FUSEWICK_EXECUTABLE, static_cast<char*>(nullptr));
+        execv(FUSEWICK_EXECUTABLE, argv.data());
         _exit(127);
     }
     return pid;

@@ -3,7 +3,8 @@
 // options in the main menu, a round in which both players walk and drop bombs
 // and one stays in its own blast, the cameras, the exit prompt, the
 // scoreboard, the winner screen, and the exit item, which ends the process
-// with code 0. Each checkpoint's screenshot is checked by its pixels and kept
+// with code 0. The match the game saved is then checked with --verify-replay,
+// and a recorded match is watched with --replay. Each checkpoint's screenshot is checked by its pixels and kept
 // under build/e2e/; so is the log, which must show the start-up in order and
 // no failure.
 #include "shell/Window.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -149,6 +151,26 @@ constexpr Region kSecondPlayerMark{284, 462, 310, 498};
 constexpr Region kWinnerTitle{220, 400, 580, 442};
 constexpr Region kWinnerLabel{320, 466, 480, 496};
 
+struct VerifyResult {
+    int status = -1;
+    std::string output;
+};
+
+// `fusewick --verify-replay FILE` in the game's folder.
+VerifyResult Verify(const std::filesystem::path& folder, const std::filesystem::path& file)
+{
+    const std::string command =
+        "cd '" + folder.string() + "' && '" FUSEWICK_EXECUTABLE "' --verify-replay '" + file.string() + "' 2>&1";
+    VerifyResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -164,6 +186,10 @@ protected:
         ASSERT_EQ(RunCommand({"sh", "-c", "command -v xdotool import convert >/dev/null"}), 0)
             << "xdotool and ImageMagick are needed (scripts/setup.sh installs them)";
         ASSERT_TRUE(m_xvfb.Running()) << "Xvfb did not start";
+        // The playback's screenshots go beside the match's, not over them.
+        if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Replay") !=
+            std::string::npos)
+            m_artifacts += "-replay";
         std::filesystem::remove_all(m_artifacts);
         std::filesystem::create_directories(m_artifacts);
         CopyGameData(m_game.Path());
@@ -225,6 +251,8 @@ protected:
                 << what << ": no caption " << item;
         }
     }
+
+    VerifyResult Verify(const std::filesystem::path& file) const { return ::Verify(m_game.Path(), file); }
 
     testsupport::XvfbServer m_xvfb{"800x600x24"};
     testsupport::TempDir m_game;
@@ -387,6 +415,61 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 
     ExpectCleanStartUpLog(ReadText(m_game.Path() / "log.txt"));
+
+    // The match was saved; played again without a window it ends as it did,
+    // 0-1. A changed byte or a cut file is refused or diverges, never a crash.
+    const std::filesystem::path replays = m_game.Path() / "data/fusewick/replays";
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(replays)) saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u) << "no replay in " << replays;
+    std::filesystem::copy_file(saved[0], m_artifacts / "match.fwreplay");
+    const VerifyResult verified = Verify(saved[0]);
+    EXPECT_EQ(verified.status, 0) << verified.output;
+    EXPECT_EQ(verified.output.rfind("replay ok: ", 0), 0u) << verified.output;
+    EXPECT_NE(verified.output.find(", 1 rounds, score 0-1, state "), std::string::npos) << verified.output;
+    const std::string bytes = ReadText(saved[0]);
+    for (size_t at : {size_t(3), size_t(60), bytes.size() / 2, bytes.size() - 1}) {
+        std::string changed = bytes;
+        changed[at] = static_cast<char>(changed[at] ^ 0x10);
+        std::ofstream(m_game.Path() / "changed.fwreplay", std::ios::binary) << changed;
+        const VerifyResult result = Verify(m_game.Path() / "changed.fwreplay");
+        EXPECT_TRUE(result.status == 1 || result.status == 2) << "byte " << at << ": " << result.output;
+    }
+    std::ofstream(m_game.Path() / "cut.fwreplay", std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+    EXPECT_EQ(Verify(m_game.Path() / "cut.fwreplay").status, 2);
+}
+
+// A recorded match watched in the window: it plays, SPACE pauses it (the
+// picture stands still) and goes on, key 4 moves the camera, ESC ends.
+TEST_F(EndToEnd, ARecordedMatchIsWatchedWithReplay)
+{
+    XClient x;
+    ASSERT_TRUE(x.Connected());
+    const std::filesystem::path golden =
+        std::filesystem::path(FUSEWICK_SOURCE_DIR) / "shell/loop/tests/golden/draw-chain.fwreplay";
+    m_pid = StartGame(m_game.Path(), {"--replay", golden.string()});
+    ASSERT_GT(m_pid, 0);
+    std::optional<Window> window;
+    ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }));
+    ASSERT_TRUE(WaitFor(20s, [&] {
+        return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
+    }));
+    const Screenshot playing = ShotWhen("replay_playing", 15s * kSlowdown, [](const Screenshot& s) {
+        return s.Share(kArena, Slate) > 0.05 && s.Share(kStatus1, Teal) > 0.2;
+    });
+    EXPECT_GT(playing.Share(kArena, Slate), 0.05) << "no arena";
+    Hold("space");
+    const Screenshot paused = Shot("replay_paused");
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(Shot("replay_still_paused").ChangedShare(paused, {0, 0, 800, 600}), 0.001) << "the pause went on";
+    Hold("space");
+    Hold("4");
+    EXPECT_GT(Shot("replay_camera_4").ChangedShare(paused, {0, 90, 800, 600}), 0.2) << "key 4 did not move the camera";
+    Hold("Escape");
+    const std::optional<int> status = WaitForExit(m_pid, 20s * kSlowdown);
+    m_pid = -1;
+    ASSERT_TRUE(status.has_value()) << "ESC did not end the playback";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 }
 
 }  // namespace
