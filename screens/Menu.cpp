@@ -5,6 +5,7 @@
 
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
+#include "screens/ReplaysPage.h"
 #include "screens/ScreenDrawing.h"
 #include "shell/FrameClock.h"
 #include "shell/Input.h"
@@ -78,6 +79,10 @@ bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
 void Screens::RunMenu()
 {
     const FlatPageStates flatPage;
+    if (g_replaysPage.open) {
+        if (inMainMenu == 1) return g_replaysPage.Run();
+        g_replaysPage.open = false;
+    }
     if (inIntro == 1)
         RunIntro();
     else if (inMainMenu == 1)
@@ -106,6 +111,7 @@ void Screens::RunMainMenu()
 {
     DrawMainMenu();
     ReadMainMenuKeys();
+    if (Pressed(DIK_R) && inMainMenu == 1 && inMenu == 1) g_replaysPage.Open();
 }
 
 void Screens::DrawMainMenu()

@@ -14,6 +14,7 @@
 #include "shell/Window.h"
 #include "shell/loop/CameraPresets.h"
 #include "shell/loop/ModeFlags.h"
+#include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplaySession.h"
 #include "sound/Sound.h"
 
@@ -113,6 +114,7 @@ void RunMessageLoop()
             DispatchMessageA(&message);
         } else {
             RunFrame();
+            WatchChosenReplay();
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/loop/ReplayPlayback.h"
 
+#include "screens/ReplaysPage.h"
+#include "screens/Screens.h"
 #include "shell/Input.h"
 #include "shell/Log.h"
 #include "shell/loop/Entry.h"
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -106,4 +109,36 @@ int PlayReplayInWindow(const char* path)
     g_replaySession.StopPlayback();
     ShutDown();
     return problem.empty() ? 0 : 2;
+}
+
+void WatchChosenReplay()
+{
+    const std::optional<std::filesystem::path> chosen = g_replaysPage.TakeChosenReplay();
+    if (!chosen) return;
+    const int32_t options[3] = {g_screens.bonusOption, g_screens.wallsOption, g_screens.winsOption};
+    Replay replay;
+    std::string problem = ReadReplayFile(chosen->string(), replay);
+    if (problem.empty()) problem = g_replaySession.StartPlayback(std::move(replay));
+    if (!problem.empty()) {
+        LogFormat("chyba: zaznam sa neda prehrat: %s", problem.c_str());
+        for (ReplayListEntry& entry : g_replaysPage.entries)
+            if (entry.path == *chosen) {
+                entry.readable = false;
+                entry.label = "UNREADABLE  " + entry.path.filename().string();
+            }
+        return;
+    }
+    const bool windowOpen = RunPlaybackLoop();
+    g_replaySession.StopPlayback();
+    g_screens.bonusOption = options[0];
+    g_screens.wallsOption = options[1];
+    g_screens.winsOption = options[2];
+    g_screens.inMenu = 1;
+    g_screens.matchOver = 0;
+    g_screens.roundOver = 0;
+    g_screens.roundEndTimer = 0.0f;
+    g_screens.exitPrompt = 0;
+    // The key that ended the playback is still down: not a press on the page.
+    g_input.ReadKeyboard();
+    if (!windowOpen) PostQuitMessage(0);
 }

@@ -9,5 +9,8 @@ bool RunPlaybackLoop();
 // `fusewick --replay FILE`: starts the game, plays the file, shuts down.
 // Returns 0, or 2 (with a "replay refused" line) when the file can't be played.
 int PlayReplayInWindow(const char* path);
+// Watches the match chosen on the replays page, if one was, then goes back
+// to the page with the menu's options as they were.
+void WatchChosenReplay();
 // The speed a step from `speed` gives: one of 0.25, 0.5, 1, 2, 4.
 float StepPlaybackSpeed(float speed, int step);

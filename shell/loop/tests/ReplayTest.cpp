@@ -3,6 +3,7 @@
 #include "shell/loop/tests/ReplayFixtures.h"
 
 #include "game/ReplayFormat.h"
+#include "screens/ReplaysPage.h"
 #include "shell/loop/ReplaySession.h"
 
 #include <gtest/gtest.h>
@@ -268,6 +269,58 @@ TEST(CommandLine, HelpListsEveryOptionAndAnUnknownOneFails)
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_EQ(run("--bogus").status, 2);
     EXPECT_EQ(run("--verify-replay").status, 2);
+}
+
+}  // namespace
+}  // namespace replaytest
+
+namespace replaytest {
+namespace {
+
+TEST(ReplaysPage, ListsTheSavedMatchesNewestFirstAndMarksAnUnreadableOne)
+{
+    GameFolder folder;
+    Replay older;
+    older.date = 1766000000;
+    older.winsNeeded = 3;
+    older.score = {3, 1};
+    older.ended = true;
+    older.roundSeeds = {1};
+    older.frames = {{std::bit_cast<uint32_t>(30.0f), 0, 0}};
+    older.checkpoints = {{0, 1}};
+    Replay newer = older;
+    newer.date = older.date + 3600;
+    newer.score = {0, 2};
+    newer.ended = false;
+    fs::path olderPath, newerPath;
+    ASSERT_EQ(SaveReplayInto(folder.Replays(), older, &olderPath), "");
+    ASSERT_EQ(SaveReplayInto(folder.Replays(), newer, &newerPath), "");
+    const fs::path damaged = folder.Replays() / "2099-01-01_00-00-00.fwreplay";
+    { std::ofstream(damaged) << "not a replay"; }
+
+    TestDriver driver(folder.Path());
+    driver.Frames(3);
+    driver.Press(DIK_SPACE);
+    driver.Press(DIK_R);
+    ASSERT_TRUE(g_replaysPage.open);
+    ASSERT_EQ(g_replaysPage.entries.size(), 3u);
+    EXPECT_EQ(g_replaysPage.entries[0].path, damaged);
+    EXPECT_FALSE(g_replaysPage.entries[0].readable);
+    EXPECT_EQ(g_replaysPage.entries[0].label.rfind("UNREADABLE", 0), 0u);
+    EXPECT_EQ(g_replaysPage.entries[1].label, ReplayLabel(newer.date, 0, 2, false));
+    EXPECT_EQ(g_replaysPage.entries[2].label, ReplayLabel(older.date, 3, 1, true));
+    EXPECT_NE(ReplayLabel(newer.date, 0, 2, false).find("SCORE 0-2  LEFT"), std::string::npos);
+
+    driver.Press(DIK_RETURN);  // on the unreadable file: nothing to watch
+    EXPECT_FALSE(g_replaysPage.TakeChosenReplay().has_value());
+    driver.Press(DIK_UP);  // wraps to the oldest
+    driver.Press(DIK_RETURN);
+    EXPECT_EQ(g_replaysPage.TakeChosenReplay(), olderPath);
+    EXPECT_EQ(g_screens.selectedItem, kStartItem);  // the menu under the page did not move
+    EXPECT_EQ(g_screens.inMenu, 1);
+    driver.Press(DIK_ESCAPE);
+    EXPECT_FALSE(g_replaysPage.open);
+    EXPECT_EQ(g_screens.inMainMenu, 1);
 }
 
 }  // namespace
