@@ -13,6 +13,7 @@
 using namespace screens;
 
 ReplaysPage g_replaysPage;
+bool g_instantReplayOn = false;
 
 namespace {
 // As the main menu's values: drawn with blending off, so alpha 0 hides nothing.
@@ -61,6 +62,10 @@ void ReplaysPage::Run()
         g_gameAssets.PlayMenuSound();
         return;
     }
+    if (Pressed(DIK_I)) {
+        g_instantReplayOn = !g_instantReplayOn;
+        g_gameAssets.PlayMenuSound();
+    }
     if (count > 0 && Pressed(DIK_DOWN)) selected = (selected + 1) % count;
     if (count > 0 && Pressed(DIK_UP)) selected = (selected + count - 1) % count;
     if (count > 0 && Pressed(DIK_RETURN) && entries[size_t(selected)].readable) {
@@ -80,6 +85,7 @@ void ReplaysPage::Run()
     font.Flush();
     BitmapFont& hint = g_screens.smallFont;
     hint.color = kEntryColor;
+    hint.DrawString(kListLeft, 540.0f, g_instantReplayOn ? "I  INSTANT REPLAY AT A CATCH: ON" : "I  INSTANT REPLAY AT A CATCH: OFF");
     hint.DrawString(kListLeft, 560.0f, "UP DOWN CHOOSE   RETURN WATCH   ESC BACK");
     hint.Flush();
 }

@@ -2,7 +2,7 @@
 // The replays page, opened with R on the main menu: the saved matches,
 // newest first, each with its date and time and its score (a file that can't
 // be read is marked so). UP and DOWN choose, RETURN watches the chosen match,
-// ESC goes back to the main menu.
+// ESC goes back to the main menu; I turns the instant replay on or off.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,6 +32,10 @@ private:
 };
 
 extern ReplaysPage g_replaysPage;
+
+// The page's option (I toggles it, off at start): a catch that decides a
+// round is shown again before the scoreboard. Off, rounds end as they always have.
+extern bool g_instantReplayOn;
 
 // "2026-12-18 21:05:33  SCORE 1-2" (local time), with "  LEFT" for a match left before its end.
 std::string ReplayLabel(int64_t date, int scoreA, int scoreB, bool ended);

@@ -74,6 +74,7 @@ void RunGameFrame()
     g_screens.DrawMatchWinner();
     g_screens.DrawRoundEnd();
     g_screens.DrawExitPrompt();
+    g_replaySession.DrawOverlay();
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "game/ReplayLibrary.h"
 #include "game/RoundSeed.h"
 #include "game/WorldDigest.h"
+#include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/FrameClock.h"
 #include "shell/Input.h"
@@ -57,6 +58,7 @@ uint64_t ArenaFileDigest()
 
 void ReplaySession::AfterInput()
 {
+    if (m_mode == Mode::Recording && m_instant.Active()) m_instant.AfterInput(m_replay.frames, m_replay.keys);
     if (m_mode != Mode::Playing || m_next >= m_replay.frames.size()) return;
     const ReplayFrame& frame = m_replay.frames[m_next];
     g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
@@ -65,7 +67,9 @@ void ReplaySession::AfterInput()
 
 void ReplaySession::BeforeWorld()
 {
-    if (m_mode == Mode::Recording) {
+    if (m_mode == Mode::Recording && m_instant.Active()) {
+        m_instant.BeforeWorld(m_replay.frames, m_replay.keys);
+    } else if (m_mode == Mode::Recording) {
         CaptureFrame();
     } else if (m_mode == Mode::Playing && m_next < m_replay.frames.size()) {
         ApplyFrame(m_replay.frames[m_next]);
@@ -83,21 +87,32 @@ void ReplaySession::FrameDone()
         return;
     }
     if (m_mode != Mode::Recording || m_replay.frames.empty()) return;
-    if (RoundSeedsTaken() != m_seedsSeen) {
+    if (m_instant.Active()) {
+        m_instant.FrameDone();
+        return;
+    }
+    const bool roundSetUp = RoundSeedsTaken() != m_seedsSeen;
+    if (roundSetUp) {
         m_seedsSeen = RoundSeedsTaken();
         m_replay.roundSeeds.push_back(LastRoundSeed());
     }
+    const bool caught = !m_wasRoundOver && g_screens.roundOver == 1;
+    m_wasRoundOver = g_screens.roundOver == 1;
     const uint32_t last = static_cast<uint32_t>(m_replay.frames.size() - 1);
     const bool over = MatchEndedOrLeft();
     if (m_msSinceCheckpoint >= kCheckpointMs || over) {
         m_msSinceCheckpoint = 0.0;
         m_replay.checkpoints.push_back({last, WorldDigest()});
     }
-    if (over) FinishRecording(g_screens.matchOver == 1);
+    if (over)
+        FinishRecording(g_screens.matchOver == 1);
+    else
+        m_instant.AfterRecordedFrame(m_replay.frames, roundSetUp, caught && g_instantReplayOn);
 }
 
 void ReplaySession::ShutDown()
 {
+    m_instant.Finish();
     if (m_mode == Mode::Recording && !m_replay.frames.empty()) {
         const uint32_t last = static_cast<uint32_t>(m_replay.frames.size() - 1);
         if (m_replay.checkpoints.empty() || m_replay.checkpoints.back().frame != last)
@@ -128,6 +143,9 @@ void ReplaySession::BeginRecording()
         m_replay.effects[k].nextSlot = emitter.NextSlot();
     }
     m_msSinceCheckpoint = 0.0;
+    m_wasRoundOver = false;
+    m_instant.Reset();
+    m_instant.TakeSnapshot(0);
 }
 
 void ReplaySession::CaptureFrame()

@@ -13,6 +13,7 @@
 // decides it (the winner screen comes up) or leaves it (back to the menu),
 // or to the shutdown.
 #include "game/ReplayFormat.h"
+#include "shell/loop/InstantReplay.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,8 @@ public:
     void AfterInput();
     void BeforeWorld();
     void FrameDone();
+    // Over the game frame's screens: the instant replay's caption.
+    void DrawOverlay() const { m_instant.DrawCaption(); }
     // A match still being recorded is saved as left.
     void ShutDown();
 
@@ -48,6 +51,7 @@ public:
     void SetSaver(std::function<void(const Replay&)> saver) { m_saver = std::move(saver); }
     // Whether matches are recorded at all (true by default).
     void SetRecordingEnabled(bool enabled) { m_recordingEnabled = enabled; }
+    InstantReplay& Instant() { return m_instant; }
 
 private:
     enum class Mode { Idle, Recording, Playing };
@@ -61,6 +65,8 @@ private:
     Mode m_mode = Mode::Idle;
     bool m_recordingEnabled = true;
     bool m_wasInMenu = true;
+    bool m_wasRoundOver = false;   // recording: the scoreboard was up after the last frame
+    InstantReplay m_instant;
     Replay m_replay;
     uint64_t m_seedsSeen = 0;
     double m_msSinceCheckpoint = 0.0;

@@ -325,3 +325,92 @@ TEST(ReplaysPage, ListsTheSavedMatchesNewestFirstAndMarksAnUnreadableOne)
 
 }  // namespace
 }  // namespace replaytest
+
+namespace replaytest {
+namespace {
+
+constexpr double kFrame = 1000.0 / 30.0;
+
+// From the main menu: a match of one win, the first player walking up and
+// down for `walkFrames` frames, then dropping a bomb and staying on it, until
+// the frame of the catch. Returns the game frames run.
+int PlayToTheCatch(TestDriver& driver, int walkFrames)
+{
+    g_replaySession.Instant().pacing = false;
+    driver.Frames(3);
+    driver.Press(DIK_SPACE);
+    g_screens.winsOption = 1;
+    driver.Frame({DIK_RETURN});
+    int frames = 0;
+    for (; frames < walkFrames; ++frames) driver.Frame({frames % 60 < 30 ? DIK_DOWN : DIK_UP}, kFrame);
+    driver.Frame({DIK_RCONTROL}, kFrame);
+    for (++frames; g_screens.roundOver == 0 && !g_replaySession.Instant().Active() && frames < 400; ++frames)
+        driver.Frame({}, kFrame);
+    return frames;
+}
+
+// The first player walks for five seconds, then bombs itself. At the catch
+// the seconds before it (back to the snapshot taken each second: four to
+// five) run again from the round's own snapshot, framing the caught player;
+// then the round goes on from the state the catch left, the same state a
+// game without the instant replay is in. The saved match still verifies.
+TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
+{
+    uint64_t withoutInstantReplay = 0;
+    {
+        GameFolder folder;
+        g_instantReplayOn = false;
+        TestDriver driver(folder.Path());
+        PlayToTheCatch(driver, 150);
+        ASSERT_EQ(g_screens.roundOver, 1);
+        withoutInstantReplay = WorldDigest();
+    }
+    GameFolder folder;
+    g_instantReplayOn = true;
+    TestDriver driver(folder.Path());
+    const int liveFrames = PlayToTheCatch(driver, 150);
+    ASSERT_TRUE(g_replaySession.Instant().Active());
+    driver.Frame({}, kFrame);
+    EXPECT_EQ(g_screens.roundOver, 0);
+    EXPECT_FALSE(g_gameWorld.players[0].dead);
+    // Framing the caught player where it stood when the frame began: within one frame's walk.
+    EXPECT_NEAR(g_camera.target.x, g_gameWorld.players[0].position.x, 1.0f);
+    EXPECT_NEAR(g_camera.target.z, g_gameWorld.players[0].position.z, 1.0f);
+    EXPECT_GT(g_camera.eye.y, g_camera.target.y + 20.0f);
+    int replayed = 1;
+    for (; g_replaySession.Instant().Active() && replayed < 400; ++replayed) driver.Frame({}, kFrame);
+    EXPECT_GE(replayed * kFrame, 4000.0);
+    EXPECT_LE(replayed * kFrame, 5000.0 + kFrame);
+    EXPECT_EQ(WorldDigest(), withoutInstantReplay);
+    EXPECT_EQ(g_screens.roundOver, 1);
+    EXPECT_TRUE(g_gameWorld.players[0].dead);
+    driver.ShutDown();
+    g_instantReplayOn = false;
+    const std::vector<fs::path> saved = ListReplays(folder.Replays());
+    ASSERT_EQ(saved.size(), 1u);
+    const VerifyRun run = RunVerify(folder.Path(), saved[0]);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("replay ok: " + std::to_string(liveFrames) + " frames", 0), 0u) << run.output;
+}
+
+TEST(InstantReplay, ReturnSkipsItAtOnce)
+{
+    GameFolder folder;
+    g_instantReplayOn = true;
+    TestDriver driver(folder.Path());
+    PlayToTheCatch(driver, 0);
+    driver.Frames(10, {}, kFrame);
+    ASSERT_TRUE(g_replaySession.Instant().Active());
+    ASSERT_FALSE(g_gameWorld.players[0].dead);
+    driver.Frame({DIK_RETURN}, kFrame);
+    EXPECT_FALSE(g_replaySession.Instant().Active());
+    // The skipping frame already runs on from the catch: the scoreboard is fading in.
+    EXPECT_EQ(g_screens.roundOver, 1);
+    EXPECT_TRUE(g_gameWorld.players[0].dead);
+    EXPECT_GT(g_screens.roundEndTimer, 0.0f);
+    driver.ShutDown();
+    g_instantReplayOn = false;
+}
+
+}  // namespace
+}  // namespace replaytest
