@@ -1,11 +1,13 @@
 // A whole match of the real game under its own X server, played with real key
 // presses (XTEST through xdotool), as a player plays it: the opening logo, the
-// options in the main menu, a round in which both players walk and drop bombs
-// and one stays in its own blast, the cameras, the exit prompt, the
+// options in the main menu, the replays page (turning the instant replay on),
+// a round in which both players walk and drop bombs and one stays in its own
+// blast, the cameras, the exit prompt, the instant replay of the catch, the
 // scoreboard, the winner screen, and the exit item, which ends the process
 // with code 0. The match the game saved is then checked with --verify-replay,
-// and a recorded match is watched with --replay. Each checkpoint's screenshot is checked by its pixels and kept
-// under build/e2e/; so is the log, which must show the start-up in order and
+// and a recorded match is watched with --replay. Each checkpoint's screenshot
+// is checked by its pixels and kept under build/e2e/ (the playback's under
+// build/e2e-replay/); so is the log, which must show the start-up in order and
 // no failure.
 #include "shell/Window.h"
 #include "testsupport/TestSupport.h"
@@ -150,6 +152,7 @@ constexpr Region kFirstPlayerMark{284, 420, 310, 456};   // the first win mark o
 constexpr Region kSecondPlayerMark{284, 462, 310, 498};
 constexpr Region kWinnerTitle{220, 400, 580, 442};
 constexpr Region kWinnerLabel{320, 466, 480, 496};
+constexpr Region kCaptionBand{290, 98, 510, 122};  // the instant replay's caption
 
 struct VerifyResult {
     int status = -1;
@@ -337,6 +340,12 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     Hold("Up");
     Hold("Up");
     ExpectSelected(Shot("menu_back_at_start"), kStartItem, "back at the start item");
+    // R opens the replays page (no match saved yet); I turns the instant replay on; ESC goes back.
+    Hold("r");
+    Hold("i");
+    EXPECT_GT(Shot("replays_page").Share({100, 60, 700, 160}, Bright), 0.01) << "no replays page";
+    Hold("Escape");
+    ExpectSelected(Shot("menu_after_replays_page"), kStartItem, "after the replays page");
     Hold("Return");
 
     // The round from the first camera: the arena's slate floor, the blocks and
@@ -379,7 +388,16 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     Hold("37");
     Shot("round_bombs_dropped");
 
-    // The first player is caught: the scoreboard fades in over the round,
+    // The first player is caught: the seconds before it are shown again under
+    // a caption, until RETURN skips them.
+    const Screenshot instant = ShotWhen("instant_replay", 15s * kSlowdown, [](const Screenshot& s) {
+        return s.Share(kCaptionBand, Yellow) > 0.05;
+    });
+    EXPECT_GT(instant.Share(kCaptionBand, Yellow), 0.05) << "no instant replay caption";
+    EXPECT_LT(instant.Share(kAboveScoreboard, Black), 0.5) << "the scoreboard came first";
+    Hold("Return");
+
+    // Then the scoreboard fades in over the round,
     // with a win mark in the second player's row only.
     const Screenshot scoreboard = ShotWhen("scoreboard", 15s * kSlowdown, [](const Screenshot& s) {
         return s.Share(kScoreboardTitle, Warm) > 0.05 && s.Share(kAboveScoreboard, Black) > 0.97;
