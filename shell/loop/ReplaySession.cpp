@@ -23,6 +23,7 @@ ReplaySession g_replaySession;
 namespace {
 constexpr const char* kLevelPath = "models/level.txt";
 constexpr double kCheckpointMs = 1000.0;  // a digest per second of play
+constexpr size_t kReservedFrames = 16384;  // about four and a half minutes at 60 frames per second
 
 Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
 
@@ -106,8 +107,8 @@ void ReplaySession::FrameDone()
     }
     if (over)
         FinishRecording(g_screens.matchOver == 1);
-    else
-        m_instant.AfterRecordedFrame(m_replay.frames, roundSetUp, caught && g_instantReplayOn);
+    else if (g_instantReplayOn)
+        m_instant.AfterRecordedFrame(m_replay.frames, roundSetUp, caught);
 }
 
 void ReplaySession::ShutDown()
@@ -144,8 +145,12 @@ void ReplaySession::BeginRecording()
     }
     m_msSinceCheckpoint = 0.0;
     m_wasRoundOver = false;
+    // Room for a match of a few minutes at once: the frames are not moved
+    // from one allocation to the next as the match goes on.
+    m_replay.frames.reserve(kReservedFrames);
+    m_replay.checkpoints.reserve(kReservedFrames / 30);
     m_instant.Reset();
-    m_instant.TakeSnapshot(0);
+    if (g_instantReplayOn) m_instant.TakeSnapshot(0);
 }
 
 void ReplaySession::CaptureFrame()
