@@ -239,5 +239,25 @@ TEST_F(PanelLayout, ScoreboardFadesInAndOutStepByStep)
     EXPECT_EQ(g_screens.roundOver, 0);
 }
 
+// The winner screen names a player whose wins equal the wins needed, never
+// one past them: the backdrop and the title, then at most that one name.
+TEST_F(PanelLayout, WinnerScreenNamesOnlyAPlayerWithExactlyTheWinsNeeded)
+{
+    Press(DIK_SPACE);
+    g_screens.bonusOption = 0;
+    g_screens.winsOption = 3;
+    OpenPage(kStartItem);
+    const struct {
+        std::array<int32_t, 2> wins;
+        size_t panels;
+    } cases[] = {{{3, 1}, 3}, {{1, 3}, 3}, {{3, 4}, 3}, {{4, 3}, 3}, {{2, 4}, 2}, {{4, 2}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wins[0] << ":" << c.wins[1]);
+        g_screens.matchOver = 1;
+        g_screens.roundWins = c.wins;
+        EXPECT_EQ(Panels(RecordedFrame()).size(), c.panels);
+    }
+}
+
 }  // namespace
 }  // namespace screenstest
