@@ -124,6 +124,14 @@ protected:
         g_screens.selectedItem = item;
         Press(DIK_RETURN);
     }
+    // From the opening through the main menu into a match without bonuses.
+    void StartMatch()
+    {
+        Press(DIK_SPACE);
+        g_screens.bonusOption = 0;
+        OpenPage(kStartItem);
+        ASSERT_EQ(g_screens.inMenu, 0);
+    }
     static std::vector<Panel> GameUnder()
     {
         return {{"background", 800, 600, 400, 300, kRed},
@@ -213,9 +221,7 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
 // second: in from 0 to 1, out from 0.995 after RETURN, without the title.
 TEST_F(PanelLayout, ScoreboardFadesInAndOutStepByStep)
 {
-    Press(DIK_SPACE);
-    g_screens.bonusOption = 0;
-    OpenPage(kStartItem);
+    StartMatch();
     g_screens.roundOver = 1;
     g_screens.roundWins = {0, 1};
     for (int k = 1; k <= 49; ++k) {
@@ -243,10 +249,7 @@ TEST_F(PanelLayout, ScoreboardFadesInAndOutStepByStep)
 // one past them: the backdrop and the title, then at most that one name.
 TEST_F(PanelLayout, WinnerScreenNamesOnlyAPlayerWithExactlyTheWinsNeeded)
 {
-    Press(DIK_SPACE);
-    g_screens.bonusOption = 0;
-    g_screens.winsOption = 3;
-    OpenPage(kStartItem);
+    StartMatch();  // three wins needed
     const struct {
         std::array<int32_t, 2> wins;
         size_t panels;

@@ -62,31 +62,22 @@ TEST_F(StartUpFailures, InputLogsEachFailedStepAndGoesOn)
 {
     // The first line carries a Windows-1250 letter: t with caron is the byte 0x9D.
     const std::string noInputObject = std::string("   Nepodarilo sa vytvori") + '\x9D' + " m_pDirectInput\n";
+    // Without a device, each of its steps fails and nothing is acquired.
+    const std::string noDevices =
+        "   Nepodarilo sa nastavit klavesnicu\n"
+        "   Nepodarilo sa nastavit format klavesnice\n"
+        "   nepodarilo sa nastavit ccoperative level pre klavesnicu\n"
+        "   Nepodarilo sa nastavit mys \n"
+        "   Nepodarilo sa nastavit formaty mysi\n"
+        "   nepodarilo sa nastavit ccoperative level pre mys\n";
     struct Case {
         unsigned faults;
         std::string log;
         bool devices;  // both devices exist afterwards
     };
     const Case cases[] = {
-        {kFailDirectInput,
-         "Nastavujem Direct Input\n" + noInputObject +
-             "   Nepodarilo sa nastavit klavesnicu\n"
-             "   Nepodarilo sa nastavit format klavesnice\n"
-             "   nepodarilo sa nastavit ccoperative level pre klavesnicu\n"
-             "   Nepodarilo sa nastavit mys \n"
-             "   Nepodarilo sa nastavit formaty mysi\n"
-             "   nepodarilo sa nastavit ccoperative level pre mys\n",
-         false},
-        {kFailInputDevice,
-         "Nastavujem Direct Input\n"
-         "   m_pDirectInput vytvoreny\n"
-         "   Nepodarilo sa nastavit klavesnicu\n"
-         "   Nepodarilo sa nastavit format klavesnice\n"
-         "   nepodarilo sa nastavit ccoperative level pre klavesnicu\n"
-         "   Nepodarilo sa nastavit mys \n"
-         "   Nepodarilo sa nastavit formaty mysi\n"
-         "   nepodarilo sa nastavit ccoperative level pre mys\n",
-         false},
+        {kFailDirectInput, "Nastavujem Direct Input\n" + noInputObject + noDevices, false},
+        {kFailInputDevice, "Nastavujem Direct Input\n   m_pDirectInput vytvoreny\n" + noDevices, false},
         // A device that exists is acquired even when its set-up failed.
         {kFailDataFormat | kFailCooperativeLevel,
          "Nastavujem Direct Input\n"
