@@ -8,6 +8,7 @@
 #include "scene/Scene.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,35 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     const std::vector<std::string> expected = {"panel 800", "scene",     "model",     "particles", "panel 120",
                                                "text",      "panel 900", "panel 334", "panel 160", "text"};
     EXPECT_EQ(Joined(DrawKinds(round.Driver().Device())), Joined(expected));
+}
+
+// The digit keys are read before the preset is applied, so the camera stands
+// at the new place in the very frame its key goes down.
+TEST(GameFrameOrder, ACameraKeyPlacesTheCameraInTheFrameItIsPressed)
+{
+    const struct {
+        int key;
+        Vector3 eye, target;
+    } presets[] = {
+        {DIK_1, {75, 164, 165}, {65, 74, 111}}, {DIK_2, {84, 170, 148}, {76, 75, 103}},
+        {DIK_3, {59, 215, 75}, {59, 110, 66}},  {DIK_4, {56, 147, 147}, {56, 0, 62}},
+        {DIK_5, {-4, 149, 178}, {25, 65, 121}}, {DIK_6, {143, 127, 146}, {101, 44, 96}},
+        {DIK_7, {-2, 70, 176}, {45, 22, 95}},
+    };
+    Round round;
+    round.Setup();
+    // From the last to the first, each a change from the one before (the start is preset 0).
+    for (auto preset = std::rbegin(presets); preset != std::rend(presets); ++preset) {
+        SCOPED_TRACE(preset->key);
+        round.Frame({preset->key});
+        EXPECT_EQ(g_camera.eye.x, preset->eye.x);
+        EXPECT_EQ(g_camera.eye.y, preset->eye.y);
+        EXPECT_EQ(g_camera.eye.z, preset->eye.z);
+        EXPECT_EQ(g_camera.target.x, preset->target.x);
+        EXPECT_EQ(g_camera.target.y, preset->target.y);
+        EXPECT_EQ(g_camera.target.z, preset->target.z);
+        round.Frame();
+    }
 }
 
 }  // namespace
