@@ -77,4 +77,18 @@ TEST_F(RulesEdges, ABlastCellStillBurnsAtExactlyItsLifetime)
     EXPECT_FALSE(g_gameWorld.blasts[0].active);
 }
 
+// An exploding bomb is given back to the player who dropped it.
+TEST_F(RulesEdges, AnExplodedBombCountsAgainstItsOwnerOnly)
+{
+    StartRound();
+    Player& second = PlayerAt(1, {60, 0, 60});
+    round.Frame({DIK_LCONTROL});
+    ASSERT_EQ(second.bombsPlaced, 1);
+    PlayerAt(1, {120, 0, 120});
+    round.Frames(95);  // past the 3000 ms fuse
+    EXPECT_LT(g_gameWorld.FindBombAt({60, 0, 60}), 0);
+    EXPECT_EQ(second.bombsPlaced, 0);
+    EXPECT_EQ(First().bombsPlaced, 0);
+}
+
 }  // namespace
