@@ -20,7 +20,8 @@
 #
 # Environment:
 #   FUSEWICK_BUILD_DIR       the configured build folder (default ./build)
-#   FUSEWICK_MUTATE_EXCLUDE  ctest -E regex of the slow tests left out
+#   FUSEWICK_MUTATE_EXCLUDE  ctest -E regex of the tests left out: the slow ones
+#                            and those that draw under Xvfb
 #   FUSEWICK_MUTATE_JOBS     parallel ctest jobs (default 6)
 #
 # Every outcome is KILLED (some test failed), SURVIVED (all passed),
@@ -30,7 +31,7 @@ set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${FUSEWICK_BUILD_DIR:-$root/build}"
-exclude="${FUSEWICK_MUTATE_EXCLUDE:-EndToEnd|Robust|Screenshot|RealWindow|SameBytesOnEveryRun}"
+exclude="${FUSEWICK_MUTATE_EXCLUDE:-EndToEnd|Robust|Screenshot|RealWindow|PlatformDraw|PlatformInput|PlatformWindow|ModelPicture|SameBytesOnEveryRun}"
 jobs="${FUSEWICK_MUTATE_JOBS:-6}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
@@ -129,7 +130,7 @@ for list in "${lists[@]}"; do
         outcome=BUILD-FAIL
         build_failed=$((build_failed + 1))
       else
-        test_args=(--test-dir "$build_dir" -j "$jobs" --timeout 300 --stop-on-failure -E "$exclude")
+        test_args=(--test-dir "$build_dir" -j "$jobs" --timeout 120 --stop-on-failure -E "$exclude")
         [ -n "$regex" ] && test_args+=(-R "$regex")
         if ctest "${test_args[@]}" >"$work/test.log" 2>&1; then
           outcome=SURVIVED

@@ -1,7 +1,9 @@
 // The game's four sound effects, loaded by the real start-up from a folder
 // whose WAV files are tones of their own pitch, and listened to through the
-// mixer: each operation plays its own file, once.
+// mixer: each operation plays its own file, once, and the game's events play
+// the right one.
 #include "game/GameAssets.h"
+#include "game/tests/GameTestSupport.h"
 #include "shell/loop/TestDriver.h"
 #include "sound/tests/SoundTestSupport.h"
 
@@ -68,6 +70,33 @@ TEST_F(GameSoundsTest, EachEffectPlaysItsOwnFileOnceAndFallsSilent)
         ASSERT_EQ(after.size(), size_t(kMixRate / 2));
         EXPECT_LT(soundtest::PeakOf(after), 0.02f) << "still sounding after its length";
     }
+}
+
+TEST_F(GameSoundsTest, AnExplodingBombSoundsTheExplosionAndACaughtPlayerTheDeath)
+{
+    dir.Write("models/level.txt", gametest::LevelText());
+    *g_modeFlags.inMenu = 0;
+    g_gameWorld.wallCount = 0;
+    g_gameWorld.bonusesPerKind = 0;
+    g_gameWorld.SetupLevel();
+    const double explosionHz = kSounds[0].hz, deathHz = kSounds[1].hz;
+
+    // Nobody near the bomb: the explosion alone.
+    {
+        MixCapture capture;
+        gametest::BombAt(0, {60, 0, 60}, 1, 0, 2990.0f);
+        driver.Frames(2, {}, 20.0);  // the first advances the fuse by the 1 ms measured before it
+        ASSERT_FALSE(g_gameWorld.bombs[0].active);
+        const size_t heard = capture.AwaitWindow(0, kWindow, Hears(explosionHz));
+        ASSERT_NE(heard, 0u) << "no explosion";
+        EXPECT_LT(ToneAmplitude(capture.Samples(heard - kWindow, kWindow), deathHz), 0.05f);
+    }
+    // A player walks into the burning cell: the death sound.
+    MixCapture capture;
+    gametest::PlayerAt(1, {60, 0, 60});
+    driver.Frame({}, 20.0);
+    ASSERT_TRUE(g_gameWorld.players[1].dead);
+    EXPECT_NE(capture.AwaitWindow(0, kWindow, Hears(deathHz)), 0u) << "no death sound";
 }
 
 }  // namespace
