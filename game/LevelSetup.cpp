@@ -172,6 +172,7 @@ void GameWorld::ReadLevelFile()
 // placement stops when none is left instead of redrawing for ever.
 void GameWorld::PlaceWalls()
 {
+    if (wallCount <= 0) return;  // nothing to count the cells for
     const auto isFree = [this](Vector3 cell) { return FindBlockAt(cell) < 0 && !IsStartCell(cell.x, cell.z); };
     int freeCells = CountCells(isFree);
     for (int placed = 0; placed < wallCount; ++placed) {
@@ -189,6 +190,7 @@ void GameWorld::PlaceWalls()
 // with them), and the placement stops when none is left.
 void GameWorld::PlaceBonuses()
 {
+    if (bonusesPerKind <= 0) return;
     const auto canHide = [this](Vector3 cell) {
         const int block = FindBlockAt(cell);
         return block >= 0 && blocks[static_cast<size_t>(block)].kind == kBreakableBlock && FindBonusAt(cell) < 0;

@@ -194,12 +194,15 @@ private:
 
 KeyframeCache g_keyframeCache;
 
+std::atomic<bool> g_keyframesInline{false};
+
 // Runs work(0) .. work(count - 1), spread over the processor's cores; every
 // call has returned when this does.
 template <typename Work>
 void RunInParallel(int count, const Work& work)
 {
-    const int threads = std::min<int>(count, std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = g_keyframesInline ? 1 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = std::min(count, cores);
     std::atomic<int> next{0};
     const auto drain = [&] {
         for (int i = next++; i < count; i = next++) work(i);
@@ -210,6 +213,8 @@ void RunInParallel(int count, const Work& work)
 }
 
 }  // namespace
+
+void SetMd2KeyframesInline(bool buildInline) { g_keyframesInline = buildInline; }
 
 std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::string& error)
 {
