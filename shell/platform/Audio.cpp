@@ -1,11 +1,10 @@
 #include "shell/platform/audio.h"
 
 #include "shell/FileReader.h"
+#include "shell/platform/sdl_cpu.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-
-#include "shell/platform/sdl_cpu.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,10 @@
 #include "shell/platform/d3dx9.h"
 
 #include "shell/FileReader.h"
+#include "shell/platform/sdl_cpu.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include "shell/platform/sdl_cpu.h"
 
 #include <algorithm>
 #include <bit>
