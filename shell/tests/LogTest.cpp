@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 const std::string kBanner =
@@ -74,6 +78,46 @@ TEST_F(LogTest, LogThatCannotBeWrittenIsDropped)
     LogStart();
     LogWrite("stratene");
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "log.txt"));
+}
+
+TEST_F(LogTest, NeverWritesThroughASymbolicLink)
+{
+    dir.Write("precious.txt", "keep me");
+    std::filesystem::create_symlink(dir.Path() / "precious.txt", dir.Path() / "log.txt");
+    LogStart();
+    LogWrite("do logu");
+    EXPECT_EQ(dir.Read("precious.txt"), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "log.txt"));
+    EXPECT_EQ(dir.Read("log.txt"), kBanner + "do logu\n");
+
+    // A link to a file that does not exist yet: following it would create that file.
+    std::filesystem::remove(dir.Path() / "log.txt");
+    std::filesystem::create_symlink(dir.Path() / "planted.txt", dir.Path() / "log.txt");
+    LogStart();
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "planted.txt"));
+    EXPECT_EQ(dir.Read("log.txt"), kBanner);
+}
+
+TEST_F(LogTest, ARunFindingTheLogHeldWritesTheNextFreeOneWhole)
+{
+    // Another run holds log.txt: it has the advisory lock on its open file.
+    const std::string otherRun = kBanner + "iny beh\n";
+    dir.Write("log.txt", otherRun);
+    const int held = open((dir.Path() / "log.txt").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+    LogStart();
+    LogWrite("tento beh");
+    EXPECT_EQ(dir.Read("log.txt"), otherRun);
+    EXPECT_EQ(dir.Read("log-2.txt"),
+              kBanner + "log.txt pouziva iny beh programu, tento beh pise do log-2.txt\ntento beh\n");
+
+    // Once the other run has ended, the next start takes log.txt again.
+    close(held);
+    LogStart();
+    LogWrite("dalsi beh");
+    EXPECT_EQ(dir.Read("log.txt"), kBanner + "dalsi beh\n");
 }
 
 }  // namespace
