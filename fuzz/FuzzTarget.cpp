@@ -7,6 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    robust::SetQuickRuns(true);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string broken = robust::FUSEWICK_READER_RUN({data, size});

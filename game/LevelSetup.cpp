@@ -4,14 +4,15 @@
 
 #include "game/RoundSeed.h"
 #include "math/MathUtil.h"
+#include "shell/FileReader.h"
 #include "shell/Log.h"
 #include "shell/platform/dinput.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -38,19 +39,54 @@ constexpr PlayerStart kPlayerStarts[kPlayerCount] = {
     {{120.0f, 0.0f, 120.0f}, DIK_A, DIK_D, DIK_W, DIK_S, DIK_LCONTROL},
 };
 
-// The file as a text-mode read sees it: a carriage return before a line feed
-// is dropped. Empty when the file can't be opened or read.
+// Far more than a level file holds; a larger file is refused unread.
+constexpr size_t kLevelFileLimit = 64 * 1024;
+
+// UTF-16 text (after its byte-order mark) as single bytes: every character
+// the level uses is ASCII, anything else becomes '?', which is an empty cell.
+std::string FromUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(bytes[i + (bigEndian ? 1 : 0)]);
+        const auto high = static_cast<unsigned char>(bytes[i + (bigEndian ? 0 : 1)]);
+        text += (high == 0 && low < 0x80) ? static_cast<char>(low) : '?';
+    }
+    return text;
+}
+
+// The file as a text-mode read sees it: a byte-order mark is skipped (UTF-16
+// is read as single bytes) and a carriage return before a line feed is
+// dropped. Empty when the file can't be opened or read.
 std::optional<std::string> ReadLevelText(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    const std::optional<std::string> bytes = ReadDataFile(path, kLevelFileLimit);
+    if (!bytes) return std::nullopt;
+    std::string_view raw = *bytes;
+    std::string decoded;
+    if (raw.starts_with("\xEF\xBB\xBF")) {
+        raw.remove_prefix(3);
+    } else if (raw.starts_with("\xFF\xFE") || raw.starts_with("\xFE\xFF")) {
+        decoded = FromUtf16(raw.substr(2), raw[0] == '\xFE');
+        raw = decoded;
+    }
     std::string text;
     text.reserve(raw.size());
     for (size_t i = 0; i < raw.size(); ++i)
         if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
     return text;
+}
+
+// The first of the 13 rows whose length is not 13 cells, and its length.
+std::optional<std::pair<int, int>> FirstMisshapenRow(std::string_view text)
+{
+    size_t start = 0;
+    for (int row = 0; row < kArenaCells && start < text.size(); ++row) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (end - start != size_t(kArenaCells)) return std::pair{row + 1, static_cast<int>(end - start)};
+        start = end + 1;
+    }
+    return std::nullopt;
 }
 
 bool IsStartCell(float x, float z)
@@ -117,6 +153,9 @@ void GameWorld::ReadLevelFile()
     if (length < kLevelCellsLength)
         LogFormat("chyba: level %s ma len %d znakov z %d, chybajuce policka ostavaju prazdne", kLevelPath, length,
                   kLevelLength);
+    else if (const auto row = FirstMisshapenRow(*text))
+        LogFormat("chyba: level %s ma v riadku %d %d znakov namiesto %d, policka mozu byt posunute", kLevelPath,
+                  row->first, row->second, kArenaCells);
     for (int row = 0; row < kArenaCells; ++row) {
         for (int k = 0; k < kLevelRowLength; ++k) {
             const int index = row * kLevelRowLength + k;
@@ -133,6 +172,7 @@ void GameWorld::ReadLevelFile()
 // placement stops when none is left instead of redrawing for ever.
 void GameWorld::PlaceWalls()
 {
+    if (wallCount <= 0) return;  // nothing to count the cells for
     const auto isFree = [this](Vector3 cell) { return FindBlockAt(cell) < 0 && !IsStartCell(cell.x, cell.z); };
     int freeCells = CountCells(isFree);
     for (int placed = 0; placed < wallCount; ++placed) {
@@ -150,6 +190,7 @@ void GameWorld::PlaceWalls()
 // with them), and the placement stops when none is left.
 void GameWorld::PlaceBonuses()
 {
+    if (bonusesPerKind <= 0) return;
     const auto canHide = [this](Vector3 cell) {
         const int block = FindBlockAt(cell);
         return block >= 0 && blocks[static_cast<size_t>(block)].kind == kBreakableBlock && FindBonusAt(cell) < 0;

@@ -5,6 +5,7 @@
 #include "model/Model.h"
 #include "model/ModelFile.h"
 
+#include "shell/FileReader.h"
 #include "shell/Log.h"
 
 #include <charconv>
@@ -235,7 +236,7 @@ void LogRefused(const char* path, const std::string& reason)
 // The number of faces of all objects of the file, from its "*MESH_NUMFACES" records.
 std::optional<int> CountAseFaces(const char* path)
 {
-    const std::optional<std::string> text = ReadModelFile(path);
+    const std::optional<std::string> text = ReadDataFile(path);
     if (!text) {
         LogFormat("  Nenasiel som subor %s", path);
         return std::nullopt;
@@ -301,7 +302,7 @@ void Model::LoadAseFrame(int frameIndex, const char* path)
         LogFormat("  chyba: snimok %d modelu s %d snimkami", frameIndex, frameCount);
         return;
     }
-    const std::optional<std::string> text = ReadModelFile(path);
+    const std::optional<std::string> text = ReadDataFile(path);
     if (!text) {
         LogFormat("  Nenasiel som subor %s", path);
         return;

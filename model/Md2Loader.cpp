@@ -6,6 +6,7 @@
 #include "model/Model.h"
 #include "model/ModelFile.h"
 
+#include "shell/FileReader.h"
 #include "shell/Log.h"
 
 #include <algorithm>
@@ -53,12 +54,6 @@ private:
     size_t m_pos = 0;
 };
 
-// Whether `count` records of `recordSize` bytes from `offset` lie in the file.
-bool SectionInFile(int32_t offset, int32_t count, int64_t recordSize, size_t fileSize)
-{
-    return offset >= 0 && count >= 0 && offset + count * recordSize <= static_cast<int64_t>(fileSize);
-}
-
 // Empty when the header's counts, sizes and sections fit the file.
 std::string CheckMd2Layout(const Md2Header& h, size_t fileSize)
 {
@@ -67,11 +62,11 @@ std::string CheckMd2Layout(const Md2Header& h, size_t fileSize)
     if (h.vertexCount < 0 || h.frameSize < kMd2FrameHeaderSize + int64_t(h.vertexCount) * kMd2PackedVertexSize)
         return FormatText("velkost snimku %d nestaci na %d vertex", h.frameSize, h.vertexCount);
     if (h.skinWidth <= 0 || h.skinHeight <= 0) return FormatText("velkost skinu %d x %d", h.skinWidth, h.skinHeight);
-    if (!SectionInFile(h.skinOffset, h.skinCount, kMd2SkinSize, fileSize)) return "skiny mimo suboru";
-    if (!SectionInFile(h.texCoordOffset, h.texCoordCount, kMd2TexCoordSize, fileSize))
+    if (!SectionFits(h.skinOffset, h.skinCount, kMd2SkinSize, fileSize)) return "skiny mimo suboru";
+    if (!SectionFits(h.texCoordOffset, h.texCoordCount, kMd2TexCoordSize, fileSize))
         return "texturove suradnice mimo suboru";
-    if (!SectionInFile(h.triangleOffset, h.triangleCount, kMd2TriangleSize, fileSize)) return "trojholniky mimo suboru";
-    if (!SectionInFile(h.frameOffset, h.frameCount, h.frameSize, fileSize)) return "snimky mimo suboru";
+    if (!SectionFits(h.triangleOffset, h.triangleCount, kMd2TriangleSize, fileSize)) return "trojholniky mimo suboru";
+    if (!SectionFits(h.frameOffset, h.frameCount, h.frameSize, fileSize)) return "snimky mimo suboru";
     return {};
 }
 
@@ -199,12 +194,15 @@ private:
 
 KeyframeCache g_keyframeCache;
 
+std::atomic<bool> g_keyframesInline{false};
+
 // Runs work(0) .. work(count - 1), spread over the processor's cores; every
 // call has returned when this does.
 template <typename Work>
 void RunInParallel(int count, const Work& work)
 {
-    const int threads = std::min<int>(count, std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = g_keyframesInline ? 1 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = std::min(count, cores);
     std::atomic<int> next{0};
     const auto drain = [&] {
         for (int i = next++; i < count; i = next++) work(i);
@@ -215,6 +213,8 @@ void RunInParallel(int count, const Work& work)
 }
 
 }  // namespace
+
+void SetMd2KeyframesInline(bool buildInline) { g_keyframesInline = buildInline; }
 
 std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::string& error)
 {
@@ -251,7 +251,7 @@ void Model::LoadMd2(const char* path, int frameCount)
     LogWrite("Inicializujem MD2 model");
     LogFormat("  Subor: %s", path);
     ReleaseMesh();
-    const std::optional<std::string> content = ReadModelFile(path);
+    const std::optional<std::string> content = ReadDataFile(path);
     if (!content) {
         LogWrite("  Subor sa nenasiel");
         return;

@@ -11,17 +11,6 @@
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
 
-#include <fstream>
-#include <iterator>
-
-std::optional<std::string> ReadModelFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return content;
-}
 
 void KeyframeSet::Reset(size_t count)
 {

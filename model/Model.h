@@ -45,6 +45,11 @@ struct ModelFrame {
     float worldRadius = 0.0f;  // |worldMin - worldCenter|, written by Draw
 };
 
+// MD2 keyframes are built on the calling thread alone while this is set:
+// for a fuzzer, which loads one small model after another, starting threads
+// costs far more than the work they share.
+void SetMd2KeyframesInline(bool buildInline);
+
 // A model's keyframes, which models loaded from the same file hold together:
 // the geometry is the file's, whatever skin each model wears. Reading never
 // copies; the first write through a model whose keyframes are shared gives

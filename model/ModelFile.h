@@ -4,9 +4,6 @@
 #include <optional>
 #include <string>
 
-// The whole content of a file, or nothing when it can't be opened or read.
-std::optional<std::string> ReadModelFile(const char* path);
-
 // printf into a string, for the reasons a file is refused; cut at 159 characters.
 std::string FormatText(const char* format, auto... values)
 {

@@ -5,14 +5,16 @@
 #include "scene/Octree.h"
 #include "scene/Scene.h"
 #include "scene/SceneFile.h"
+#include "shell/FileReader.h"
 #include "shell/Graphics.h"
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
 
-#include <fstream>
+#include <chrono>
 #include <future>
-#include <iterator>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -21,50 +23,59 @@ constexpr Color kSceneColorKey{1.0f, 0.0f, 1.0f, 1.0f};  // opaque magenta, 0xFF
 // The second texture layer repeats every 64 units over the ground plane.
 constexpr float kSecondLayerTile = 64.0f;
 
-bool ReadWholeFile(const char* path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // The file read and checked: what LoadScene builds from, or the reason it refuses.
 struct SceneFileRead {
     bool opened = false;
-    std::string fault;  // the log line of a refusal; empty when the file can be built
+    std::string refusal;  // the reader's log line for a file it refused, if any
+    std::string fault;    // the log line of a refusal; empty when the file can be built
     SceneFile file;
 };
 
 SceneFileRead ReadSceneFileAt(const std::string& path)
 {
     SceneFileRead read;
-    std::string text;
-    read.opened = ReadWholeFile(path.c_str(), text);
+    const std::optional<std::string> text = ReadDataFileQuietly(path.c_str(), kDataFileLimit, read.refusal);
+    read.opened = text.has_value();
     if (!read.opened) return read;
-    read.fault = ReadSceneFile(text, read.file);
+    read.fault = ReadSceneFile(*text, read.file);
     if (read.fault.empty()) read.fault = CheckSceneFile(read.file);
     return read;
 }
 
-// A read started ahead by PrefetchSceneFile, taken by the next LoadScene.
+// Longer than any whole scene takes to read and check; a read that takes
+// longer is stuck (a file system that never answers) and is given up.
+constexpr auto kPrefetchWaitLimit = std::chrono::seconds(20);
+
+// A read started ahead by PrefetchSceneFile, taken by the next LoadScene. The
+// read runs on a thread of its own that owns its result, so that a read that
+// never ends holds up neither the loader nor the program's exit.
 class SceneFilePrefetch {
 public:
     void Start(const char* path)
     {
         const std::lock_guard lock(m_mutex);
         m_path = path;
-        m_read = std::async(std::launch::async, ReadSceneFileAt, m_path);
+        std::promise<SceneFileRead> promise;
+        m_read = promise.get_future();
+        std::thread([path = m_path](std::promise<SceneFileRead> result) { result.set_value(ReadSceneFileAt(path)); },
+                    std::move(promise))
+            .detach();
     }
 
     SceneFileRead Take(const char* path)
     {
         std::unique_lock lock(m_mutex);
         if (!m_read.valid()) return ReadSceneFileAt(path);
-        SceneFileRead read = m_read.get();  // a read of another path is waited for and dropped
-        if (m_path == path) return read;
+        std::future<SceneFileRead> pending = std::move(m_read);
+        const std::string pendingPath = m_path;
         lock.unlock();
-        return ReadSceneFileAt(path);
+        if (pendingPath != path) return ReadSceneFileAt(path);  // the read ahead of another path is dropped
+        if (pending.wait_for(kPrefetchWaitLimit) != std::future_status::ready) {
+            SceneFileRead stuck;
+            stuck.refusal = " chyba: citanie suboru " + pendingPath + " neskoncilo";
+            return stuck;
+        }
+        return pending.get();
     }
 
 private:
@@ -143,6 +154,7 @@ bool Scene::LoadScene(const char* path)
     LogFormat(" Subor: %s", path);
     const SceneFileRead read = g_sceneFilePrefetch.Take(path);
     if (!read.opened) {
+        if (!read.refusal.empty()) LogWrite(read.refusal);
         LogWrite(" Subor sa nepodarilo otvrit");
         return false;
     }

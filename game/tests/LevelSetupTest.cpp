@@ -96,6 +96,63 @@ TEST(LevelFile, MissingOrShortFileIsLoggedAndTheRoundIsSetUpWithEmptyCells)
     }
 }
 
+std::string Utf16(const std::string& text, bool bigEndian)
+{
+    std::string encoded = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) encoded += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return encoded;
+}
+
+// Editors save text with a byte-order mark, or as UTF-16: the cells are those
+// of the same text in single bytes, nothing is logged.
+TEST(LevelFile, TextWithAByteOrderMarkOrInUtf16IsReadAsItsCells)
+{
+    const std::string level = LevelText({{2, 3, '0'}, {12, 12, '1'}});
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBF" + level},
+        {"UTF-16 little-endian", Utf16(level, false)},
+        {"UTF-16 big-endian", Utf16(level, true)},
+    };
+    for (const auto& [name, file] : files) {
+        Round round;
+        round.Setup(file);
+        const std::vector<Block> blocks = ActiveBlocks();
+        ASSERT_EQ(blocks.size(), 2u) << name;
+        EXPECT_EQ(blocks[0].position.x, 20.0f) << name;
+        EXPECT_EQ(blocks[0].position.z, 30.0f) << name;
+        EXPECT_EQ(blocks[1].position.x, 120.0f) << name;
+        EXPECT_EQ(blocks[1].position.z, 120.0f) << name;
+        EXPECT_EQ(round.Driver().Log().find("chyba: level"), std::string::npos) << name;
+    }
+}
+
+// A row of the wrong length shifts every later cell: the file is still read
+// as 14 characters a row, and the first such row is named in one log line.
+TEST(LevelFile, RowOfTheWrongLengthIsLoggedOnce)
+{
+    const std::string level = LevelText();
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"row 2 short", level.substr(0, 14) + level.substr(15) + ".", "v riadku 2 12 znakov namiesto 13"},
+        {"row 13 long", level.substr(0, 181) + "..\n", "v riadku 13 15 znakov namiesto 13"},
+        {"rows 3 and 5 short", level.substr(0, 28) + level.substr(29, 27) + level.substr(57) + "..",
+         "v riadku 3 12 znakov namiesto 13"},
+    };
+    for (const Case& c : cases) {
+        Round round;
+        round.Setup(c.file);
+        const std::string log = round.Driver().Log();
+        const std::string line = std::string("chyba: level models/level.txt ma ") + c.logLine +
+                                 ", policka mozu byt posunute\n";
+        EXPECT_NE(log.find(line), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("chyba: level", log.find("chyba: level") + 1), std::string::npos) << c.name << "\n" << log;
+    }
+}
+
 TEST(RandomWalls, FillEveryFreeCellButTheStartCellsAndStopWhenNoneIsLeft)
 {
     Round round;

@@ -3,9 +3,11 @@
 #include "shell/loop/Entry.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplayVerify.h"
+#include "shell/platform/paths.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -45,7 +47,11 @@ int PrintHelp(const char*)
 
 int RunCommandLine(int argc, char** argv)
 {
-    if (argc <= 1) return WinMain(nullptr, nullptr, nullptr, 0);
+    if (argc <= 1) {
+        // An installed game reads its data from its own share folder, wherever it was started from.
+        EnterInstalledDataFolder();
+        return WinMain(nullptr, nullptr, nullptr, 0);
+    }
     for (const CommandLineOption& option : kOptions) {
         if (std::strcmp(argv[1], option.name) != 0) continue;
         const int needed = option.argument ? 3 : 2;
@@ -55,7 +61,13 @@ int RunCommandLine(int argc, char** argv)
             WriteUsage(stderr);
             return 2;
         }
-        return option.run(option.argument ? argv[2] : nullptr);
+        // A file named on the command line is where the user meant it,
+        // before an installed game moves into its data folder.
+        std::error_code error;
+        const std::string argument =
+            option.argument ? std::filesystem::absolute(argv[2], error).string() : std::string();
+        EnterInstalledDataFolder();
+        return option.run(option.argument ? argument.c_str() : nullptr);
     }
     std::fprintf(stderr, "fusewick: unknown option %s\n\n", argv[1]);
     WriteUsage(stderr);

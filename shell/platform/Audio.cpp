@@ -1,12 +1,16 @@
 #include "shell/platform/audio.h"
 
+#include "shell/FileReader.h"
+#include "shell/platform/sdl_cpu.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,11 +61,9 @@ uint32_t BigEndian32(const uint8_t* bytes)
 // An MP3 carries its length only in the Xing or Info tag that encoders such
 // as LAME put in its first frame: when the tag counts more bytes than the
 // stream holds, the file was cut short. Files without the tag can't tell.
-bool IsCutShortMp3(const char* path)
+bool IsCutShortMp3(std::string_view file)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     constexpr size_t kId3HeaderLength = 10;
     size_t frame = 0;  // after an ID3v2 tag: "ID3", version, flags, then a 28-bit size
     if (bytes.size() >= kId3HeaderLength && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3')
@@ -80,6 +82,56 @@ bool IsCutShortMp3(const char* path)
         return bytesAt + 4 <= bytes.size() && BigEndian32(&bytes[bytesAt]) > bytes.size() - frame;
     }
     return false;
+}
+
+uint32_t LittleEndian32(std::string_view bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+uint32_t LittleEndian16(std::string_view bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8;
+}
+
+// The largest effect file read, and the most memory its samples may take
+// once converted to the output's 44.1 kHz stereo 16-bit (about three minutes).
+constexpr size_t kEffectFileLimit = size_t{16} << 20;
+constexpr uint64_t kConvertedEffectBudget = uint64_t{32} << 20;
+constexpr size_t kMusicFileLimit = size_t{64} << 20;
+
+// Whether the samples a WAV's header claims stay within the budget once
+// converted. The count is what the data chunk's bytes can hold at the
+// format's sample size (at least 4 bits for compressed formats); a file whose
+// format can't be found is left to SDL, which refuses it.
+bool WavFitsBudget(std::string_view bytes)
+{
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return true;
+    uint32_t formatTag = 0, channels = 0, rate = 0, bits = 0;
+    bool haveFormat = false;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string_view id = bytes.substr(at, 4);
+        const uint64_t length = std::min<uint64_t>(LittleEndian32(bytes, at + 4), bytes.size() - at - 8);
+        if (id == "fmt " && length >= 16) {
+            formatTag = LittleEndian16(bytes, at + 8);
+            channels = LittleEndian16(bytes, at + 10);
+            rate = LittleEndian32(bytes, at + 12);
+            bits = LittleEndian16(bytes, at + 22);
+            haveFormat = true;
+        }
+        if (id == "data" && haveFormat) {
+            if (rate == 0 || channels == 0) return false;
+            constexpr uint32_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+            const bool plain = formatTag == kPcm || formatTag == kFloat || formatTag == kExtensible;
+            const uint64_t bitsPerSample = plain ? std::max<uint32_t>(bits, 8) : 4;
+            const uint64_t frames = length * 8 / (bitsPerSample * channels);
+            constexpr uint64_t kOutputFrameBytes = uint64_t{kChannels} * 2;
+            return frames * kFrequency / rate * kOutputFrameBytes <= kConvertedEffectBudget;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return true;
 }
 
 template <typename T>
@@ -183,7 +235,10 @@ std::unique_ptr<AudioClip> AudioLoader::LoadWav(const char* path) const
     // A file whose samples stop before its data chunk says is cut short: refuse it
     // rather than play part of it (SDL would drop the missing end silently).
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
+    std::string refusal;  // the caller logs its own line for a clip it could not load
+    const std::optional<std::string> bytes = ReadDataFileQuietly(path, kEffectFileLimit, refusal);
+    if (!bytes || !WavFitsBudget(*bytes)) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!chunk) return nullptr;
     return std::unique_ptr<AudioClip>(new AudioClip(chunk));
 }
@@ -237,13 +292,19 @@ void AudioTrack::Free()
     if (g_playingTrack == this) g_playingTrack = nullptr;
     Mix_FreeMusic(m_music);  // halts it first if it plays
     m_music = nullptr;
+    m_bytes.clear();
 }
 
 bool AudioTrack::Open(const char* path)
 {
     Free();
-    if (!g_open || !path || IsCutShortMp3(path)) return false;
-    m_music = Mix_LoadMUS(path);
+    if (!g_open || !path) return false;
+    std::string refusal;
+    std::optional<std::string> bytes = ReadDataFileQuietly(path, kMusicFileLimit, refusal);
+    if (!bytes || IsCutShortMp3(*bytes)) return false;
+    m_bytes = std::move(*bytes);
+    m_music = Mix_LoadMUS_RW(SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size())), 1);
+    if (!m_music) m_bytes.clear();
     return m_music != nullptr;
 }
 

@@ -52,13 +52,15 @@ BOOL DeleteObject(HFONT font)
     return TRUE;
 }
 
+const char* TextWriterFaceFile(HFONT font) { return font && font->weight >= 700 ? kBoldFace : kRegularFace; }
+
 HRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** created)
 {
     if (!device || !font || !created) return D3DERR_INVALIDCALL;
     *created = nullptr;
     TTF_Font* face = nullptr;
     if (!device->IsHeadless()) {
-        const char* path = font->weight >= 700 ? kBoldFace : kRegularFace;
+        const char* path = TextWriterFaceFile(font);
         if (TTF_Init() != 0 || !(face = OpenFace(path, font->height))) {
             std::fprintf(stderr, "No text writer: %s: %s\n", path, TTF_GetError());
             if (TTF_WasInit()) TTF_Quit();

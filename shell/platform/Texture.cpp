@@ -1,5 +1,8 @@
 #include "shell/platform/d3dx9.h"
 
+#include "shell/FileReader.h"
+#include "shell/platform/sdl_cpu.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -8,8 +11,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -33,15 +34,96 @@ struct DecodedImage {
     UINT width = 0;
     UINT height = 0;
     std::vector<uint32_t> texels;
+    bool tooLarge = false;  // refused before decoding: larger than a texture may be
 };
 
+uint32_t BigEndian16(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]);
+}
+
+uint32_t LittleEndian32(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+struct PictureSize {
+    uint64_t width = 0;
+    uint64_t height = 0;
+};
+
+// The size a JPEG's frame header (the first SOFn marker) claims.
+std::optional<PictureSize> ClaimedJpegSize(const std::string& bytes)
+{
+    size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (uint8_t(bytes[at]) != 0xFF) return std::nullopt;
+        const uint8_t marker = uint8_t(bytes[at + 1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a length
+            at += 2;
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > bytes.size()) return std::nullopt;
+            return PictureSize{BigEndian16(bytes, at + 7), BigEndian16(bytes, at + 5)};
+        }
+        at += 2 + BigEndian16(bytes, at + 2);
+    }
+    return std::nullopt;
+}
+
+// The size a picture's header claims, for the kinds the game's pictures come
+// in (JPEG, BMP) and PNG; empty for anything else.
+std::optional<PictureSize> ClaimedPictureSize(const std::string& bytes)
+{
+    if (bytes.size() >= 4 && bytes.compare(0, 2, "\xFF\xD8") == 0) return ClaimedJpegSize(bytes);
+    if (bytes.size() >= 26 && bytes.compare(0, 2, "BM") == 0) {
+        if (LittleEndian32(bytes, 14) == 12)  // the old OS/2 header: 16-bit sizes
+            return PictureSize{uint32_t(uint8_t(bytes[18])) | uint32_t(uint8_t(bytes[19])) << 8,
+                               uint32_t(uint8_t(bytes[20])) | uint32_t(uint8_t(bytes[21])) << 8};
+        const auto width = static_cast<int32_t>(LittleEndian32(bytes, 18));
+        const auto height = static_cast<int64_t>(static_cast<int32_t>(LittleEndian32(bytes, 22)));  // < 0: top down
+        if (width < 0) return PictureSize{UINT64_MAX, 1};
+        return PictureSize{uint64_t(width), uint64_t(height < 0 ? -height : height)};
+    }
+    if (bytes.size() >= 24 && bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0)
+        return PictureSize{uint64_t(BigEndian16(bytes, 16)) << 16 | BigEndian16(bytes, 18),
+                           uint64_t(BigEndian16(bytes, 20)) << 16 | BigEndian16(bytes, 22)};
+    return std::nullopt;
+}
+
+// A picture file may hold at most this many bytes.
+constexpr size_t kPictureFileLimit = size_t{32} << 20;
+
+// Whether a picture of this size may be decoded: no side beyond the largest
+// texture a Direct3D 9 class device takes, and no more texels than a budget
+// that keeps the decoded picture (4 bytes a texel, twice over while it is
+// converted) within a few hundred megabytes.
+bool FitsTextureLimits(PictureSize size)
+{
+    constexpr uint64_t kLargestSide = 8192;
+    constexpr uint64_t kTexelBudget = uint64_t{4096} * 4096;
+    return size.width <= kLargestSide && size.height <= kLargestSide && size.width * size.height <= kTexelBudget;
+}
+
 // Decodes any image SDL2_image reads, the file's extension telling its kind
-// as IMG_Load lets it. 32-bit BMPs that carry an alpha mask keep their alpha.
+// as IMG_Load lets it, once its header's size is within the texture limits.
+// 32-bit BMPs that carry an alpha mask keep their alpha.
 DecodedImage DecodeImage(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || bytes.empty() || IsCutShortJpeg(bytes)) return {};
+    std::string refusal;  // this may run on a worker, which does not write the log
+    const std::optional<std::string> read = ReadDataFileQuietly(path.c_str(), kPictureFileLimit, refusal);
+    if (!read || read->empty() || IsCutShortJpeg(*read)) return {};
+    const std::string& bytes = *read;
+    const std::optional<PictureSize> claimed = ClaimedPictureSize(bytes);
+    if (!claimed) return {};
+    if (!FitsTextureLimits(*claimed)) return DecodedImage{0, 0, {}, true};
     const char* dot = std::strrchr(path.c_str(), '.');
     SDL_Surface* loaded =
         IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, dot ? dot + 1 : nullptr);
@@ -175,6 +257,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path,
     *texture = nullptr;
     if (!device || !path) return D3DERR_INVALIDCALL;
     DecodedImage image = DecodeOrTake(path);
+    if (image.tooLarge) return D3DERR_OUTOFVIDEOMEMORY;
     if (image.width == 0 || image.height == 0) return D3DERR_NOTAVAILABLE;
     if (colorKey != 0)
         std::replace(image.texels.begin(), image.texels.end(), static_cast<uint32_t>(colorKey), 0u);

@@ -108,4 +108,5 @@ private:
     friend void CloseAudioOutput();
     void Free();
     _Mix_Music* m_music = nullptr;
+    std::string m_bytes;  // the file, which the stream reads while it plays
 };

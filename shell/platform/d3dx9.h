@@ -63,4 +63,6 @@ private:
     void* m_ttf = nullptr;  // the TTF font, when a window system is behind the device
     std::map<std::string, TextImage, std::less<>> m_images;  // found by a view: a drawn line is never copied
 };
+// The font file the text writer opens for `font`.
+const char* TextWriterFaceFile(HFONT font);
 HRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** created);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -158,6 +160,89 @@ TEST_F(PlatformTextureTest, PicturesDecodedAheadLoadAsTheyDoWithout)
     ASSERT_EQ(ahead.size(), alone.size());
     for (size_t i = 0; i < alone.size(); ++i) EXPECT_TRUE(ahead[i] == alone[i]) << loads[i].first;
     EXPECT_TRUE(alone[0].ok && alone[2].ok && !alone[4].ok && !alone[5].ok && !alone[6].ok);
+}
+
+// The bytes of `surface` saved in `dir` as a BMP or (quality 90) a JPEG.
+std::string Saved(SDL_Surface* surface, const testsupport::TempDir& dir, const std::string& name)
+{
+    const std::filesystem::path path = dir.Path() / name;
+    const bool jpeg = path.extension() == ".jpg";
+    EXPECT_EQ(jpeg ? IMG_SaveJPG(surface, path.c_str(), 90) : SDL_SaveBMP(surface, path.c_str()), 0);
+    return dir.Read(name);
+}
+
+void PutLittleEndian32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+void PutBigEndian16(std::string& bytes, size_t at, uint32_t value)
+{
+    bytes[at] = static_cast<char>(value >> 8);
+    bytes[at + 1] = static_cast<char>(value);
+}
+
+// The BMP with the size in its header replaced (width at byte 18, height at 22).
+std::string BmpClaiming(std::string bmp, uint32_t width, uint32_t height)
+{
+    PutLittleEndian32(bmp, 18, width);
+    PutLittleEndian32(bmp, 22, height);
+    return bmp;
+}
+
+// The JPEG with the size in its frame header (after FF C0, length and precision) replaced.
+std::string JpegClaiming(std::string jpeg, uint32_t width, uint32_t height)
+{
+    const size_t frame = jpeg.find("\xFF\xC0");
+    EXPECT_NE(frame, std::string::npos);
+    PutBigEndian16(jpeg, frame + 5, height);
+    PutBigEndian16(jpeg, frame + 7, width);
+    return jpeg;
+}
+
+// A header may claim far more than its few bytes hold: decoding it anyway
+// takes seconds and gigabytes. A texture of up to 8192 texels a side and
+// 4096 x 4096 texels in all is decoded; anything larger is refused unread.
+TEST_F(PlatformTextureTest, PicturesClaimingMoreThanATextureMayHoldAreRefusedUndecoded)
+{
+    SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
+    const std::string bmp = Saved(small, m_dir, "small.bmp");
+    const std::string jpeg = Saved(small, m_dir, "small.jpg");
+    SDL_FreeSurface(small);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } tooLarge[] = {
+        {"bmp30000.bmp", BmpClaiming(bmp, 30000, 30000)},
+        {"bmpwide.bmp", BmpClaiming(bmp, 8193, 1)},
+        {"bmptall.bmp", BmpClaiming(bmp, 1, uint32_t(-8193))},  // negative: rows stored top down
+        {"bmptexels.bmp", BmpClaiming(bmp, 4096, 4097)},
+        {"jpeg16000.jpg", JpegClaiming(jpeg, 16000, 16000)},
+        {"jpegtall.jpg", JpegClaiming(jpeg, 4, 8193)},
+    };
+    for (const auto& picture : tooLarge) {
+        Load(m_dir.Write(picture.name, picture.bytes), 0);
+        EXPECT_EQ(m_result, D3DERR_OUTOFVIDEOMEMORY) << picture.name;
+    }
+    EXPECT_EQ(m_device.Device().LiveTextures(), 0);
+
+    // At the largest side a texture may have.
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, 8192, 2, 24, SDL_PIXELFORMAT_RGB24);
+    Saved(wide, m_dir, "wide.bmp");
+    SDL_FreeSurface(wide);
+    IDirect3DTexture9* texture = Load(m_dir.Path() / "wide.bmp", 0, 1);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 8192u);
+    texture->Release();
+}
+
+// SDL_image recognises many kinds by their first bytes, whatever the name;
+// only those whose header's size is checked are decoded.
+TEST_F(PlatformTextureTest, PictureOfAKindWhoseSizeIsNotCheckedIsRefused)
+{
+    const std::string pnm = "P6\n2 2\n255\n" + std::string(12, '\x40');
+    EXPECT_EQ(Load(m_dir.Write("grey.bmp", pnm), 0), nullptr);
+    EXPECT_EQ(m_result, D3DERR_NOTAVAILABLE);
 }
 
 }  // namespace

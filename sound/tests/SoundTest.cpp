@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -214,6 +216,56 @@ TEST_F(SoundTest, FileThatCannotBeLoadedIsLoggedAndStaysSilent)
     const std::vector<float> after = capture.Await(before, kRate / 4);
     ASSERT_FALSE(after.empty());
     EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float sample) { return sample == 0.0f; }));
+}
+
+// A mono 16-bit PCM WAV of `bytes` bytes of silence whose header says `rate` samples a second.
+std::string SilentWav(uint32_t rate, uint32_t bytes)
+{
+    std::string wav;
+    const auto put32 = [&wav](uint32_t value) {
+        for (int i = 0; i < 4; ++i) wav += static_cast<char>(value >> (8 * i));
+    };
+    const auto put16 = [&wav](uint32_t value) {
+        wav += static_cast<char>(value);
+        wav += static_cast<char>(value >> 8);
+    };
+    wav += "RIFF";
+    put32(36 + bytes);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    wav += "data";
+    put32(bytes);
+    return wav + std::string(bytes, '\0');
+}
+
+// 8 KB of 16-bit samples at 10 Hz are almost 7 minutes of sound, 72 MB once
+// converted to the output's 44.1 kHz stereo (seconds of work); the same bytes
+// at 8 kHz are half a second. A folder or a FIFO where a sound belongs is refused at once.
+TEST_F(SoundTest, EffectsTooLongOnceConvertedAndFilesThatAreNoFilesAreRefused)
+{
+    InitSound();
+    dir.Write("sounds/slow.wav", SilentWav(10, 8192));
+    dir.Write("sounds/short.wav", SilentWav(8000, 8192));
+    std::filesystem::create_directories(dir.Path() / "sounds/folder.wav");
+    ASSERT_EQ(mkfifo((dir.Path() / "sounds/fifo.wav").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((dir.Path() / "sounds/fifo.mp3").c_str(), 0644), 0);
+    for (const char* file : {"sounds/slow.wav", "sounds/folder.wav", "sounds/fifo.wav", "sounds/short.wav"}) {
+        Sound effect;
+        effect.CreateEffect();
+        effect.Load(file);
+        EXPECT_EQ(effect.segment != nullptr, std::string(file) == "sounds/short.wav") << file;
+    }
+    Sound music;
+    music.CreateMusic();
+    music.Load("sounds/fifo.mp3");
+    const auto lines = LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "   Nepodarilo sa nahrat zvuk"), 4);
 }
 
 TEST_F(SoundTest, MissingSoundDeviceFallsBackToASilentOutput)

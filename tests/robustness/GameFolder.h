@@ -1,10 +1,12 @@
 #pragma once
 // A working folder for the real game: every data file the data tool wrote
 // (models/, textures/, sounds/) linked from the game folder, and at most one
-// of them removed, emptied or cut to half its length instead.
+// of them removed, emptied, cut to half its length, replaced by a folder or a
+// FIFO, or given a header that claims far more than the file holds.
 #include "testsupport/TestSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace robust {
 
-enum class Damage { Removed, Emptied, Halved };
+enum class Damage { Removed, Emptied, Halved, Folder, Fifo, HugeClaim };
 
 inline const char* DamageName(Damage damage)
 {
@@ -23,6 +27,9 @@ inline const char* DamageName(Damage damage)
     case Damage::Removed: return "Removed";
     case Damage::Emptied: return "Emptied";
     case Damage::Halved: return "Halved";
+    case Damage::Folder: return "Folder";
+    case Damage::Fifo: return "Fifo";
+    case Damage::HugeClaim: return "HugeClaim";
     }
     return "";
 }
@@ -76,9 +83,42 @@ public:
 private:
     void Damage(const std::string& file, robust::Damage damage) const
     {
-        if (damage == Damage::Removed) return;
+        const std::filesystem::path to = Path() / file;
         const std::string content = ReadFile(Source() / file);
-        m_folder.Write(file, damage == Damage::Emptied ? std::string() : content.substr(0, content.size() / 2));
+        switch (damage) {
+        case Damage::Removed: return;
+        case Damage::Emptied: m_folder.Write(file, std::string()); return;
+        case Damage::Halved: m_folder.Write(file, content.substr(0, content.size() / 2)); return;
+        case Damage::Folder: std::filesystem::create_directories(to); return;
+        case Damage::Fifo: mkfifo(to.c_str(), 0644); return;
+        case Damage::HugeClaim: m_folder.Write(file, ClaimingHugeSize(file, content)); return;
+        }
+    }
+
+    // A JPEG whose frame header claims 16000 x 16000 pixels, the first 4 KB
+    // of a BMP claiming 30000 x 30000, a WAV claiming 10 samples a second
+    // (hours of sound once converted to 44.1 kHz).
+    static std::string ClaimingHugeSize(const std::string& file, std::string bytes)
+    {
+        const auto put = [&bytes](size_t at, uint32_t value, int count, bool bigEndian) {
+            for (int i = 0; i < count; ++i)
+                bytes[at + size_t(bigEndian ? count - 1 - i : i)] = static_cast<char>(value >> (8 * i));
+        };
+        const std::string extension = std::filesystem::path(file).extension();
+        if (extension == ".jpg") {
+            const size_t frame = bytes.find("\xFF\xC0");
+            put(frame + 5, 16000, 2, true);
+            put(frame + 7, 16000, 2, true);
+        } else if (extension == ".bmp") {
+            put(18, 30000, 4, false);
+            put(22, 30000, 4, false);
+            bytes.resize(4096);
+        } else if (extension == ".wav") {
+            const size_t format = bytes.find("fmt ");
+            put(format + 12, 10, 4, false);       // samples a second
+            put(format + 16, 10 * 2, 4, false);  // bytes a second, for 16-bit mono
+        }
+        return bytes;
     }
 
     testsupport::TempDir m_folder;

@@ -9,6 +9,7 @@
 #include "model/Model.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
+#include "shell/FileReader.h"
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
@@ -28,6 +29,8 @@
 namespace robust {
 
 namespace {
+
+bool g_quick = false;
 
 // Held for the whole process: the folder (removed when the process ends
 // normally) and the device.
@@ -58,13 +61,12 @@ public:
         LogStart();
     }
 
-    // Writes `bytes` to `path` below the folder, creating its folders.
+    ~InputRun() { StopServingFilesFromMemory(); }
+
+    // The readers find `bytes` at `path`, served from memory by the file reader.
     void Write(const char* path, std::span<const uint8_t> bytes) const
     {
-        const std::filesystem::path file = path;
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ServeFileFromMemory(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // A refusal is never silent: the log has a line marked "chyba".
@@ -160,8 +162,12 @@ struct LevelSettings {
 };
 // The frames run on the last: the menu's defaults.
 constexpr LevelSettings kLevelSettings[] = {{0, 0}, {10, 31}, {10, 127}, {5, 65}};
+// Quick runs: the file's blocks alone (placing walls and bonuses counts the
+// cells through the tables, which costs several times more than the rest).
+constexpr LevelSettings kQuickLevelSettings[] = {{0, 0}};
 // 8 s of game time in frames of 250 ms, the longest the game expects.
 constexpr int kLevelFrames = 32;
+constexpr int kQuickLevelFrames = 1;
 constexpr float kLevelFramesPerSecond = 4.0f;
 // 13 rows of 13 cells and a line end, less the last line end.
 constexpr size_t kWholeLevelLength = 13 * 14 - 1;
@@ -189,6 +195,12 @@ void HoldKeys(int frame)
 }
 
 }  // namespace
+
+void SetQuickRuns(bool quick)
+{
+    g_quick = quick;
+    SetMd2KeyframesInline(quick);
+}
 
 std::string RunSceneInput(std::span<const uint8_t> bytes)
 {
@@ -234,7 +246,10 @@ std::string RunAseInput(std::span<const uint8_t> bytes)
 std::string RunMd2Input(std::span<const uint8_t> bytes)
 {
     constexpr const char* kPath = "models/player1.md2";
-    for (const int keyframes : {1, 2, 50}) {
+    constexpr int kKeyframes[] = {1, 2, 50};
+    // Quick: 2 keyframes, or 1 when the file has too few frames for 2.
+    constexpr int kQuickKeyframes[] = {2, 1};
+    for (const int keyframes : g_quick ? std::span<const int>(kQuickKeyframes) : std::span<const int>(kKeyframes)) {
         const InputRun run;
         run.Write(kPath, bytes);
         Model model;
@@ -242,6 +257,7 @@ std::string RunMd2Input(std::span<const uint8_t> bytes)
         const std::string broken = BrokenModelRule(model);
         if (!broken.empty()) return std::to_string(keyframes) + " keyframes: " + broken;
         DrawEveryKeyframe(model);
+        if (g_quick && model.frameCount > 0) break;
     }
     return {};
 }
@@ -252,7 +268,8 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
     const InputRun run;
     run.Write(kPath, bytes);
     const ScriptedClock clock;
-    for (const LevelSettings& settings : kLevelSettings) {
+    for (const LevelSettings& settings : g_quick ? std::span<const LevelSettings>(kQuickLevelSettings)
+                                                 : std::span<const LevelSettings>(kLevelSettings)) {
         g_gameWorld = GameWorld{};
         g_gameWorld.bonusesPerKind = settings.bonusesPerKind;
         g_gameWorld.wallCount = settings.wallCount;
@@ -262,7 +279,7 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
         if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty()) return "after a set-up: " + broken;
     }
     g_frameClock.framesPerSecond = kLevelFramesPerSecond;
-    for (int frame = 0; frame < kLevelFrames; ++frame) {
+    for (int frame = 0; frame < (g_quick ? kQuickLevelFrames : kLevelFrames); ++frame) {
         HoldKeys(frame);
         g_gameWorld.UpdateWorld();
         g_pD3DDevice->ClearCalls();  // the headless device records every call

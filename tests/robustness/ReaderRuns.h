@@ -14,6 +14,14 @@
 
 namespace robust {
 
+// Quick runs, for a fuzzer that tries thousands of inputs a second on one
+// core: MD2 keyframes are built on the calling thread and a model is loaded
+// once, with 2 keyframes (1 when the file has a single frame), and the level is set
+// up once (its blocks alone) and played for 1 frame instead of 4 set-ups
+// and 32 frames. The regression
+// test replays its inputs in full.
+void SetQuickRuns(bool quick);
+
 // Each returns what went wrong, in words, or an empty string. A memory error
 // or undefined behaviour stops the process under the sanitizers instead.
 

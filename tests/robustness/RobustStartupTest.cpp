@@ -18,7 +18,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -28,6 +30,7 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,9 +78,11 @@ public:
     bool Running()
     {
         int status = 0;
-        if (!m_status && waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = status;
+        if (!m_status && wait4(m_pid, &status, WNOHANG, &m_usage) == m_pid) m_status = status;
         return !m_status;
     }
+    // The most memory the game held, once it has ended.
+    long PeakKilobytes() const { return m_status ? m_usage.ru_maxrss : 0; }
     // The wait status once the game has ended within `limit`; empty if it hasn't.
     std::optional<int> WaitForExit(std::chrono::milliseconds limit)
     {
@@ -90,6 +95,7 @@ private:
     std::filesystem::path m_output;
     pid_t m_pid = -1;
     std::optional<int> m_status;
+    rusage m_usage{};
 };
 
 // The keyboard, as a player presses it: through xdotool (XTEST) to the window
@@ -160,6 +166,7 @@ void StartPlayAndClose(const GameFolder& folder)
     ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
     realgame::XClient desktop;
     ASSERT_TRUE(desktop.Connected());
+    const auto started = std::chrono::steady_clock::now();
     GameProcess game(folder.Path());
     ASSERT_TRUE(game.Started());
 
@@ -170,6 +177,7 @@ void StartPlayAndClose(const GameFolder& folder)
     ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; }))
         << "start-up did not finish:\n" << folder.Log();
     ASSERT_TRUE(game.Running()) << "the game ended during start-up:\n" << game.Output();
+    const auto startUp = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::this_thread::sleep_for(500ms);
     PlayAMatch();
     ASSERT_TRUE(game.Running()) << "the game ended during the match:\n" << game.Output();
@@ -178,6 +186,10 @@ void StartPlayAndClose(const GameFolder& folder)
     const std::optional<int> status = game.WaitForExit(kStartLimit);
     ASSERT_TRUE(status.has_value()) << "the game did not end after its window was asked to close";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status << "\n" << game.Output();
+    // Figures for the reader of the test's output, not limits: this machine is shared.
+    std::printf("start-up %.1f s, peak memory %ld MB\n", startUp, game.PeakKilobytes() / 1024);
+    testing::Test::RecordProperty("startup_ms", static_cast<int>(startUp * 1000));
+    testing::Test::RecordProperty("peak_rss_kb", static_cast<int>(game.PeakKilobytes()));
     EXPECT_EQ(game.Output().find("Sanitizer"), std::string::npos) << game.Output();
 }
 
@@ -212,6 +224,16 @@ std::vector<DamagedFile> EveryDamage()
     std::vector<DamagedFile> cases;
     for (const std::string& file : GameFolder::DataFiles())
         for (const Damage damage : kDamages) cases.push_back({file, damage});
+#ifndef FUSEWICK_SANITIZED
+    // One file of each reader as something that is not a file: a folder would
+    // throw out of a stream read, a FIFO would block its open for ever.
+    for (const char* file : {"models/scene.geo", "models/player1.md2", "models/kockas.ase", "models/level.txt",
+                             "textures/background.jpg", "textures/font.bmp", "sounds/explode.wav",
+                             "sounds/music.mp3"})
+        for (const Damage damage : {Damage::Folder, Damage::Fifo}) cases.push_back({file, damage});
+    for (const char* file : {"textures/background.jpg", "textures/font.bmp", "sounds/explode.wav"})
+        cases.push_back({file, Damage::HugeClaim});
+#endif
     return cases;
 }
 
@@ -221,6 +243,20 @@ std::string CaseName(const testing::TestParamInfo<DamagedFile>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDataFile, RobustDamagedStartup, testing::ValuesIn(EveryDamage()), CaseName);
+
+// The log's name a symbolic link to another file: the game must not write
+// through it (it would truncate whatever the link points to).
+TEST(RobustStartup, ALinkedLogIsReplacedAndItsTargetKept)
+{
+    const GameFolder folder;
+    const std::filesystem::path target = folder.Path() / "precious.txt";
+    { std::ofstream(target) << "keep me"; }
+    std::filesystem::create_symlink(target, folder.Path() / "log.txt");
+    StartPlayAndClose(folder);
+    EXPECT_EQ(ReadFile(target), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.Path() / "log.txt"));
+    EXPECT_NE(folder.Log().find("QUORL.1 ENGINE"), std::string::npos) << folder.Log();
+}
 
 }  // namespace
 }  // namespace robust
