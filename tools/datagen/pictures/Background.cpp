@@ -113,6 +113,27 @@ void PaintSkyline(Canvas& canvas)
     }
 }
 
+// A brass plaque across the top, behind the camera hint that the status
+// display writes in black 13-pixel glyphs from (168, 10), under the
+// translucent plate the display lays there: pale brushed brass with a darker
+// rim and a rivet at each end, the same size as the plate, so that where the
+// sky shows behind the plate it stays as light.
+void PaintHintPlaque(Canvas& canvas)
+{
+    const Point centre{404.0f, 17.0f};
+    constexpr float kHalfWidth = 244.0f, kHalfHeight = 11.0f;
+    Fill(canvas, Box(centre, kHalfWidth + 2.0f, kHalfHeight + 1.5f, 4.0f), Hex(0x5a4020));
+    Fill(canvas, Box(centre, kHalfWidth, kHalfHeight, 3.0f), [&](Point p) {
+        const float brushed = Fractal(p.x * 0.2f, p.y * 3.0f, 40.0f, 0, 3, 730);
+        const float fromTop = (p.y - (centre.y - kHalfHeight)) / (2.0f * kHalfHeight);
+        return Mix(kBrassLight, kBrass, 0.15f + 0.25f * fromTop + 0.15f * brushed);
+    });
+    for (const float x : {centre.x - kHalfWidth + 6.0f, centre.x + kHalfWidth - 6.0f}) {
+        Fill(canvas, Circle({x, centre.y}, 2.5f), Hex(0x6b4a22));
+        Fill(canvas, Circle({x - 0.5f, centre.y - 0.5f}, 1.3f), kBrassLight);
+    }
+}
+
 // The city far below the roof, seen through the evening haze: dark violet
 // streets growing darker away from the horizon, blocks of lit windows, and
 // lines of street lamps that run in long curves.
@@ -155,6 +176,7 @@ Canvas Background()
     PaintFirework(canvas, {720.0f, 118.0f}, 13.0f, Hex(0xffa0d8), 722);
     PaintCityBelow(canvas, kHorizonRow + 8.0f);
     PaintSkyline(canvas);
+    PaintHintPlaque(canvas);
     return canvas;
 }
 }  // namespace
