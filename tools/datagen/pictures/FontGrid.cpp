@@ -3,7 +3,9 @@
 // (black is its key). The game advances characters by three quarters of a
 // cell, so the next quad covers a cell's right four columns, and it never
 // samples a cell's top row: every glyph stays inside its cell's left 12
-// columns and below the top row.
+// columns and below the top row. The digits, which the main menu writes
+// beside its captions, are in the captions' display face with a thin warm
+// rim, like the captions' lettering; the rest is the clean text face.
 #include "tools/datagen/pictures/Lettering.h"
 #include "tools/datagen/pictures/Pictures.h"
 
@@ -18,6 +20,9 @@ constexpr int kUsableColumns = 12;  // 16 x 0.75
 constexpr int kInkColumns = 11;     // one column left free between neighbours
 constexpr float kSize = 14.0f;      // pixels per em: capitals 10 pixels tall from row 2, descenders to the bottom row
 constexpr float kBaseline = 12.0f;  // within the cell
+constexpr float kDigitSize = 14.5f;  // the display face's figures, 10 pixels tall like the capitals
+constexpr int kDigitInkColumns = 9;  // room for the rim on both sides
+constexpr Rgba kDigitRim = {0.62f, 0.36f, 0.16f, 1.0f};  // warm bronze, as round the captions
 
 struct InkBounds {
     int left = 0, right = -1, top = 0, bottom = -1;  // inclusive; right < left when empty
@@ -46,13 +51,42 @@ Field RenderCharacter(char character, InkBounds& bounds)
     Field glyph;
     for (int attempt = 0; attempt < 6; ++attempt) {
         glyph = Field(kCell + 2 * kSpare, kCell + 2 * kSpare);
-        TextFace().DrawGlyph(glyph, char32_t(character), kSize, float(kSpare), kBaseline + float(kSpare), squeeze, true);
+        const bool digit = character >= '0' && character <= '9';
+        const Typeface& face = digit ? TitleFace() : TextFace();
+        face.DrawGlyph(glyph, char32_t(character), digit ? kDigitSize : kSize, float(kSpare), kBaseline + float(kSpare),
+                       squeeze, true);
         bounds = Bounds(glyph);
         const int width = bounds.right - bounds.left + 1;
-        if (width <= kInkColumns) break;
-        squeeze *= float(kInkColumns) / float(width) * 0.98f;
+        const int room = character >= '0' && character <= '9' ? kDigitInkColumns : kInkColumns;
+        if (width <= room) break;
+        squeeze *= float(room) / float(width) * 0.98f;
     }
     return glyph;
+}
+
+// A one-pixel rim round the ink of a cell: each dark pixel next to ink takes
+// the rim colour as far as its brightest neighbour is inked, under the ink.
+void AddRim(Canvas& canvas, int cellLeft, int cellTop)
+{
+    const auto ink = [&](int x, int y) {
+        if (x < 0 || x >= kUsableColumns || y < 1 || y >= kCell) return 0.0f;
+        return canvas.At(cellLeft + x, cellTop + y).r;
+    };
+    float rim[kCell][kUsableColumns] = {};
+    for (int y = 1; y < kCell; ++y)
+        for (int x = 0; x < kUsableColumns; ++x) {
+            float around = 0.0f;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) around = std::max(around, ink(x + dx, y + dy));
+            rim[y][x] = std::clamp(around * 1.5f - ink(x, y), 0.0f, 1.0f);
+        }
+    for (int y = 1; y < kCell; ++y)
+        for (int x = 0; x < kUsableColumns; ++x) {
+            const float own = ink(x, y);
+            Rgba& texel = canvas.At(cellLeft + x, cellTop + y);
+            const float r = rim[y][x] * (1.0f - own);
+            texel = {own + kDigitRim.r * r, own + kDigitRim.g * r, own + kDigitRim.b * r, 1.0f};
+        }
 }
 
 void PlaceCharacter(Canvas& canvas, int code)
@@ -74,6 +108,7 @@ void PlaceCharacter(Canvas& canvas, int code)
             canvas.At(cellLeft + cx, cellTop + cy) = {value, value, value, 1.0f};
         }
     }
+    if (code >= '0' && code <= '9') AddRim(canvas, cellLeft, cellTop);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pictures {
@@ -65,13 +66,65 @@ Canvas Lettered(int width, int height, const Ink& ink, const TextStyle& style, b
     return canvas;
 }
 
+// The three option captions stand in one block: their lettering starts at
+// the same screen column and ends the same distance before the option's
+// value, which the menu writes at a fixed point right of each caption. Their
+// pictures are centred at different points, so each caption's tracking is
+// fitted to the width between the two.
+struct OptionRow {
+    const char* path;
+    float centreX;  // screen pixels, of the caption's picture
+    float valueX;   // screen pixels, where the value's first glyph starts
+};
+constexpr OptionRow kOptionRows[] = {
+    {"textures/menu/numbonus.jpg", 400.0f, 550.0f},
+    {"textures/menu/numwins.jpg", 376.0f, 511.0f},
+    {"textures/menu/numwalls.jpg", 380.0f, 515.0f},
+};
+constexpr float kValueGap = 27.0f;  // pixels from a caption's last letter to its value
+
+const OptionRow* RowOf(const Caption& caption)
+{
+    for (const OptionRow& row : kOptionRows)
+        if (std::string_view(row.path) == caption.path) return &row;
+    return nullptr;
+}
+
+// The tracking at which the text's ink is `width` pixels wide, or the
+// nearest the search reaches.
+float TrackingForWidth(const char* text, float size, int width)
+{
+    float low = -0.08f, high = 0.4f;
+    for (int step = 0; step < 24; ++step) {
+        const float middle = (low + high) / 2.0f;
+        (TitleFace().Render(text, size, middle).coverage.Width() < width ? low : high) = middle;
+    }
+    return high;
+}
+
 void AddCaptions(PictureList& pictures)
 {
     const float size = CommonSize(kCaptions);
+    float blockLeft = 0.0f;  // screen pixels: right of every option picture's margin
+    for (const Caption& caption : kCaptions)
+        if (const OptionRow* row = RowOf(caption))
+            blockLeft = std::max(blockLeft, std::ceil(row->centreX - float(caption.width) / 2.0f + kCaptionMargin));
     for (const Caption& caption : kCaptions) {
-        const Ink ink = TitleFace().Render(caption.text, size, kTracking);
-        pictures.push_back({caption.path, FileFormat::Jpeg,
-                            Lettered(caption.width, caption.height, ink, MenuTextStyle(size), caption.alignRight)});
+        const OptionRow* row = RowOf(caption);
+        if (!row) {
+            const Ink ink = TitleFace().Render(caption.text, size, kTracking);
+            pictures.push_back(
+                {caption.path, FileFormat::Jpeg, Lettered(caption.width, caption.height, ink, MenuTextStyle(size), false)});
+            continue;
+        }
+        const float pictureLeft = row->centreX - float(caption.width) / 2.0f;
+        const int width = int(row->valueX - kValueGap - blockLeft);
+        const Ink ink = TitleFace().Render(caption.text, size, TrackingForWidth(caption.text, size, width));
+        Canvas canvas(caption.width, caption.height);
+        PaintText(canvas, ink, int(blockLeft - pictureLeft),
+                  int(std::lround(float(caption.height) * 0.5f - float(ink.coverage.Height()) * 0.5f)),
+                  MenuTextStyle(size));
+        pictures.push_back({caption.path, FileFormat::Jpeg, std::move(canvas)});
     }
 }
 
