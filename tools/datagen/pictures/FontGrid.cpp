@@ -4,8 +4,8 @@
 // cell, so the next quad covers a cell's right four columns, and it never
 // samples a cell's top row: every glyph stays inside its cell's left 12
 // columns and below the top row. The digits, which the main menu writes
-// beside its captions, are in the captions' display face with a thin warm
-// rim, like the captions' lettering; the rest is the clean text face.
+// beside its captions, are in the captions' display face (no rim: the status
+// boxes write the same digits small and black); the rest is the clean text face.
 #include "tools/datagen/pictures/Lettering.h"
 #include "tools/datagen/pictures/Pictures.h"
 
@@ -21,8 +21,7 @@ constexpr int kInkColumns = 11;     // one column left free between neighbours
 constexpr float kSize = 14.0f;      // pixels per em: capitals 10 pixels tall from row 2, descenders to the bottom row
 constexpr float kBaseline = 12.0f;  // within the cell
 constexpr float kDigitSize = 14.5f;  // the display face's figures, 10 pixels tall like the capitals
-constexpr int kDigitInkColumns = 9;  // room for the rim on both sides
-constexpr Rgba kDigitRim = {0.62f, 0.36f, 0.16f, 1.0f};  // warm bronze, as round the captions
+constexpr int kDigitInkColumns = 10;
 
 struct InkBounds {
     int left = 0, right = -1, top = 0, bottom = -1;  // inclusive; right < left when empty
@@ -64,31 +63,6 @@ Field RenderCharacter(char character, InkBounds& bounds)
     return glyph;
 }
 
-// A one-pixel rim round the ink of a cell: each dark pixel next to ink takes
-// the rim colour as far as its brightest neighbour is inked, under the ink.
-void AddRim(Canvas& canvas, int cellLeft, int cellTop)
-{
-    const auto ink = [&](int x, int y) {
-        if (x < 0 || x >= kUsableColumns || y < 1 || y >= kCell) return 0.0f;
-        return canvas.At(cellLeft + x, cellTop + y).r;
-    };
-    float rim[kCell][kUsableColumns] = {};
-    for (int y = 1; y < kCell; ++y)
-        for (int x = 0; x < kUsableColumns; ++x) {
-            float around = 0.0f;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) around = std::max(around, ink(x + dx, y + dy));
-            rim[y][x] = std::clamp(around * 1.5f - ink(x, y), 0.0f, 1.0f);
-        }
-    for (int y = 1; y < kCell; ++y)
-        for (int x = 0; x < kUsableColumns; ++x) {
-            const float own = ink(x, y);
-            Rgba& texel = canvas.At(cellLeft + x, cellTop + y);
-            const float r = rim[y][x] * (1.0f - own);
-            texel = {own + kDigitRim.r * r, own + kDigitRim.g * r, own + kDigitRim.b * r, 1.0f};
-        }
-}
-
 void PlaceCharacter(Canvas& canvas, int code)
 {
     InkBounds bounds;
@@ -108,7 +82,6 @@ void PlaceCharacter(Canvas& canvas, int code)
             canvas.At(cellLeft + cx, cellTop + cy) = {value, value, value, 1.0f};
         }
     }
-    if (code >= '0' && code <= '9') AddRim(canvas, cellLeft, cellTop);
 }
 }  // namespace
 
