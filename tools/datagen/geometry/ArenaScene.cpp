@@ -314,8 +314,9 @@ void AddLampPost(SceneDescription& scene, Vec3 foot, float height)
 // along the sides between the lamps.
 void AddCrates(SceneDescription& scene)
 {
-    constexpr float kCrate = 3.6f;
-    const float left = kDeckArea.x0 + kParapetThickness + 0.3f, right = kDeckArea.x1 - kParapetThickness - 0.3f;
+    // Sizes and places in half units, like every flat face sparks can meet.
+    constexpr float kCrate = 3.5f, kClear = 0.5f;
+    const float left = kDeckArea.x0 + kParapetThickness + kClear, right = kDeckArea.x1 - kParapetThickness - kClear;
     const auto crate = [&](float x0, float z0, int level) {
         const float y0 = kDeck + kCrate * float(level);
         AddBox(Faces(scene, kWoodGroup), {x0, y0, z0}, {x0 + kCrate, y0 + kCrate, z0 + kCrate}, 1.0f / kCrate,
@@ -324,13 +325,13 @@ void AddCrates(SceneDescription& scene)
     for (const float z : {-12.0f, 64.0f, 112.0f}) {
         crate(left, z, 0);
         crate(left, z + kCrate, 0);
-        crate(left, z + kCrate * 0.5f, 1);
+        crate(left, z + 1.5f, 1);
         crate(right - kCrate, z + 10.0f, 0);
         crate(right - kCrate, z + 10.0f, 1);
     }
     for (const float x : {10.0f, 104.0f}) {
-        crate(x, kDeckArea.z0 + kParapetThickness + 0.3f, 0);
-        crate(x + kCrate, kDeckArea.z0 + kParapetThickness + 0.3f, 0);
+        crate(x, kDeckArea.z0 + kParapetThickness + kClear, 0);
+        crate(x + kCrate, kDeckArea.z0 + kParapetThickness + kClear, 0);
     }
 }
 
