@@ -4,6 +4,7 @@
 #include "screens/Screens.h"
 
 #include "game/GameWorld.h"
+#include "screens/Plates.h"
 #include "screens/ScreenDrawing.h"
 #include "shell/FrameClock.h"
 #include "shell/Input.h"
@@ -28,6 +29,25 @@ constexpr float kStatusNumbersY[3] = {13.0f, 33.0f, 51.0f};
 constexpr const char* kCameraHint = "HINT: PRESS KEY 1,2,3,4,5,6,7  FOR CHANGE CAMERA";
 constexpr const char* kExitPromptText = "Press ENTER to exit ESC to continue";
 
+// The backing plates: pale brass under the black camera hint (its glyphs
+// run from (168, 10) to about (640, 23)), dark riveted iron in a brass rim
+// under the yellow exit prompt (from (130, 285) to about (715, 309)). Both
+// let a little of the arena through.
+constexpr PlateStyle kHintPlate = {.rim = {0.42f, 0.29f, 0.12f, 0.9f},
+                                   .faceTop = {0.96f, 0.86f, 0.62f, 0.86f},
+                                   .faceBottom = {0.84f, 0.68f, 0.40f, 0.86f},
+                                   .rimWidth = 1.5f,
+                                   .cut = 4.0f};
+constexpr float kHintPlateBox[4] = {158.0f, 5.0f, 650.0f, 28.0f};  // left, top, right, bottom
+constexpr PlateStyle kPromptPlate = {.rim = {0.72f, 0.53f, 0.23f, 0.95f},
+                                     .faceTop = {0.17f, 0.18f, 0.21f, 0.9f},
+                                     .faceBottom = {0.08f, 0.08f, 0.10f, 0.9f},
+                                     .rimWidth = 3.0f,
+                                     .cut = 9.0f};
+constexpr float kPromptPlateBox[4] = {102.0f, 264.0f, 744.0f, 330.0f};
+constexpr Color kRivet = {0.45f, 0.31f, 0.13f, 1.0f};
+constexpr Color kRivetLight = {0.91f, 0.76f, 0.48f, 1.0f};
+
 constexpr float kMarkStep = 0.04f;  // fraction of the width between two win marks
 
 bool ReturnPressed() { return g_input.keyPressed[DIK_RETURN] != 0; }
@@ -45,6 +65,7 @@ void Screens::DrawStatus()
         for (size_t row = 0; row < 3; ++row)
             smallFont.DrawString(kStatusNumbersX[i], kStatusNumbersY[row], std::to_string(numbers[row]));
     }
+    DrawPlate(kHintPlateBox[0], kHintPlateBox[1], kHintPlateBox[2], kHintPlateBox[3], kHintPlate);
     smallFont.DrawString(168.0f, 10.0f, kCameraHint);
     smallFont.Flush();
     BlendOff();
@@ -117,6 +138,10 @@ void Screens::DrawExitPrompt()
 {
     if (exitPrompt != 1) return;
     BlendAlpha();
+    const auto [left, top, right, bottom] = kPromptPlateBox;
+    DrawPlate(left, top, right, bottom, kPromptPlate);
+    for (const float x : {left + 12.0f, right - 12.0f})
+        for (const float y : {top + 12.0f, bottom - 12.0f}) DrawRivet(x, y, 3.0f, kRivet, kRivetLight);
     // The red copy shows as a shadow under the yellow one.
     largeFont.color = kRed;
     largeFont.DrawString(130.0f, 285.0f, kExitPromptText);

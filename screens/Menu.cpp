@@ -50,7 +50,7 @@ constexpr Color kValueColor{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
-constexpr const char* kAttributionLine = "Fusewick, made by the Fusewick team on the QUORL 1 engine";
+constexpr const char* kAttributionLine = "Fonts: League Spartan (OFL 1.1), DejaVu Sans, Liberation Sans (OFL 1.1)";
 
 struct CreditEntry {
     ScreenPanel Screens::*heading;
@@ -59,12 +59,17 @@ struct CreditEntry {
     float avatarY;   // pixels; portraits are centred at x 300
     LONG lineTop;    // pixels; name lines start at x 366
     const char* line;
+    const char* tools;  // under the name line: what the work was made with
 };
 constexpr CreditEntry kCredits[] = {
-    {&Screens::programHeading, 200, &Screens::avatar1, 260, 256, "The Fusewick team: engine, game rules and screens"},
-    {&Screens::artHeading, 325, &Screens::avatar2, 380, 372, "The Fusewick team: pictures, models and the arena"},
-    {&Screens::musicHeading, 432, &Screens::avatar3, 486, 475, "The Fusewick team: music and sound effects"},
+    {&Screens::programHeading, 200, &Screens::avatar1, 260, 256, "The Fusewick team: the QUORL 1 engine and the game",
+     "in C++20 on SDL2, Mesa/OpenGL and libjpeg-turbo"},
+    {&Screens::artHeading, 325, &Screens::avatar2, 380, 372, "The Fusewick team: pictures, models and the arena",
+     "lettered with FreeType, SDL2_ttf and SDL2_image"},
+    {&Screens::musicHeading, 432, &Screens::avatar3, 486, 475, "The Fusewick team: music and sound effects",
+     "played by SDL2_mixer; MP3 by LAME and mpg123"},
 };
+constexpr LONG kCreditToolsStep = 20;  // pixels from a name line down to its tools line
 constexpr float kHeadingX = 400.0f;
 constexpr float kAvatarX = 300.0f;
 constexpr LONG kCreditLineLeft = 366;
@@ -213,6 +218,7 @@ void Screens::RunCredits()
         DrawAtPixels(this->*entry.heading, kHeadingX, entry.headingY);
         DrawAtPixels(this->*entry.avatar, kAvatarX, entry.avatarY);
         WriteLine(kCreditLineLeft, entry.lineTop, entry.line);
+        WriteLine(kCreditLineLeft, entry.lineTop + kCreditToolsStep, entry.tools);
     }
     WriteLine(kBottomLineLeft, kBottomLineTop, kAttributionLine);
     ReturnToMainMenuOnReturn(inCredits);

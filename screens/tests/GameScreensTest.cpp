@@ -3,6 +3,7 @@
 #include "screens/tests/ScreensFixtures.h"
 
 #include <cmath>
+#include <span>
 #include <tuple>
 
 namespace screenstest {
@@ -60,7 +61,7 @@ TEST_F(InGameTest, StatusBoxesShowBothPlayersNumbersAndTheCameraHint)
     g_gameWorld.players[1].speedLevel = 7;
     RecordedFrame();
     std::vector<ScreenDraw> draws = Draws();
-    ASSERT_EQ(draws.size(), 4u);  // the background, two boxes, the text
+    ASSERT_EQ(draws.size(), 6u);  // the background, two boxes, the hint's plate (rim and face), the text
     EXPECT_FALSE(draws[0].blending);
     for (size_t i : {1u, 2u}) {
         EXPECT_TRUE(draws[i].blending);
@@ -68,7 +69,22 @@ TEST_F(InGameTest, StatusBoxesShowBothPlayersNumbersAndTheCameraHint)
         EXPECT_NEAR(draws[i].CenterY(), 40.0f, 1.0f);
         EXPECT_NEAR(draws[i].Width(), 120.0f, 0.01f);
     }
-    const ScreenDraw& text = draws[3];
+    // The plate lies translucent and untextured under the whole hint: its
+    // glyphs cover x from 168 to 168 + 47 * 9.75 + 13 and y from 10 to 23.
+    for (size_t i : {3u, 4u}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(draws[i].blending);
+        EXPECT_EQ(draws[i].texture, nullptr);
+        const auto [xs, ys] = std::minmax_element(draws[i].vertices.begin(), draws[i].vertices.end(),
+                                                  [](const ScreenVertex& a, const ScreenVertex& b) { return a.x < b.x; });
+        EXPECT_LT(xs->x, 168.0f);
+        EXPECT_GT(ys->x, 168.0f + 47.0f * 9.75f + 13.0f);
+        for (const ScreenVertex& v : std::span(draws[i].vertices).subspan(1)) {  // after the fan's middle
+            EXPECT_LT(v.diffuse >> 24, 0xFFu);
+            if (v.x > 168.0f && v.x < 640.0f) EXPECT_TRUE(v.y < 10.0f || v.y > 23.0f) << v.y;
+        }
+    }
+    const ScreenDraw& text = draws[5];
     EXPECT_TRUE(text.blending);
     const std::string hint = "HINT: PRESS KEY 1,2,3,4,5,6,7  FOR CHANGE CAMERA";
     ASSERT_EQ(text.vertices.size(), (6 + hint.size()) * 6);
@@ -124,10 +140,10 @@ TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHol
     RecordedFrame({DIK_RETURN});
     // Only the backdrop, half-transparent, over the game and its status boxes.
     std::vector<ScreenDraw> draws = Draws();
-    ASSERT_EQ(draws.size(), 5u);
-    EXPECT_TRUE(draws[4].blending);
-    EXPECT_EQ(draws[4].Diffuse() >> 24, uint32_t(std::lround(255 * g_screens.roundEndTimer)));
-    EXPECT_NEAR(draws[4].Width(), 900.0f, 0.01f);
+    ASSERT_EQ(draws.size(), 7u);
+    EXPECT_TRUE(draws[6].blending);
+    EXPECT_EQ(draws[6].Diffuse() >> 24, uint32_t(std::lround(255 * g_screens.roundEndTimer)));
+    EXPECT_NEAR(draws[6].Width(), 900.0f, 0.01f);
     Frames(10, {DIK_RETURN});
     Press(DIK_RETURN);
     EXPECT_TRUE(g_gameWorld.players[0].dead);  // no next round yet
@@ -137,20 +153,20 @@ TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHol
     // Holding: the title, both names and the winner's one mark.
     RecordedFrame();
     draws = Draws();
-    ASSERT_EQ(draws.size(), 4u + 5u);
-    EXPECT_EQ(draws[4].Diffuse(), 0xFFFFFFFFu);
+    ASSERT_EQ(draws.size(), 6u + 5u);
+    EXPECT_EQ(draws[6].Diffuse(), 0xFFFFFFFFu);
     const float centres[4][2] = {{400, 378}, {188, 438}, {188, 480}, {296, 480}};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(draws[5 + i].CenterX(), centres[i][0], 1.0f) << i;
-        EXPECT_NEAR(draws[5 + i].CenterY(), centres[i][1], 1.0f) << i;
-        EXPECT_TRUE(draws[5 + i].blending) << i;
+        EXPECT_NEAR(draws[7 + i].CenterX(), centres[i][0], 1.0f) << i;
+        EXPECT_NEAR(draws[7 + i].CenterY(), centres[i][1], 1.0f) << i;
+        EXPECT_TRUE(draws[7 + i].blending) << i;
     }
 
     // RETURN sets up the next round at once; the scoreboard is still whole in that frame.
     RecordedFrame({DIK_RETURN});
     EXPECT_FALSE(g_gameWorld.players[0].dead);
     EXPECT_FLOAT_EQ(g_screens.roundEndTimer, 2.005f);
-    EXPECT_EQ(Draws().size(), 9u);
+    EXPECT_EQ(Draws().size(), 11u);
     g_gameWorld.players[0].maxBombs = 9;  // a second set-up would put it back to 1
     Frames(10);
     Press(DIK_RETURN);
@@ -189,7 +205,7 @@ TEST_F(InGameTest, DrawGivesNoMarkAndTheNextRoundFollows)
     EXPECT_EQ(g_screens.roundWins, (std::array<int32_t, 2>{0, 0}));
     FadeIn();
     RecordedFrame();
-    EXPECT_EQ(Draws().size(), 4u + 4u);  // title and names, no mark
+    EXPECT_EQ(Draws().size(), 6u + 4u);  // title and names, no mark
     Press(DIK_RETURN);
     EXPECT_EQ(g_screens.matchOver, 0);
     EXPECT_FALSE(g_gameWorld.players[0].dead);
@@ -207,7 +223,7 @@ TEST_F(InGameTest, OneWinNeededEndsTheMatchAtTheFirstReturnAndTheWinnerScreenFol
     RecordedFrame({DIK_RETURN});
     EXPECT_EQ(g_screens.matchOver, 1);
     EXPECT_EQ(g_screens.roundOver, 0);
-    EXPECT_EQ(Draws().size(), 4u + 5u);  // the scoreboard in full, for the last time
+    EXPECT_EQ(Draws().size(), 6u + 5u);  // the status display, then the scoreboard in full, for the last time
 
     const float frozenAt = bomb.elapsedMs;
     RecordedFrame();
@@ -237,7 +253,7 @@ TEST_F(InGameTest, WinnerScreenNamesThePlayerWhoseWinsEqualTheWinsNeeded)
     CatchPlayers({0});
     FadeIn();
     RecordedFrame();
-    const IDirect3DTexture9* names[2] = {Draws()[6].texture, Draws()[7].texture};
+    const IDirect3DTexture9* names[2] = {Draws()[8].texture, Draws()[9].texture};
     ASSERT_NE(names[0], names[1]);
 
     struct Case {
@@ -265,10 +281,22 @@ TEST_F(InGameTest, ExitPromptShowsOverTheRunningGameAndEscapeClosesIt)
     const float before = bomb.elapsedMs;
     RecordedFrame();
     EXPECT_GT(bomb.elapsedMs, before);
-    // Game, status boxes, then the prompt: red, and yellow two pixels lower right.
+    // Game, status display, the prompt's plate (rim, face and four rivets),
+    // then the prompt: red, and yellow two pixels lower right.
     const std::vector<ScreenDraw> draws = Draws();
-    ASSERT_EQ(draws.size(), 5u);
-    const ScreenDraw& prompt = draws[4];
+    ASSERT_EQ(draws.size(), 13u);
+    for (size_t i = 6; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(draws[i].blending);
+        EXPECT_EQ(draws[i].texture, nullptr);
+    }
+    // The plate's face reaches past the whole prompt on every side: the
+    // glyphs cover x from 130 to 132 + 34 * 16.5 + 22 and y from 285 to 309.
+    for (const ScreenVertex& v : std::span(draws[7].vertices).subspan(1)) {
+        if (v.x > 130.0f && v.x < 715.0f) EXPECT_TRUE(v.y < 285.0f || v.y > 309.0f) << v.x << ", " << v.y;
+        if (v.y > 285.0f && v.y < 309.0f) EXPECT_TRUE(v.x < 130.0f || v.x > 715.0f) << v.x << ", " << v.y;
+    }
+    const ScreenDraw& prompt = draws[12];
     const std::string text = "Press ENTER to exit ESC to continue";
     ASSERT_EQ(prompt.vertices.size(), 2 * text.size() * 6);
     EXPECT_TRUE(prompt.blending);
@@ -327,7 +355,7 @@ TEST_F(InGameTest, MatchLeftDuringTheScoreboardStartsTheNextOneWithoutIt)
     EXPECT_EQ(g_screens.roundOver, 0);
     EXPECT_EQ(g_screens.roundEndTimer, 0.0f);
     RecordedFrame();
-    EXPECT_EQ(Draws().size(), 4u);  // background, boxes, text: no scoreboard
+    EXPECT_EQ(Draws().size(), 6u);  // background, boxes, hint plate, text: no scoreboard
     CatchPlayers({0});
     EXPECT_EQ(g_screens.roundWins, (std::array<int32_t, 2>{0, 1}));
 }

@@ -287,14 +287,15 @@ TEST_F(MainMenuTest, HelpAndCreditsOpenOnReturnAndGoBackOnReturn)
         EXPECT_NEAR(draws[i + 2].CenterY(), centres[i][1], 1.0f) << i;
     }
     const std::vector<TextLine> lines = TextLines(Driver().Device());
-    ASSERT_EQ(lines.size(), 4u);
-    const double tops[4] = {256, 372, 475, 580};
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(lines[i].left, i < 3 ? 366 : 140) << i;
+    // Each entry's name line, then the line of its tools under it; the attribution last.
+    ASSERT_EQ(lines.size(), 7u);
+    const double tops[7] = {256, 276, 372, 392, 475, 495, 580};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(lines[i].left, i < 6 ? 366 : 140) << i;
         EXPECT_EQ(lines[i].top, tops[i]) << i;
         EXPECT_FALSE(lines[i].text.empty()) << i;
     }
-    EXPECT_EQ(lines[3].text, attribution);
+    EXPECT_EQ(lines[6].text, attribution);
     Press(DIK_RETURN);
     EXPECT_EQ(g_screens.inCredits, 0);
     EXPECT_EQ(g_screens.inMainMenu, 1);

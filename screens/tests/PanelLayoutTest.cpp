@@ -82,12 +82,16 @@ protected:
         Frame();
         return ScreenDraws(m_driver->Device());
     }
-    // The panels among them, in drawing order; text is drawn as triangle lists.
+    // The panels among them, in drawing order; text is drawn as triangle
+    // lists, and the plates under the camera hint and the exit prompt as
+    // untextured fans of ten corners (their own test is InGameTest's).
     static std::vector<ScreenDraw> Panels(const std::vector<ScreenDraw>& draws)
     {
         std::vector<ScreenDraw> panels;
-        for (const ScreenDraw& draw : draws)
-            if (draw.type == D3DPT_TRIANGLEFAN) panels.push_back(draw);
+        for (const ScreenDraw& draw : draws) {
+            const bool plate = draw.texture == nullptr && draw.vertices.size() == 10;
+            if (draw.type == D3DPT_TRIANGLEFAN && !plate) panels.push_back(draw);
+        }
         return panels;
     }
     static void ExpectPanels(const std::vector<ScreenDraw>& draws, const std::vector<Panel>& expected)

@@ -4,6 +4,8 @@
 // screen and the exit prompt.
 #include "screens/tests/ScreensFixtures.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -86,6 +88,31 @@ double RedShare(const std::vector<uint32_t>& pixels, int left, int top, int righ
     return double(red) / double((right - left) * (bottom - top));
 }
 
+// The relative luminance of a pixel (sRGB, 0 black to 1 white).
+double Luminance(uint32_t pixel)
+{
+    const auto linear = [](uint32_t channel) {
+        const double c = double(channel & 0xFF) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(pixel >> 16) + 0.7152 * linear(pixel >> 8) + 0.0722 * linear(pixel);
+}
+
+// The contrast ratio (1 to 21) between a line of text and what lies under it,
+// measured on the pixels of the text's box: the text's own pixels are the
+// darkest (or brightest) few, the ground most of the rest.
+double TextContrast(const std::vector<uint32_t>& pixels, int left, int top, int right, int bottom, bool darkText)
+{
+    std::vector<double> levels;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) levels.push_back(Luminance(pixels[size_t(y * kWidth + x)]));
+    std::sort(levels.begin(), levels.end());
+    const auto at = [&](double share) { return levels[size_t(share * double(levels.size() - 1))]; };
+    const double text = darkText ? at(0.03) : at(0.97);
+    const double ground = darkText ? at(0.75) : at(0.25);
+    return (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
+}
+
 TEST_F(ScreenshotTest, MenuPages)
 {
     Frames(30);  // a second into the opening: the logo at full brightness
@@ -144,6 +171,29 @@ TEST_F(ScreenshotTest, ScreensOverAMatch)
     ASSERT_EQ(g_screens.matchOver, 1);
     Frame();
     Shot("winner");
+}
+
+TEST_F(ScreenshotTest, CameraHintAndExitPromptReadOverTheArenaFromEveryCamera)
+{
+    Press(DIK_SPACE);
+    Press(DIK_RETURN);
+    ASSERT_EQ(g_screens.inMenu, 0);
+    // A bomb goes off near the middle: flames and sparks under the prompt.
+    g_gameWorld.bombs[0] = {{60.0f, 0.0f, 60.0f}, 2900.0f, true, 3, 0};
+    Press(DIK_ESCAPE);
+    ASSERT_EQ(g_screens.exitPrompt, 1);
+    const int cameras[] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
+    for (int camera = 0; camera < 7; ++camera) {
+        SCOPED_TRACE(camera + 1);
+        Press(cameras[camera]);
+        Frames(3);
+        const std::vector<uint32_t> pixels = g_pD3DDevice->ReadBackBuffer();
+        ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
+        // The black hint's glyphs from (168, 10), 48 of them 9.75 apart; the
+        // yellow prompt's from (132, 287), 35 of them 16.5 apart, over its red shadow.
+        EXPECT_GE(TextContrast(pixels, 168, 10, 640, 23, true), 4.5) << "camera hint";
+        EXPECT_GE(TextContrast(pixels, 130, 285, 715, 309, false), 4.5) << "exit prompt";
+    }
 }
 
 }  // namespace

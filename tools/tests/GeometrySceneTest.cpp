@@ -244,24 +244,45 @@ TEST_F(ArenaScene, EveryPresetSeesTheWholeGridOverTheNearSide)
                 }
 }
 
-TEST_F(ArenaScene, NoPresetLooksIntoEmptinessBelowTheHorizon)
+// The view from every preset falls away past the roof's edge to the sky
+// (the background picture), and only there: a ray that meets no face must
+// have passed over the arena, its border and the ember channel round it
+// (outer edge 21 units out from the grid's middle lines, x and z from -21 to
+// 141) before it sinks to the deck's level. The high presets see a fair
+// share of sky, and every preset some along its top edge.
+TEST_F(ArenaScene, EveryPresetSeesTheSkyPastTheRoofsEdgeAndNowhereElse)
 {
-    for (const CameraPreset& preset : kCameraPresets) {
+    constexpr float kDeckLevel = -2.0f, kChannelLow = -21.0f, kChannelHigh = 141.0f;
+    for (size_t p = 0; p < std::size(kCameraPresets); ++p) {
+        const CameraPreset& preset = kCameraPresets[p];
+        SCOPED_TRACE(p + 1);
         Vector3 forward = Vec3Subtract(preset.target, preset.eye);
         Vec3Normalize(forward);
         Vector3 right = Vec3Cross(forward, {0.0f, 1.0f, 0.0f});  // up x forward: the view's right
         Vec3Normalize(right);
         const Vector3 up = Vec3Cross(right, forward);  // forward x right
         const float h = std::tan(kFieldOfView / 2.0f), w = h * kAspect;
+        int rays = 0, sky = 0, skyInTopRow = 0;
         for (float sy = -1.0f; sy <= 1.0f; sy += 0.125f)
             for (float sx = -1.0f; sx <= 1.0f; sx += 0.125f) {
                 Vector3 ray = Vec3Add(forward, Vec3Add(Vec3Scale(right, sx * w), Vec3Scale(up, sy * h)));
                 Vec3Normalize(ray);
-                if (ray.y >= -0.02f) continue;  // at or above the horizon the sky shows
+                ++rays;
                 const Vector3 end = Vec3Add(preset.eye, Vec3Scale(ray, kFarDistance));
-                EXPECT_TRUE(SegmentMeetsAnyFace(Scene(), preset.eye, end))
-                    << "eye " << preset.eye.x << ", " << preset.eye.z << " screen " << sx << ", " << sy;
+                if (SegmentMeetsAnyFace(Scene(), preset.eye, end)) continue;
+                ++sky;
+                if (sy == 1.0f) ++skyInTopRow;
+                if (ray.y >= 0.0f) continue;
+                const Vector3 sunk = Vec3Add(preset.eye, Vec3Scale(ray, (kDeckLevel - preset.eye.y) / ray.y));
+                const bool overArena = sunk.x > kChannelLow && sunk.x < kChannelHigh && sunk.z > kChannelLow &&
+                                       sunk.z < kChannelHigh;
+                EXPECT_FALSE(overArena) << "a hole at " << sunk.x << ", " << sunk.z << " (screen " << sx << ", " << sy
+                                        << ")";
             }
+        EXPECT_GT(skyInTopRow, 0);
+        if (preset.eye.y > 140.0f) {
+            EXPECT_GT(sky * 10, rays) << "the sky fills less than a tenth of the view";
+        }
     }
 }
 

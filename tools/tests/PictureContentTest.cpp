@@ -151,8 +151,18 @@ TEST(PictureContent, MenuAndScreenPicturesSitOnBlackAndCaptionsAreWhite)
         for (uint32_t texel : t.argb) white += std::min({Red(texel), Green(texel), Blue(texel)}) >= 235;
         EXPECT_GT(white, t.width * t.height / 20);
     }
-    const Texels black = Load("textures/menu/black.jpg", 0);
-    for (uint32_t texel : black.argb) ASSERT_LE(Brightest(texel), 1);
+    // The backdrop of the round-end and winner screens is drawn centred on
+    // the screen at 900 x 700 (screen (x, y) is picture (x + 50, y + 50)):
+    // its board is black under every title, name and mark those screens put
+    // on it, so their black grounds do not show as boxes. They reach from
+    // x 108 (the names' left edge, 188 - 80) to 598 (the tenth mark's right
+    // edge, 0.37 * 800 + 9 * 32 + 14) and from y 343.5 (the scoreboard
+    // title's top, 378 - 34.5) to 500.5 (the lower names' bottom, 480 + 20.5).
+    const Texels backdrop = Load("textures/menu/black.jpg", 0);
+    ASSERT_TRUE(backdrop.loaded);
+    ASSERT_EQ(std::make_pair(backdrop.width, backdrop.height), std::make_pair(900, 700));
+    for (int y = 343 + 50; y <= 501 + 50; ++y)
+        for (int x = 108 + 50; x <= 598 + 50; ++x) ASSERT_LE(Brightest(backdrop.At(x, y)), 2) << x << "," << y;
 }
 
 TEST(PictureContent, TheDetailLayerIsNeutralGrey)

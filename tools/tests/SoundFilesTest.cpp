@@ -55,9 +55,10 @@ TEST(MusicFile, IsStereoConstantBitrateAndEndsBeforeTheRestart)
     EXPECT_TRUE(music.constantBitrate);
     EXPECT_GE(music.kbps, 128);
     EXPECT_LE(music.kbps, 192);
-    // The game starts it again after 105 s of frame time.
-    EXPECT_GE(music.Seconds(), 100.0);
-    EXPECT_LE(music.Seconds(), 104.0);
+    // The game starts it again after 105 s of frame time: the track closes
+    // just before, so the loop has no gap.
+    EXPECT_GE(music.Seconds(), 104.5);
+    EXPECT_LE(music.Seconds(), 105.0);
 }
 
 TEST(MusicFile, HasEvenLoudnessNoClippingAndSilentEnds)

@@ -26,6 +26,8 @@ std::vector<std::string> DrawKinds(const IDirect3DDevice9& device)
         if (call.fvf == kScreenVertexFvf) {
             if (call.args[0] != double(D3DPT_TRIANGLEFAN))
                 kind = "text";
+            else if (call.textures[0] == nullptr && call.vertices.size() == 10 * sizeof(ScreenVertex))
+                kind = "plate";  // under the camera hint or the exit prompt
             else if (call.vertices.size() >= 4 * sizeof(ScreenVertex))
                 kind = "panel " + std::to_string(int(std::lround(
                                       reinterpret_cast<const ScreenVertex*>(call.vertices.data())[2].x -
@@ -62,10 +64,11 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     round.Driver().Device().ClearCalls();
     round.Frame();
     // The background; the scene; the crate, the bomb and both figures; the
-    // flame; the status boxes and their numbers; the scoreboard's backdrop,
-    // title and names; the exit prompt.
-    const std::vector<std::string> expected = {"panel 800", "scene",     "model",     "particles", "panel 120",
-                                               "text",      "panel 900", "panel 334", "panel 160", "text"};
+    // flame; the status boxes, the camera hint's plate and the numbers; the
+    // scoreboard's backdrop, title and names; the exit prompt's plate and text.
+    const std::vector<std::string> expected = {"panel 800", "scene",     "model",     "particles",
+                                               "panel 120", "plate",     "text",      "panel 900",
+                                               "panel 334", "panel 160", "plate",     "text"};
     EXPECT_EQ(Joined(DrawKinds(round.Driver().Device())), Joined(expected));
 }
 

@@ -25,19 +25,29 @@ constexpr Rect kChannelOuter = {-21.0f, -21.0f, 141.0f, 141.0f};
 constexpr Rect kChannelInner = {-15.0f, -15.0f, 135.0f, 135.0f};
 constexpr Rect kPlinth = {kArenaMin - kWallThickness, kArenaMin - kWallThickness, kArenaMax + kWallThickness,
                           kArenaMax + kWallThickness};
-// The roof deck reaches the fronts of the halls round it.
-constexpr Rect kDeckArea = {-82.0f, -78.0f, 178.0f, 232.5f};
+// The roof deck: a narrow ledge round the channel on the far side and the
+// two sides, ending at a parapet with a railing; beyond it the view falls
+// away to the city and the evening sky, which the high cameras see past the
+// far and side edges. The near side runs on under the cameras.
+constexpr Rect kDeckArea = {-27.0f, -27.0f, 147.0f, 232.5f};
+constexpr float kParapetTop = 1.0f;
+constexpr float kParapetThickness = 1.5f;
+constexpr float kRailTop = 5.0f;
+constexpr float kRailEndZ = 150.0f;  // the side railings stop where the cameras stand
 
 // The scene's extent, chosen for the octree. The tree is a cube of half-width
 // 180 round the centre of this box, three levels deep (leaves 45 wide), so
 // its planes lie at the centre plus multiples of 45: with the centre at
-// (55.25, 58.25, 53.75) every plane is a quarter off the half units that all
+// (55.25, 19.75, 53.75) every plane is a quarter off the half units that all
 // flat collidable faces lie on, far from y = 0 and from the cell centres
-// (multiples of 10) where vertical segments probe the floor.
+// (multiples of 10) where vertical segments probe the floor. Two chimneys
+// mark the far corners (see AddChimneys); the deck's near end closes the box
+// toward the cameras.
 constexpr float kSceneMinX = -124.75f, kSceneMaxX = 235.25f;
-constexpr float kSceneMinZ = -125.0f;                // the far hall's back; the near end is kDeckArea.z1
-constexpr float kSceneMinY = kDeck - kChannelDepth;  // the channel's bed
-constexpr float kSceneMaxY = 120.0f;                 // the chimney tops
+constexpr float kSceneMinZ = -125.0f;
+constexpr float kSceneMinY = -80.5f;  // the city's streets, far below the roof
+constexpr float kSceneMaxY = 120.0f;  // the chimney tops
+constexpr float kChannelBed = kDeck - kChannelDepth;
 
 enum GroupIndex : int {
     kFloorGroup,
@@ -234,7 +244,7 @@ void AddDeck(SceneDescription& scene)
 // its near side (below the arena's level, so nothing of the game is behind it).
 void AddEmberChannel(SceneDescription& scene)
 {
-    const float bottom = kSceneMinY;
+    const float bottom = kChannelBed;
     const Rect& o = kChannelOuter;
     const Rect& n = kChannelInner;
     const float width = n.x0 - o.x0;
@@ -290,63 +300,6 @@ void AddPipes(SceneDescription& scene)
         AddSphere(Faces(scene, kBrassRoundGroup), Scaled(joint, {1.5f, 1.5f, 1.5f}), 6, 4, Wrap(1.0f, 1.0f));
 }
 
-// Tiered wooden stands beyond the far channel, with lamp posts behind them.
-void AddStands(SceneDescription& scene)
-{
-    constexpr int kTiers = 5;
-    constexpr float kDepth = 6.0f, kRise = 3.6f, kFront = -27.0f;
-    for (int k = 0; k < kTiers; ++k) {
-        const float z1 = kFront - kDepth * float(k), z0 = z1 - kDepth;
-        const float top = kDeck + kRise * float(k + 1);
-        AddBox(Faces(scene, kWoodGroup), {-5.0f, kDeck, z0}, {125.0f, top, z1}, 0.1f,
-               {.bottom = false, .back = k == kTiers - 1});
-    }
-    const float back = kFront - kDepth * kTiers;
-    for (float x = 5.0f; x <= 115.0f; x += 27.5f) {
-        AddCylinder(Faces(scene, kIronRoundGroup), Translated({x, kDeck, back - 1.5f}), 0.7f, 0.0f, 33.5f, 8,
-                    Wrap(1.0f, 3.0f), {.bottom = false, .top = false});
-        AddCylinder(Faces(scene, kBrassRoundGroup), Translated({x, kDeck + 33.5f, back - 1.5f}), 1.3f, 0.0f, 1.8f, 8,
-                    Wrap(1.0f, 0.3f), {.bottom = false});
-        AddGlow(scene, {x, kDeck + 34.5f, back - 2.5f}, 7.0f);
-    }
-}
-
-// Racks of firework mortars: iron tubes standing in a wooden sled.
-void AddMortarRack(SceneDescription& scene, Vec3 foot)
-{
-    constexpr int kColumns = 3, kRows = 2;
-    constexpr float kSpacing = 3.2f, kRadius = 1.1f, kHeight = 6.5f, kSled = 1.6f;
-    const float halfX = kSpacing * kColumns / 2.0f, halfZ = kSpacing * kRows / 2.0f;
-    AddBox(Faces(scene, kWoodGroup), {foot.x - halfX, foot.y, foot.z - halfZ},
-           {foot.x + halfX, foot.y + kSled, foot.z + halfZ}, 0.1f, {.bottom = false});
-    for (int i = 0; i < kColumns; ++i)
-        for (int j = 0; j < kRows; ++j) {
-            const Vec3 base = {foot.x - halfX + kSpacing * (float(i) + 0.5f), foot.y + kSled,
-                               foot.z - halfZ + kSpacing * (float(j) + 0.5f)};
-            const float height = kHeight - 0.6f * float((i + 2 * j) % 3);
-            AddCylinder(Faces(scene, kIronRoundGroup), Translated(base), kRadius, 0.0f, height, 6, Wrap(1.0f, 0.6f),
-                        {.bottom = false});
-        }
-}
-
-// A stack of fireworks crates against a hall's front at x = wallX, standing
-// out toward `facing` (+1: +x): `columns` crates side by side along z round
-// `z`, each level one crate shorter than the one below.
-void AddCrateStack(SceneDescription& scene, float wallX, float facing, float z, int columns)
-{
-    constexpr float kCrate = 6.0f;
-    const float x0 = std::min(wallX, wallX + facing * kCrate), x1 = std::max(wallX, wallX + facing * kCrate);
-    for (int level = 0; level < columns; ++level) {
-        const int count = columns - level;
-        const float y0 = kDeck + kCrate * float(level);
-        for (int i = 0; i < count; ++i) {
-            const float z0 = z - kCrate * float(count) / 2.0f + kCrate * float(i);
-            AddBox(Faces(scene, kWoodGroup), {x0, y0, z0}, {x1, y0 + kCrate, z0 + kCrate}, 1.0f / kCrate,
-                   {.bottom = false});
-        }
-    }
-}
-
 // A lamp post: an iron pole with a brass lamp head and its glow.
 void AddLampPost(SceneDescription& scene, Vec3 foot, float height)
 {
@@ -357,81 +310,100 @@ void AddLampPost(SceneDescription& scene, Vec3 foot, float height)
     AddGlow(scene, {foot.x, foot.y + height + 1.0f, foot.z - 1.0f}, 6.0f);
 }
 
-// The two yards beside the arena, laid out as a working floor: crates
-// stacked against the side halls between their furnace mouths, racks of
-// mortars in a row down each yard, and lamp posts along the yards' middle.
-void AddYards(SceneDescription& scene)
+// Fireworks crates waiting on the ledge, one on another, at the corners and
+// along the sides between the lamps.
+void AddCrates(SceneDescription& scene)
 {
-    for (const float z : {-45.0f, 45.0f, 120.0f}) {
-        AddCrateStack(scene, kDeckArea.x0, 1.0f, z, z > 100.0f ? 2 : 3);
-        AddCrateStack(scene, kDeckArea.x1, -1.0f, z, z > 100.0f ? 2 : 3);
-    }
-    for (const float z : {20.0f, 45.0f, 70.0f, 95.0f}) AddMortarRack(scene, {-48.0f, kDeck, z});
-    for (const float z : {30.0f, 60.0f}) AddMortarRack(scene, {162.0f, kDeck, z});
-    for (const float z : {-10.0f, 130.0f}) {
-        AddLampPost(scene, {-40.0f, kDeck, z}, 24.0f);
-        AddLampPost(scene, {160.0f, kDeck, z}, 24.0f);
-    }
-}
-
-// A furnace mouth on a hall's front at x = foot.x facing `facing` (+1: +x):
-// a glowing door of embers in an iron frame, and the glow of its heat above.
-void AddFurnaceMouth(SceneDescription& scene, Vec3 foot, float facing)
-{
-    constexpr float kHalfWidth = 7.0f, kHeight = 12.0f, kFrame = 1.2f;
-    const float door = foot.x + facing * 0.3f, proud = foot.x + facing * 0.9f;
-    const float z0 = foot.z - kHalfWidth, z1 = foot.z + kHalfWidth, y0 = foot.y, y1 = foot.y + kHeight;
-    // Seen from in front, right is +z on a front facing +x and -z on one facing -x.
-    const float zl = facing > 0.0f ? z0 : z1, zr = facing > 0.0f ? z1 : z0;
-    AddQuad(Faces(scene, kEmberGroup), {{door, y1, zl}, {0.0f, 0.0f}}, {{door, y1, zr}, {2.0f, 0.0f}},
-            {{door, y0, zr}, {2.0f, 2.0f}}, {{door, y0, zl}, {0.0f, 2.0f}});
-    // The frame: a lintel over the door and a post either side, standing proud of it.
-    Mesh& iron = Faces(scene, kIronGroup);
-    const float x0 = std::min(foot.x, proud), x1 = std::max(foot.x, proud);
-    AddBox(iron, {x0, y1, z0 - kFrame}, {x1, y1 + kFrame, z1 + kFrame}, 0.2f);
-    AddBox(iron, {x0, y0, z0 - kFrame}, {x1, y1, z0}, 0.2f, {.bottom = false, .top = false});
-    AddBox(iron, {x0, y0, z1}, {x1, y1, z1 + kFrame}, 0.2f, {.bottom = false, .top = false});
-    AddGlow(scene, {foot.x + facing * 2.5f, y1 + 4.5f, foot.z}, 7.0f);
-}
-
-// The foundry round the roof: a long hall beyond the stands, a hall on each
-// side, and two chimneys; tall enough to close the low camera's view. The
-// halls' outer ends are the scene's extent on x (they face away from every
-// camera and are left open: a face in the octree's outer plane would be in
-// no node).
-void AddHalls(SceneDescription& scene)
-{
-    Mesh& wall = Faces(scene, kWallGroup);
-    Mesh& iron = Faces(scene, kIronGroup);
-    constexpr float kTile = 0.08f;
-    const auto hall = [&](Vec3 lo, Vec3 hi, BoxFaces walls) {
-        walls.bottom = false;
-        walls.top = false;
-        AddBox(wall, lo, hi, kTile, walls);
-        walls.top = true;
-        AddBox(iron, {lo.x, hi.y, lo.z}, {hi.x, hi.y + 1.0f, hi.z}, kTile, walls);
+    // Sizes and places in half units, like every flat face sparks can meet.
+    constexpr float kCrate = 3.5f, kClear = 0.5f;
+    const float left = kDeckArea.x0 + kParapetThickness + kClear, right = kDeckArea.x1 - kParapetThickness - kClear;
+    const auto crate = [&](float x0, float z0, int level) {
+        const float y0 = kDeck + kCrate * float(level);
+        AddBox(Faces(scene, kWoodGroup), {x0, y0, z0}, {x0 + kCrate, y0 + kCrate, z0 + kCrate}, 1.0f / kCrate,
+               {.bottom = false});
     };
-    hall({kSceneMinX, kDeck, kSceneMinZ}, {kSceneMaxX, 72.0f, kDeckArea.z0},
-         {.left = false, .right = false, .back = false});
-    hall({kSceneMinX, kDeck, kDeckArea.z0}, {kDeckArea.x0, 44.0f, kDeckArea.z1},
-         {.left = false, .back = false, .front = false});
-    hall({kDeckArea.x1, kDeck, kDeckArea.z0}, {kSceneMaxX, 64.0f, kDeckArea.z1},
-         {.right = false, .back = false, .front = false});
-
-    // Lit windows along the long hall's front.
-    for (float x = -60.0f; x <= 170.0f; x += 23.0f) AddGlow(scene, {x, 40.0f, kDeckArea.z0 + 0.6f}, 5.5f);
-    // Furnace mouths in the side halls, facing the arena across the yards.
-    for (const float z : {10.0f, 80.0f}) {
-        AddFurnaceMouth(scene, {kDeckArea.x0, kDeck, z}, 1.0f);
-        AddFurnaceMouth(scene, {kDeckArea.x1, kDeck, z}, -1.0f);
+    for (const float z : {-12.0f, 64.0f, 112.0f}) {
+        crate(left, z, 0);
+        crate(left, z + kCrate, 0);
+        crate(left, z + 1.5f, 1);
+        crate(right - kCrate, z + 10.0f, 0);
+        crate(right - kCrate, z + 10.0f, 1);
     }
+    for (const float x : {10.0f, 104.0f}) {
+        crate(x, kDeckArea.z0 + kParapetThickness + kClear, 0);
+        crate(x + kCrate, kDeckArea.z0 + kParapetThickness + kClear, 0);
+    }
+}
 
-    for (const float x : {-40.0f, 150.0f}) {
-        const Vec3 foot = {x, 73.0f, -100.0f};
-        AddCylinder(Faces(scene, kIronRoundGroup), Translated(foot), 8.0f, 0.0f, kSceneMaxY - foot.y, 16,
-                    Wrap(3.0f, 4.0f), {.bottom = false});
-        AddCylinder(Faces(scene, kBrassRoundGroup), Translated(foot), 8.6f, 38.0f, 40.5f, 16, Wrap(3.0f, 0.5f),
-                    {.bottom = false});
+// Lamps on the roof's far corners and along its sides, just inside the parapet.
+void AddLamps(SceneDescription& scene)
+{
+    const float left = kDeckArea.x0 + 3.0f, right = kDeckArea.x1 - 3.0f, far = kDeckArea.z0 + 3.0f;
+    for (const float x : {left, 40.0f, 80.0f, right}) AddLampPost(scene, {x, kDeck, far}, 14.0f);
+    for (const float z : {40.0f, 90.0f, 135.0f}) {
+        AddLampPost(scene, {left, kDeck, z}, 14.0f);
+        AddLampPost(scene, {right, kDeck, z}, 14.0f);
+    }
+}
+
+// The roof's edge on the far side and the two sides: a low stone parapet
+// with an iron railing of posts and two rails, brass knobs at the far corners.
+void AddRoofEdge(SceneDescription& scene)
+{
+    const Rect& d = kDeckArea;
+    constexpr float t = kParapetThickness;
+    constexpr float kTile = 0.1f;
+    const BoxFaces inward = {.bottom = false, .back = false};
+    // Far run, then the left and right runs toward the cameras.
+    AddBox(Faces(scene, kWallGroup), {d.x0, kDeck, d.z0}, {d.x1, kParapetTop, d.z0 + t}, kTile, inward);
+    AddBox(Faces(scene, kWallGroup), {d.x0, kDeck, d.z0 + t}, {d.x0 + t, kParapetTop, d.z1}, kTile,
+           {.bottom = false, .left = false, .back = false, .front = false});
+    AddBox(Faces(scene, kWallGroup), {d.x1 - t, kDeck, d.z0 + t}, {d.x1, kParapetTop, d.z1}, kTile,
+           {.bottom = false, .right = false, .back = false, .front = false});
+
+    Mesh& rails = Faces(scene, kIronRoundGroup);
+    const float inset = t / 2.0f;
+    const Vec3 corners[] = {{d.x0 + inset, kParapetTop, kRailEndZ},
+                            {d.x0 + inset, kParapetTop, d.z0 + inset},
+                            {d.x1 - inset, kParapetTop, d.z0 + inset},
+                            {d.x1 - inset, kParapetTop, kRailEndZ}};
+    constexpr float kPostSpacing = 13.0f;
+    for (size_t i = 0; i + 1 < std::size(corners); ++i) {
+        const Vec3 a = corners[i], b = corners[i + 1];
+        const float length = Length(b - a);
+        const int posts = std::max(1, int(length / kPostSpacing));
+        for (int k = 0; k < posts; ++k) {
+            const Vec3 foot = a + (b - a) * (float(k) / float(posts));
+            AddCylinder(rails, Translated(foot), 0.3f, 0.0f, kRailTop - kParapetTop, 4, Wrap(1.0f, 0.4f),
+                        {.bottom = false, .top = false});
+        }
+        for (const float height : {kRailTop, (kRailTop + kParapetTop) / 2.0f}) {
+            const Vec3 path[] = {{a.x, height, a.z}, {b.x, height, b.z}};
+            AddTube(rails, path, height == kRailTop ? 0.35f : 0.22f, 6, Wrap(1.0f, length / 10.0f),
+                    {.bottom = false, .top = false});
+        }
+    }
+    for (const Vec3& corner : std::span(corners).subspan(1, 2))
+        AddSphere(Faces(scene, kBrassRoundGroup), Scaled({corner.x, kRailTop, corner.z}, {0.7f, 0.7f, 0.7f}), 6, 4,
+                  Wrap(1.0f, 1.0f));
+}
+
+// Two square brick stacks of the works below, standing on the city's
+// streets at the far corners of the scene. The low cameras see the right one
+// rise against the sky; their outer sides are the scene's extent on x and on
+// the far side, their feet and tops its extent on y.
+void AddChimneys(SceneDescription& scene)
+{
+    constexpr float kSide = 10.0f, kCap = 4.0f;
+    for (const float x0 : {kSceneMinX, kSceneMaxX - kSide}) {
+        const float x1 = x0 + kSide, z0 = kSceneMinZ, z1 = kSceneMinZ + kSide;
+        // The outer side lies in the octree's outer plane, where it would be
+        // in no node; it and the back face away from every camera.
+        BoxFaces faces = {.bottom = false, .top = false, .back = false};
+        (x0 == kSceneMinX ? faces.left : faces.right) = false;
+        AddBox(Faces(scene, kWallGroup), {x0, kSceneMinY, z0}, {x1, kSceneMaxY - kCap, z1}, 0.1f, faces);
+        faces.top = true;
+        AddBox(Faces(scene, kCopingGroup), {x0, kSceneMaxY - kCap, z0}, {x1, kSceneMaxY, z1}, 0.1f, faces);
     }
 }
 
@@ -446,8 +418,9 @@ SceneDescription ArenaScene()
     AddDeck(scene);
     AddEmberChannel(scene);
     AddPipes(scene);
-    AddStands(scene);
-    AddYards(scene);
-    AddHalls(scene);
+    AddLamps(scene);
+    AddCrates(scene);
+    AddRoofEdge(scene);
+    AddChimneys(scene);
     return scene;
 }

@@ -8,7 +8,7 @@ namespace {
 
 constexpr float kCapRadius = 1.35f;
 constexpr float kCapTop = 2.0f * kBombRadius + 0.55f;
-constexpr float kFuseRadius = 0.26f;
+constexpr float kFuseRadius = 0.34f;
 
 Uv InRect(const names::UvRect& rect, float u, float v)
 {
@@ -44,7 +44,7 @@ Mesh BombModel()
     Vec3 path[7];
     for (int i = 0; i < 7; ++i) {
         const float t = float(i) / 6.0f;
-        path[i] = {1.4f * t * t, kCapTop - 0.1f + 1.6f * t - 0.3f * t * t, 0.5f * t * t};
+        path[i] = {1.6f * t * t, kCapTop - 0.1f + 2.1f * t - 0.4f * t * t, 0.6f * t * t};
     }
     AddTube(mesh, path, kFuseRadius, 6, [](float around, float along) {
         return InRect(names::bomb::kFuse, 0.02f + 0.96f * along, 0.1f + 0.8f * around);

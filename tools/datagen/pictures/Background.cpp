@@ -1,7 +1,10 @@
-// The sky behind the arena, 800 x 600, drawn first in every game frame: deep
-// indigo overhead through dusky violet to a thin warm band at the horizon,
-// the first stars, a far city skyline against the afterglow and a few
-// distant fireworks. Its key is pure red, which the picture never comes near.
+// The sky behind the arena, 800 x 600, drawn first in every game frame and
+// seen wherever the view passes the roof's edge: deep indigo overhead
+// through dusky violet to a thin warm band at the horizon, high in the
+// picture, since every camera looks down; the first stars, a few distant
+// fireworks, a far city skyline against the afterglow, and below it the city
+// far down in the evening haze, its streets and windows lit. Its key is pure
+// red, which the picture never comes near.
 #include "tools/datagen/pictures/Filters.h"
 #include "tools/datagen/pictures/Noise.h"
 #include "tools/datagen/pictures/Palette.h"
@@ -16,7 +19,7 @@ namespace pictures {
 namespace {
 using namespace palette;
 constexpr int kWidth = 800, kHeight = 600;
-constexpr float kHorizonRow = 388.0f;
+constexpr float kHorizonRow = 160.0f;
 
 Rgba SkyAt(float x, float y)
 {
@@ -35,7 +38,7 @@ void PaintStars(Canvas& canvas)
 {
     Random random(701);
     const float lowest = kHorizonRow * 0.72f;
-    for (int i = 0; i < 260; ++i) {
+    for (int i = 0; i < 110; ++i) {
         const float x = random.Range(0.0f, float(kWidth)), y = random.Range(0.0f, lowest);
         const float fade = 1.0f - y / lowest;  // fewer and fainter towards the afterglow
         const float bright = random.Unit() * random.Unit() * fade;
@@ -89,8 +92,8 @@ void PaintSkyline(Canvas& canvas)
         uint32_t seed;
         bool windows;
     };
-    const Row rows[] = {{Hex(0x4e3b68), 8.0f, 30.0f, kHorizonRow + 2.0f, 710, false},
-                        {Hex(0x1d1731), 12.0f, 52.0f, kHorizonRow + 10.0f, 711, true}};
+    const Row rows[] = {{Hex(0x4e3b68), 5.0f, 18.0f, kHorizonRow + 2.0f, 710, false},
+                        {Hex(0x1d1731), 8.0f, 30.0f, kHorizonRow + 8.0f, 711, true}};
     for (const Row& row : rows) {
         Random random(row.seed);
         float x = -random.Range(0.0f, 20.0f);
@@ -111,21 +114,55 @@ void PaintSkyline(Canvas& canvas)
 }
 
 // A brass plaque across the top, behind the camera hint that the status
-// display writes in black 13-pixel glyphs from (168, 10): pale brushed brass
-// with a darker rim and a rivet at each end, light enough for black text.
+// display writes in black 13-pixel glyphs from (168, 10), under the
+// translucent plate the display lays there: pale brushed brass with a darker
+// rim and a rivet at each end, the same size as the plate, so that where the
+// sky shows behind the plate it stays as light.
 void PaintHintPlaque(Canvas& canvas)
 {
-    const Point centre{404.0f, 18.0f};
-    constexpr float kHalfWidth = 250.0f, kHalfHeight = 13.0f;
-    Fill(canvas, Box(centre, kHalfWidth + 2.0f, kHalfHeight + 2.0f, 5.0f), Hex(0x5a4020));
-    Fill(canvas, Box(centre, kHalfWidth, kHalfHeight, 4.0f), [&](Point p) {
+    const Point centre{404.0f, 17.0f};
+    constexpr float kHalfWidth = 244.0f, kHalfHeight = 11.0f;
+    Fill(canvas, Box(centre, kHalfWidth + 2.0f, kHalfHeight + 1.5f, 4.0f), Hex(0x5a4020));
+    Fill(canvas, Box(centre, kHalfWidth, kHalfHeight, 3.0f), [&](Point p) {
         const float brushed = Fractal(p.x * 0.2f, p.y * 3.0f, 40.0f, 0, 3, 730);
         const float fromTop = (p.y - (centre.y - kHalfHeight)) / (2.0f * kHalfHeight);
-        return Mix(kBrassLight, kBrass, 0.2f + 0.35f * fromTop + 0.15f * brushed);
+        return Mix(kBrassLight, kBrass, 0.15f + 0.25f * fromTop + 0.15f * brushed);
     });
-    for (const float x : {centre.x - kHalfWidth + 7.0f, centre.x + kHalfWidth - 7.0f}) {
-        Fill(canvas, Circle({x, centre.y}, 3.0f), Hex(0x6b4a22));
-        Fill(canvas, Circle({x - 0.6f, centre.y - 0.6f}, 1.6f), kBrassLight);
+    for (const float x : {centre.x - kHalfWidth + 6.0f, centre.x + kHalfWidth - 6.0f}) {
+        Fill(canvas, Circle({x, centre.y}, 2.5f), Hex(0x6b4a22));
+        Fill(canvas, Circle({x - 0.5f, centre.y - 0.5f}, 1.3f), kBrassLight);
+    }
+}
+
+// The city far below the roof, seen through the evening haze: dark violet
+// streets growing darker away from the horizon, blocks of lit windows, and
+// lines of street lamps that run in long curves.
+void PaintCityBelow(Canvas& canvas, float top)
+{
+    Fill(canvas, Box({kWidth * 0.5f, (top + kHeight) * 0.5f}, kWidth * 0.5f, (kHeight - top) * 0.5f), [&](Point p) {
+        const float haze = Smoothstep(top + 60.0f, top, p.y);
+        const float blocks = Fractal(p.x * 0.8f, p.y, 48.0f, 0, 4, 740);
+        Rgba ground = Mix(Hex(0x1c1630), Hex(0x0e0c18), Smoothstep(top, float(kHeight), p.y));
+        ground = Mix(ground, Hex(0x2a2040), Smoothstep(0.55f, 0.75f, blocks) * 0.6f);
+        return Mix(ground, Hex(0x4a3560), haze * 0.7f);
+    });
+    Random random(741);
+    for (int i = 0; i < 700; ++i) {
+        const float y = random.Range(top + 6.0f, float(kHeight));
+        const float x = random.Range(0.0f, float(kWidth));
+        const float size = 0.5f + 1.1f * (y - top) / (kHeight - top);
+        const Rgba colour = Mix(Hex(0xffc46a), Hex(0xff9a4a), random.Unit());
+        Fill(canvas, Circle({x, y}, size), WithAlpha(colour, 0.35f + 0.45f * random.Unit()));
+    }
+    for (int street = 0; street < 6; ++street) {
+        const float y0 = top + 34.0f + 72.0f * float(street) + random.Range(-10.0f, 10.0f);
+        const float bend = random.Range(-40.0f, 40.0f);
+        for (float x = random.Range(0.0f, 14.0f); x < kWidth; x += 11.0f + 0.03f * (y0 - top)) {
+            const float t = x / kWidth;
+            const float y = y0 + bend * 4.0f * t * (1.0f - t) + random.Range(-1.5f, 1.5f);
+            if (random.Unit() < 0.2f) continue;  // a dark stretch: a park, a gap between lamps
+            Fill(canvas, Circle({x, y}, 0.7f + 0.004f * (y - top)), WithAlpha(Hex(0xffd98a), 0.55f));
+        }
     }
 }
 
@@ -134,15 +171,11 @@ Canvas Background()
     Canvas canvas(kWidth, kHeight);
     PaintAll(canvas, [](Point p) { return SkyAt(p.x, p.y); });
     PaintStars(canvas);
-    PaintFirework(canvas, {160.0f, 170.0f}, 44.0f, Hex(0xffb347), 720);
-    PaintFirework(canvas, {620.0f, 110.0f}, 34.0f, Hex(0x7fd7ff), 721);
-    PaintFirework(canvas, {700.0f, 262.0f}, 22.0f, Hex(0xffa0d8), 722);
+    PaintFirework(canvas, {150.0f, 62.0f}, 26.0f, Hex(0xffb347), 720);
+    PaintFirework(canvas, {630.0f, 48.0f}, 20.0f, Hex(0x7fd7ff), 721);
+    PaintFirework(canvas, {720.0f, 118.0f}, 13.0f, Hex(0xffa0d8), 722);
+    PaintCityBelow(canvas, kHorizonRow + 8.0f);
     PaintSkyline(canvas);
-    // Below the city: the dark roofs between it and the foundry.
-    const float ground = kHorizonRow + 10.0f;
-    Fill(canvas, Box({kWidth * 0.5f, (ground + kHeight) * 0.5f}, kWidth * 0.5f, (kHeight - ground) * 0.5f), [&](Point p) {
-        return Mix(Hex(0x1d1731), Hex(0x0f0d17), Smoothstep(ground, float(kHeight), p.y));
-    });
     PaintHintPlaque(canvas);
     return canvas;
 }

@@ -239,14 +239,16 @@ Canvas IronTop()
     return canvas;
 }
 
-// The bomb: a sphere by longitude (u) and latitude (v). A brass cap above
-// names::bomb::kCapBandV, black iron below with a riveted band round the
-// middle and two stencilled sparks, and the fuse cord in names::bomb::kFuse.
+// The bomb: a sphere by longitude (u) and latitude (v). A bright brass cap
+// above names::bomb::kCapBandV, black iron below with a riveted brass band
+// round the middle and two stencilled sparks in pale brass, and the fuse cord
+// in names::bomb::kFuse, glowing along its last third. The brass and the
+// glow make the bomb stand out against the dark slate from the far cameras.
 Canvas Bomb()
 {
     // The bomb's material (ambient 1, emissive 0.7) lifts a texel by about
     // 1.7 on its lit top: the brass is painted that much darker.
-    constexpr float kBombGain = 0.6f;
+    constexpr float kBombGain = 0.62f;
     constexpr int kSize = 256;
     const float capEnd = names::bomb::kCapBandV * kSize;
     const float fuseTop = names::bomb::kFuse.v0 * kSize;
@@ -261,13 +263,13 @@ Canvas Bomb()
             float h = 0.0f;
             if (fy < capEnd) {
                 const float ring = DistanceToLine(fy, capEnd / 3.0f);
-                colour = Mix(kBrass, kBrassLight, 0.1f + 0.25f * grain);
+                colour = Mix(kBrass, kBrassLight, 0.45f + 0.3f * grain);
                 colour = Scale(colour, kBombGain * (0.7f + 0.3f * Smoothstep(0.5f, 2.5f, ring)));
                 h = 0.6f + 0.3f * Smoothstep(0.5f, 2.5f, ring);
             } else if (fy < fuseTop) {
                 colour = Mix(Hex(0x0b0c0e), Hex(0x1c1e22), 0.4f + 0.9f * (grain - 0.5f));
                 const float band = std::abs(fy - 128.0f);
-                if (band < 7.0f) colour = Mix(Hex(0x1f2126), Hex(0x2a2d33), grain);
+                if (band < 7.0f) colour = Scale(Mix(kBrass, kBrassLight, 0.2f + 0.3f * grain), kBombGain * 0.85f);
                 h = band < 7.0f ? 0.5f : 0.2f;
                 // A dark seam where the cap sits on the shell.
                 colour = Scale(colour, 0.5f + 0.5f * Smoothstep(capEnd, capEnd + 5.0f, fy));
@@ -275,18 +277,18 @@ Canvas Bomb()
                 // Braided cord: diagonal strands, glowing at the lit end u ~ 1.
                 const float strand = 0.5f + 0.5f * std::sin((fx * 0.8f + fy * 2.4f));
                 colour = Mix(Hex(0x5a4128), Hex(0xb89a6a), strand);
-                const float lit = Smoothstep(0.88f, 1.0f, fx / kSize);
+                const float lit = Smoothstep(0.62f, 0.85f, fx / kSize);
                 colour = Mix(colour, kFireOrange, lit);
-                colour = Mix(colour, kFireCore, Smoothstep(0.96f, 1.0f, fx / kSize));
+                colour = Mix(colour, kFireCore, Smoothstep(0.86f, 0.97f, fx / kSize));
                 h = 0.4f * strand;
             }
             canvas.At(x, y) = colour;
             height.At(x, y) = h;
         }
     }
-    AddRivets(canvas, height, {8.0f, 128.0f}, {kSize - 8.0f, 128.0f}, 16, 3.2f, Hex(0x4a4f58));
+    AddRivets(canvas, height, {8.0f, 128.0f}, {kSize - 8.0f, 128.0f}, 16, 3.2f, Hex(0x6b5a3a));
     for (const float u : {64.0f, 192.0f})
-        Stencil(canvas, SparkStencil({u, 92.0f}, 20.0f), WithAlpha(kBrass, 0.85f), 251);
+        Stencil(canvas, SparkStencil({u, 92.0f}, 26.0f), WithAlpha(kBrassLight, 0.95f), 251);
     ApplyRelief(canvas, height, 4.0f, 0.6f, Edges::Wrap);
     return canvas;
 }

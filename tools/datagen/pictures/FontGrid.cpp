@@ -3,7 +3,9 @@
 // (black is its key). The game advances characters by three quarters of a
 // cell, so the next quad covers a cell's right four columns, and it never
 // samples a cell's top row: every glyph stays inside its cell's left 12
-// columns and below the top row.
+// columns and below the top row. The digits, which the main menu writes
+// beside its captions, are in the captions' display face (no rim: the status
+// boxes write the same digits small and black); the rest is the clean text face.
 #include "tools/datagen/pictures/Lettering.h"
 #include "tools/datagen/pictures/Pictures.h"
 
@@ -18,6 +20,8 @@ constexpr int kUsableColumns = 12;  // 16 x 0.75
 constexpr int kInkColumns = 11;     // one column left free between neighbours
 constexpr float kSize = 14.0f;      // pixels per em: capitals 10 pixels tall from row 2, descenders to the bottom row
 constexpr float kBaseline = 12.0f;  // within the cell
+constexpr float kDigitSize = 14.5f;  // the display face's figures, 10 pixels tall like the capitals
+constexpr int kDigitInkColumns = 10;
 
 struct InkBounds {
     int left = 0, right = -1, top = 0, bottom = -1;  // inclusive; right < left when empty
@@ -46,11 +50,15 @@ Field RenderCharacter(char character, InkBounds& bounds)
     Field glyph;
     for (int attempt = 0; attempt < 6; ++attempt) {
         glyph = Field(kCell + 2 * kSpare, kCell + 2 * kSpare);
-        TextFace().DrawGlyph(glyph, char32_t(character), kSize, float(kSpare), kBaseline + float(kSpare), squeeze, true);
+        const bool digit = character >= '0' && character <= '9';
+        const Typeface& face = digit ? TitleFace() : TextFace();
+        face.DrawGlyph(glyph, char32_t(character), digit ? kDigitSize : kSize, float(kSpare), kBaseline + float(kSpare),
+                       squeeze, true);
         bounds = Bounds(glyph);
         const int width = bounds.right - bounds.left + 1;
-        if (width <= kInkColumns) break;
-        squeeze *= float(kInkColumns) / float(width) * 0.98f;
+        const int room = character >= '0' && character <= '9' ? kDigitInkColumns : kInkColumns;
+        if (width <= room) break;
+        squeeze *= float(room) / float(width) * 0.98f;
     }
     return glyph;
 }

@@ -23,7 +23,7 @@ constexpr double kBeatsPerMinute = 140.0;
 constexpr double kBeatsPerBar = 4.0;
 constexpr double kEighth = 0.5;      // beats
 constexpr double kSixteenth = 0.25;  // beats
-constexpr double kTailSeconds = 0.9;  // after the last bar: the final chord and the room die away
+constexpr double kTailSeconds = 0.2;  // after the last bar: the room dies away, and the game starts the track again
 
 // Harmony: A minor.
 
@@ -94,7 +94,8 @@ struct Section {
     int take = 0;  // 0 the first time a part comes, 1 the second: the arrangement grows
 };
 
-// 59 bars: 101.1 s at 140 beats per minute, then the last chord rings out.
+// 61 bars: 104.6 s at 140 beats per minute; the last chord rings through the
+// last bar, so the track closes just before the game restarts it at 105 s.
 constexpr std::array<Section, 10> kForm = {{
     {Part::Intro, 4, kMain, 0},
     {Part::Verse, 8, kMain, 0},
@@ -104,7 +105,7 @@ constexpr std::array<Section, 10> kForm = {{
     {Part::Rise, 4, kTension, 0},
     {Part::Verse, 8, kMain, 1},
     {Part::Chorus, 8, kHook, 1},
-    {Part::Outro, 6, kMain, 0},
+    {Part::Outro, 8, kMain, 0},
     {Part::Ending, 1, {kAm, kAm, kAm, kAm}, 0},
 }};
 
@@ -313,7 +314,7 @@ void WriteOutro(Score& score, const Section& section, double start)
     BassLine(score, section, start, kBassHeld, kEighth, 0.3f, 4, section.bars);
     Pads(score, section, start, 0.6f);
     Arpeggio(score, section, start, kArpUp, 0.55f, 0, section.bars);
-    Sing(score.bell, kVerseMelody, start, 0.8f, 0, 0, 4);
+    Sing(score.bell, kVerseMelody, start, 0.8f, 0, 0, 6);
     Roll(score.snare, BarBeat(start, section.bars - 1) + 2.0, 0.2f, 0.7f);
 }
 
