@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace geometry {
+
 namespace {
 
 // Heights in world units.
@@ -451,3 +453,5 @@ SceneDescription ArenaScene()
     AddHalls(scene);
     return scene;
 }
+
+}  // namespace geometry

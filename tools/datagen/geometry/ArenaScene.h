@@ -6,4 +6,8 @@
 // foundry's halls and chimneys that close the view from every camera preset.
 #include "tools/datagen/geometry/SceneFile.h"
 
+namespace geometry {
+
 SceneDescription ArenaScene();
+
+}  // namespace geometry
