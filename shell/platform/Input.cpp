@@ -2,6 +2,7 @@
 // buttons, relative motion and wheel. Headless (no SDL video) nothing is down.
 #include "shell/platform/dinput.h"
 #include "shell/platform/keymap.h"
+#include "shell/platform/test_hooks.h"
 
 #include <SDL.h>
 

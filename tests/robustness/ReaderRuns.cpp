@@ -1,5 +1,6 @@
 #include "tests/robustness/ReaderRuns.h"
 
+#include "shell/platform/test_hooks.h"
 #include "tests/robustness/WorldInvariants.h"
 
 #include "game/GameWorld.h"
