@@ -2,7 +2,7 @@
 # The same set-up as run.sh, then every test.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --with-tests
 cd "$root/build"
 # Audio tests never need a sound card or server.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
@@ -20,7 +20,7 @@ ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --label-exclude re
 # Third pass: the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in build-asan (no benchmarks).
 FUSEWICK_BUILD_DIR="$root/build-asan" FUSEWICK_CMAKE_ARGS="-DFUSEWICK_SANITIZE=ON -DFUSEWICK_BENCH=OFF" \
-  "$root/scripts/setup.sh"
+  "$root/scripts/setup.sh" --with-tests
 cd "$root/build-asan"
 "$root/tests/robustness/sanitized.sh" ctest --output-on-failure --parallel "$(nproc)" --timeout 900
 

@@ -87,10 +87,10 @@ struct Flattener {
         node.quadCount = static_cast<int32_t>((index.entryFace.size() - first) / 4);
         for (size_t e = first; e < index.entryFace.size(); e += 4) {
             const Plane* p = &m_planes[e];
-            index.entryPlanes.push_back({_mm_setr_ps(p[0].a, p[1].a, p[2].a, p[3].a),
-                                         _mm_setr_ps(p[0].b, p[1].b, p[2].b, p[3].b),
-                                         _mm_setr_ps(p[0].c, p[1].c, p[2].c, p[3].c),
-                                         _mm_setr_ps(p[0].d, p[1].d, p[2].d, p[3].d)});
+            index.entryPlanes.push_back({Float4{p[0].a, p[1].a, p[2].a, p[3].a},
+                                         Float4{p[0].b, p[1].b, p[2].b, p[3].b},
+                                         Float4{p[0].c, p[1].c, p[2].c, p[3].c},
+                                         Float4{p[0].d, p[1].d, p[2].d, p[3].d}});
         }
     }
 

@@ -5,11 +5,11 @@
 // once at load. A query over it visits the same leaves in the same order and
 // tests the same faces as a walk over the tree itself, so it finds the same
 // hit.
+#include "math/Float4.h"
 #include "math/Types.h"
 #include "scene/Scene.h"
 
 #include <cstdint>
-#include <immintrin.h>
 #include <memory>
 #include <vector>
 
@@ -18,7 +18,7 @@ struct OctreeNode;
 // The planes of four leaf entries side by side, one lane each, so that the
 // side test runs over four faces at once with the same operations as one.
 struct FourPlanes {
-    __m128 a, b, c, d;
+    Float4 a, b, c, d;
 };
 
 // One octree node. The children of an inner node lie together, child k at

@@ -92,21 +92,18 @@ struct SegmentWalk {
     // strictly between a and b, in the leaf's order.
     void TestLeaf(const CollisionNode& leaf)
     {
-        const __m128 ax = _mm_set1_ps(a.x), ay = _mm_set1_ps(a.y), az = _mm_set1_ps(a.z);
-        const __m128 bx = _mm_set1_ps(b.x), by = _mm_set1_ps(b.y), bz = _mm_set1_ps(b.z);
-        const __m128 zero = _mm_setzero_ps();
+        const Float4 ax = Splat4(a.x), ay = Splat4(a.y), az = Splat4(a.z);
+        const Float4 bx = Splat4(b.x), by = Splat4(b.y), bz = Splat4(b.z);
+        const Float4 zero = Splat4(0.0f);
         const size_t first = static_cast<size_t>(leaf.firstQuad);
         const size_t last = first + static_cast<size_t>(leaf.quadCount);
         for (size_t q = first; q < last; ++q) {
             const FourPlanes& p = index.entryPlanes[q];
-            const __m128 da = _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.a, ax), _mm_mul_ps(p.b, ay)), _mm_mul_ps(p.c, az)), p.d);
-            const __m128 db = _mm_add_ps(
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.a, bx), _mm_mul_ps(p.b, by)), _mm_mul_ps(p.c, bz)), p.d);
-            const __m128 crossed = _mm_or_ps(_mm_and_ps(_mm_cmplt_ps(da, zero), _mm_cmpgt_ps(db, zero)),
-                                             _mm_and_ps(_mm_cmpgt_ps(da, zero), _mm_cmplt_ps(db, zero)));
-            for (int lanes = _mm_movemask_ps(crossed); lanes != 0; lanes &= lanes - 1)
-                TestEntry(4 * q + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(lanes))));
+            const Float4 da = ((p.a * ax + p.b * ay) + p.c * az) + p.d;
+            const Float4 db = ((p.a * bx + p.b * by) + p.c * bz) + p.d;
+            const Mask4 crossed = ((da < zero) & (db > zero)) | ((da > zero) & (db < zero));
+            for (unsigned lanes = LaneBits(crossed); lanes != 0; lanes &= lanes - 1)
+                TestEntry(4 * q + static_cast<size_t>(__builtin_ctz(lanes)));
         }
     }
 

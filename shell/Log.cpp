@@ -1,5 +1,6 @@
 #include "shell/Log.h"
 
+#include "shell/platform/paths.h"
 #include "shell/platform/win.h"
 
 #include <cstdarg>
@@ -8,7 +9,6 @@
 #include <string>
 
 namespace {
-constexpr const char* kLogPath = "log.txt";
 
 constexpr std::string_view kBanner =
     "********************************************\n"
@@ -24,9 +24,18 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
+std::string LogFilePath()
+{
+    // Run from its build folder the game keeps its log beside its data; an
+    // installed game's data folder is the system's, and the log is the user's.
+    if (InstalledDataFolder().empty()) return "log.txt";
+    const std::filesystem::path folder = UserStateFolder();
+    return folder.empty() ? std::string() : (folder / "log.txt").string();
+}
+
 void LogStart()
 {
-    const File file(std::fopen(kLogPath, "w"));
+    const File file(std::fopen(LogFilePath().c_str(), "w"));
     if (!file) return;
     std::fwrite(kBanner.data(), 1, kBanner.size(), file.get());
 }
@@ -34,7 +43,7 @@ void LogStart()
 void LogWrite(std::string_view text)
 {
     // The existing log only: a log that LogStart could not create stays absent.
-    const File file(std::fopen(kLogPath, "r+"));
+    const File file(std::fopen(LogFilePath().c_str(), "r+"));
     if (!file) return;
     std::fseek(file.get(), 0, SEEK_END);
     std::fwrite(text.data(), 1, text.size(), file.get());

@@ -94,7 +94,7 @@ std::vector<DeviceCall> HeadlessDevice::CallsNamed(const std::string& name) cons
     return out;
 }
 
-XvfbServer::XvfbServer(const char* screen)
+XvfbServer::XvfbServer(const char* screen, const std::vector<std::string>& options)
 {
     if (const char* previous = std::getenv("DISPLAY")) {
         m_hadDisplay = true;
@@ -113,8 +113,11 @@ XvfbServer::XvfbServer(const char* screen)
         if (quiet >= 0) dup2(quiet, STDERR_FILENO);
         const int writeEnd = dup(ready[1]);  // without O_CLOEXEC
         const std::string fd = std::to_string(writeEnd);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
+        std::vector<const char*> arguments = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen,
+                                              "-nolisten",  "tcp",   "-noreset"};
+        for (const std::string& option : options) arguments.push_back(option.c_str());
+        arguments.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(arguments.data()));
         _exit(127);
     }
     close(ready[1]);

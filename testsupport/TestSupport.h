@@ -56,10 +56,11 @@ private:
 
 // A private X server (Xvfb) on a free display, for tests that draw real
 // frames; its screen is "1024x768x24" unless given ("WIDTHxHEIGHTxDEPTH").
-// DISPLAY points at it while it lives.
+// DISPLAY points at it while it lives. `options` go to Xvfb as they are
+// (for example {"-extension", "GLX"} for a server without OpenGL).
 class XvfbServer {
 public:
-    explicit XvfbServer(const char* screen = "1024x768x24");
+    explicit XvfbServer(const char* screen = "1024x768x24", const std::vector<std::string>& options = {});
     ~XvfbServer();
     bool Running() const { return m_pid > 0; }
     std::string Display() const;

@@ -7,6 +7,7 @@
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Lights.h"
+#include "shell/Log.h"
 #include "shell/RenderStates.h"
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
@@ -14,6 +15,10 @@
 #include "shell/platform/d3dx9.h"
 #include "shell/platform/memory.h"
 #include "sound/Sound.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 constexpr const char* kScenePath = "models/scene.geo";
@@ -67,6 +72,24 @@ void AddLight()
     AddSceneLight(g_lights);
 }
 
+bool DisplayNamed()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+void ReportMissingDevice()
+{
+    const std::string log = LogFilePath();
+    const char* why =
+        g_hWnd ? "no OpenGL device on this display (OpenGL 3.3, or 2.1 with framebuffer and sampler objects, is needed)"
+        : DisplayNamed() ? "no OpenGL window could be opened on this display (it offers no OpenGL: GLX or EGL)"
+                         : "no window could be opened: there is no display (set DISPLAY or WAYLAND_DISPLAY, "
+                           "or start the game under xvfb-run)";
+    std::fprintf(stderr, "Fusewick: %s. See %s.\n", why, log.empty() ? "the messages above" : log.c_str());
+}
+
 void StartMusic()
 {
     g_music.CreateMusic();
@@ -86,6 +109,9 @@ void StartUp(HINSTANCE instance)
     g_hWnd = CreateMainWindow(g_graphicsSettings, instance);
     g_hInstance = instance;
     InitGraphics(g_graphicsSettings);
+    // The log starts in InitGraphics: a window that could not be opened (no
+    // display, or none with OpenGL) is reported right after it.
+    if (!g_hWnd) LogWrite("chyba: nepodarilo sa otvorit okno pre g_pD3D");
     SetDefaultDeviceStates();
     g_graphicsSettings.textureMipLevels = 8;
     g_input.InitInput();
@@ -118,6 +144,14 @@ void ShutDown()
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int)
 {
     StartUp(instance);
+    if (!g_pD3DDevice) {
+        // Every frame draws through the device: without one the program
+        // would show nothing, so it ends here, after start-up has logged
+        // what failed.
+        ReportMissingDevice();
+        ShutDown();
+        return kExitNoDevice;
+    }
     RunMessageLoop();
     ShutDown();
     return 0;

@@ -2,7 +2,12 @@
 // The program: start-up, the message loop, shutdown.
 #include "shell/platform/win.h"
 
-// Takes the instance handle; the other arguments are ignored. Returns 0.
+// The exit code when no window or no graphics device could be made (the
+// message on stderr and the lines in the log say which).
+constexpr int kExitNoDevice = 3;
+
+// Takes the instance handle; the other arguments are ignored. Returns 0, or
+// kExitNoDevice right after start-up when there is no device to draw with.
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
 
 // The window, the log, the device and its default states, input, and every

@@ -3,9 +3,11 @@
 // own when the window is exactly that size (nothing to copy at Present), and
 // otherwise a framebuffer object that Present scales into the window; each
 // frame picks one at its first drawing call. Matrices are loaded exactly as
-// Direct3D keeps them (row vectors in memory are GL's column-major layout),
-// and glClipControl gives Direct3D's 0..1 depth range, so the projection is
-// used unchanged.
+// Direct3D keeps them (row vectors in memory are GL's column-major layout).
+// Direct3D's clip depth runs from 0 to w, GL's from -w to w: glClipControl
+// gives Direct3D's range where the context has it (GL 4.5, or the
+// extension); elsewhere (GL 2.1 and up) every projection is followed by
+// z' = 2z - w, which lands each point on the same window depth.
 #include "shell/platform/device_backend.h"
 #include "shell/platform/sdl_window.h"
 
@@ -19,11 +21,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A piece of GL state as the backend last set it. Unknown after the context
@@ -144,8 +148,10 @@ struct GlContext {
     bool presentedFrameKept = false;
     // Screen vertices (pixels, y down, depth 0..1) to clip space, as a row-vector matrix.
     Matrix4 screenProjection;
-    // Clip space to clip space: the picture moved to Direct3D's pixel centres.
+    // Clip space to clip space: the picture moved to Direct3D's pixel centres
+    // (and, without clip control, Direct3D's depth range mapped onto GL's).
     Matrix4 pixelCentreShift;
+    bool clipControl = false;  // GL takes Direct3D's 0..w clip depth as it is
     bool holdsVideo = false;
     GlShadow shadow;
     // Vertices drawn from memory go through this buffer, each draw's after
@@ -749,16 +755,26 @@ void ApplyTextureStages(const IDirect3DDevice9& device, GlContext& context, cons
 // top-left rule, the top row and left column in, the bottom and right out.
 constexpr float kPixelCentreShift = 63.0f / 128.0f;
 
-Matrix4 PixelCentreShift(int width, int height)
+// Without clip control, clip depth z (0..w, Direct3D's) becomes 2z - w
+// (-w..w, GL's): GL's window depth (z'/w + 1) / 2 is then Direct3D's z / w,
+// and GL's near and far clip planes are Direct3D's.
+void MapDepthRange(Matrix4& m, bool clipControl)
+{
+    if (clipControl) return;
+    for (int row = 0; row < 4; ++row) m.m[row][2] = 2.0f * m.m[row][2] - m.m[row][3];
+}
+
+Matrix4 PixelCentreShift(int width, int height, bool clipControl)
 {
     Matrix4 m = IdentityMatrix();
     m.m[3][0] = 2.0f * kPixelCentreShift / float(width);  // times w: a shift in clip space
     m.m[3][1] = -2.0f * kPixelCentreShift / float(height);
+    MapDepthRange(m, clipControl);
     return m;
 }
 
 // Back-buffer pixels (y down) to clip space, with the pixel-centre shift.
-Matrix4 ScreenProjection(int width, int height)
+Matrix4 ScreenProjection(int width, int height, bool clipControl)
 {
     Matrix4 m;
     m.m[0][0] = 2.0f / float(width);
@@ -767,17 +783,44 @@ Matrix4 ScreenProjection(int width, int height)
     m.m[3][0] = 2.0f * kPixelCentreShift / float(width) - 1.0f;
     m.m[3][1] = 1.0f - 2.0f * kPixelCentreShift / float(height);
     m.m[3][3] = 1.0f;
+    MapDepthRange(m, clipControl);
     return m;
 }
 
-bool HasRequiredFeatures()
+// The context's version from its version string ("2.1 Mesa ...", "4.5 (Compatibility Profile) ..."):
+// GL_MAJOR_VERSION is unknown below 3.0.
+std::pair<int, int> ContextVersion()
 {
-    GLint major = 0, minor = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    const bool core33 = major > 3 || (major == 3 && minor >= 3);
-    const bool clipControl = major > 4 || (major == 4 && minor >= 5) || SDL_GL_ExtensionSupported("GL_ARB_clip_control");
-    return core33 && clipControl;
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (text) std::sscanf(text, "%d.%d", &major, &minor);
+    return {major, minor};
+}
+
+bool AtLeast(std::pair<int, int> version, int major, int minor)
+{
+    return version.first > major || (version.first == major && version.second >= minor);
+}
+
+// What the backend calls beyond GL 2.1: framebuffer objects (the back
+// buffer, Present's blit) and sampler objects (the stages' filters). Both
+// are core in 3.3; a 2.1 context needs their extensions. A missing
+// provoking-vertex choice only changes which colour a flat face takes.
+bool HasRequiredFeatures(std::pair<int, int> version)
+{
+    if (AtLeast(version, 3, 3)) return true;
+    return AtLeast(version, 2, 1) && SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object") &&
+           SDL_GL_ExtensionSupported("GL_ARB_sampler_objects");
+}
+
+bool HasClipControl(std::pair<int, int> version)
+{
+    return AtLeast(version, 4, 5) || SDL_GL_ExtensionSupported("GL_ARB_clip_control");
+}
+
+bool HasProvokingVertex(std::pair<int, int> version)
+{
+    return AtLeast(version, 3, 2) || SDL_GL_ExtensionSupported("GL_ARB_provoking_vertex");
 }
 
 bool CreateBackBuffer(GlContext& context)
@@ -797,12 +840,12 @@ bool CreateBackBuffer(GlContext& context)
 }
 
 // The states that never change: Direct3D's conventions for what GL leaves open.
-void SetFixedStates(GlContext& context)
+void SetFixedStates(GlContext& context, bool provokingVertex)
 {
-    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    if (context.clipControl) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glViewport(0, 0, context.width, context.height);
     glDepthRange(0.0, 1.0);
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex's colour
+    if (provokingVertex) glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first vertex's colour
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGenSamplers(kStages, context.samplers);
@@ -980,23 +1023,26 @@ std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& devic
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: no context: %s", SDL_GetError());
         return nullptr;
     }
-    if (!HasRequiredFeatures()) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: %s lacks OpenGL 3.3 with clip control",
-                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    const std::pair<int, int> version = ContextVersion();
+    if (!HasRequiredFeatures(version)) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER,
+                     "OpenGL device: %s (OpenGL %d.%d) lacks OpenGL 3.3, or 2.1 with framebuffer and sampler objects",
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), version.first, version.second);
         return nullptr;
     }
+    context->clipControl = HasClipControl(version);
     // Vsync, as Direct3D's default presentation interval; X servers without it just refuse.
     SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     context->width = params.BackBufferWidth ? int(params.BackBufferWidth) : 800;
     context->height = params.BackBufferHeight ? int(params.BackBufferHeight) : 600;
-    context->screenProjection = ScreenProjection(context->width, context->height);
-    context->pixelCentreShift = PixelCentreShift(context->width, context->height);
+    context->screenProjection = ScreenProjection(context->width, context->height, context->clipControl);
+    context->pixelCentreShift = PixelCentreShift(context->width, context->height, context->clipControl);
     context->windowCanHoldFrame = WindowCanHoldFrame();
     if (!CreateBackBuffer(*context)) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: the back buffer can't be made");
         return nullptr;
     }
-    SetFixedStates(*context);
+    SetFixedStates(*context, HasProvokingVertex(version));
     return std::make_unique<OpenGlBackend>(device, std::move(context));
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -79,10 +80,26 @@ bool IsFullScreen(const PlatformWindow& window)
     return window.coversDesktop || (SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_FULLSCREEN);
 }
 
+// With no X or Wayland display SDL falls back to a driver that draws into
+// memory: the game would then run unseen, using the processor, and report
+// success. Such a driver stands only when it was asked for by name.
+bool ShowsOnAScreen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return true;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::strstr(asked, driver) != nullptr;
+}
+
 bool OpenSdlWindow(PlatformWindow& window, const char* title, DWORD style)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "No window: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!ShowsOnAScreen()) {
+        std::fprintf(stderr, "No window: no display to show it on (neither DISPLAY nor WAYLAND_DISPLAY names one)\n");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
     // The device draws straight into the window when the window shows the

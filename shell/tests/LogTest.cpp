@@ -1,10 +1,17 @@
 #include "shell/Log.h"
 
+#include "shell/platform/paths.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -70,3 +77,57 @@ TEST_F(LogTest, LogThatCannotBeWrittenIsDropped)
 }
 
 }  // namespace
+
+// The folder an installed game writes its log in: XDG's state folder for the
+// game, made for its user alone, with XDG's fallbacks. A test program is not
+// an installed game, so its log stays in the working folder.
+class UserStateFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_STATE_HOME", "HOME"})
+            if (const char* value = std::getenv(name)) m_saved.emplace_back(name, value);
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_STATE_HOME");
+        unsetenv("HOME");
+        for (const auto& [name, value] : m_saved) setenv(name.c_str(), value.c_str(), 1);
+    }
+    static void Set(const char* name, const std::string& value)
+    {
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    }
+    testsupport::TempDir dir;
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+TEST_F(UserStateFolderTest, XdgStateHomeThenHomeLocalStateAndNeverARelativeFolder)
+{
+    const std::string root = dir.Path().string();
+    struct Case {
+        const char* name;
+        std::string stateHome, home, expected;
+    };
+    const Case cases[] = {
+        {"XDG_STATE_HOME set", root + "/state", root + "/home", root + "/state/fusewick"},
+        {"XDG_STATE_HOME unset", "", root + "/home", root + "/home/.local/state/fusewick"},
+        {"a relative XDG_STATE_HOME is ignored", "relative/state", root + "/home2",
+         root + "/home2/.local/state/fusewick"},
+        {"neither", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        Set("XDG_STATE_HOME", c.stateHome);
+        Set("HOME", c.home);
+        EXPECT_EQ(UserStateFolder().string(), c.expected) << c.name;
+        if (c.expected.empty()) continue;
+        struct stat info {};
+        ASSERT_EQ(stat(c.expected.c_str(), &info), 0) << c.name;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.name;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
+    }
+    EXPECT_EQ(LogFilePath(), "log.txt");
+}

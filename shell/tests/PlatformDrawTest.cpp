@@ -241,6 +241,51 @@ TEST_F(PlatformDrawTest, DirectionalLightAndMaterialInWorldSpace)
     }
 }
 
+// Direct3D's depth: 0 on the near plane, 1 on the far one, q (z - near) / z
+// with q = far / (far - near) = 500 / 498 for a point z in front of the
+// camera. Whether GL is given that range directly (clip control) or it is
+// mapped onto GL's own, the same points are clipped and each lands on the
+// same depth, which the depth test compares with the cleared value.
+TEST_F(PlatformDrawTest, DepthRunsFromTheNearPlaneToTheFarPlaneAsInDirect3D)
+{
+    struct Case {
+        const char* name;
+        float distance;    // from the eye, along the view
+        float clearDepth;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"between the eye and the near plane: clipped", 1.5f, 1.0f, false},
+        {"just beyond the near plane", 2.5f, 1.0f, true},
+        {"depth 0.335 passes a depth cleared to 0.5", 3.0f, 0.5f, true},
+        {"depth 0.753 fails a depth cleared to 0.5", 8.0f, 0.5f, false},
+        {"depth 0.496 passes a depth cleared to 0.5", 3.95f, 0.5f, true},
+        {"depth 0.514 fails a depth cleared to 0.5", 4.1f, 0.5f, false},
+        {"just before the far plane", 499.0f, 1.0f, true},
+        {"beyond the far plane: clipped", 501.0f, 1.0f, false},
+    };
+    struct ColouredVertex {
+        Vector3 position;
+        D3DCOLOR diffuse;
+    };
+    constexpr D3DCOLOR kTriangle = 0xFFE0A010;
+    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    const Matrix4 identity = IdentityMatrix();
+    m_device->SetTransform(D3DTS_WORLD, &identity);
+    for (const Case& c : cases) {
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, c.clearDepth, 0);
+        SetCamera({0, 0, -10});
+        const float z = c.distance - 10.0f, size = c.distance * 0.2f;  // a small triangle over the centre
+        const ColouredVertex triangle[3] = {
+            {{-size, -size, z}, kTriangle}, {{0, size, z}, kTriangle}, {{size, -size, z}, kTriangle}};
+        m_device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColouredVertex));
+        m_pixels.clear();
+        EXPECT_TRUE(Near(Pixel(400, 300), c.drawn ? kTriangle : kClearColor, 1)) << c.name;
+    }
+}
+
 TEST_F(PlatformDrawTest, VertexColourIsTheLitDiffuseOnly)
 {
     SetCamera({0, 0, -10});
