@@ -6,6 +6,7 @@
 #include "bench/FrameLoad.h"
 #include "math/MathUtil.h"
 #include "shell/platform/d3d9.h"
+#include "shell/platform/recorded_call.h"
 
 #include <array>
 #include <cstring>

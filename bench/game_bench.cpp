@@ -99,7 +99,7 @@ struct BusyArena {
         for (int i = 0; i < kPlayerCount; ++i)
             while (g_gameWorld.players[size_t(i)].bombsPlaced < kBombsPerPlayer) DropOnFreeCell(i, 0.0f);
         for (Player& player : g_gameWorld.players) player.dead = false;
-        g_screens.roundOver = 0;
+        g_match.roundOver = 0;
         g_input.keyDown[DIK_DOWN] = 1;
         g_input.keyDown[DIK_W] = 1;
     }

@@ -19,6 +19,7 @@
 #include "shell/loop/FrameLoop.h"
 #include "shell/platform/d3d9.h"
 #include "shell/platform/dinput.h"
+#include "shell/platform/test_hooks.h"
 #include "shell/platform/win.h"
 #include "testsupport/TestSupport.h"
 

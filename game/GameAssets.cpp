@@ -5,6 +5,8 @@
 
 #include <span>
 
+GameAssets g_gameAssets;
+
 namespace {
 
 // Texels of exactly these colours become transparent.

@@ -4,6 +4,9 @@
 
 #include <cassert>
 
+GameWorld g_gameWorld;
+MatchState g_match;
+
 void GameWorld::UpdateWorld()
 {
     UpdateBlocks();

@@ -165,3 +165,14 @@ private:
 };
 
 extern GameWorld g_gameWorld;
+
+// Where the match stands. The round outcome raises a counter and sets
+// `roundOver`; the screens read it, and the round-end sequence clears
+// `roundOver`, sets `matchOver` and starts a match afresh.
+struct MatchState {
+    std::array<int32_t, 2> roundWins{};  // rounds won in this match by the first and the second player
+    uint8_t roundOver = 0;               // the round-end scoreboard runs
+    uint8_t matchOver = 0;               // the match-winner screen is shown: the world is frozen
+};
+
+extern MatchState g_match;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+ScreenPanel g_background;
+
 namespace {
 constexpr float kHalfTurn = 3.14f;  // the corner angles use 3.14, not pi
 }  // namespace

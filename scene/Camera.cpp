@@ -5,6 +5,7 @@
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 
+Camera g_camera;
 Matrix4 g_viewMatrix;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "scene/CollisionIndex.h"
 #include "scene/Octree.h"
 
+Scene g_scene;
+
 Scene::Scene() = default;
 Scene::~Scene() = default;
 Scene::Scene(Scene&&) noexcept = default;

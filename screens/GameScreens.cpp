@@ -73,10 +73,10 @@ void Screens::DrawStatus()
 
 void Screens::DrawMatchWinner()
 {
-    if (matchOver != 1) return;
+    if (g_match.matchOver != 1) return;
     if (ReturnPressed()) {
         inMenu = 1;
-        matchOver = 0;
+        g_match.matchOver = 0;
         return;
     }
     // Drawn after the arena, if any: the page needs no depth.
@@ -84,13 +84,13 @@ void Screens::DrawMatchWinner()
     blackBackdrop.color = kWhite;
     DrawAt(blackBackdrop, 0.5f, 0.5f);
     DrawAt(winnerTitle, 0.5f, 0.7f);
-    if (roundWins[0] == g_gameWorld.winsNeeded) DrawAt(player1Label, 0.5f, 0.8f);
-    if (roundWins[1] == g_gameWorld.winsNeeded) DrawAt(player2Label, 0.5f, 0.8f);
+    if (g_match.roundWins[0] == g_gameWorld.winsNeeded) DrawAt(player1Label, 0.5f, 0.8f);
+    if (g_match.roundWins[1] == g_gameWorld.winsNeeded) DrawAt(player2Label, 0.5f, 0.8f);
 }
 
 void Screens::DrawRoundEnd()
 {
-    if (roundOver != 1) return;
+    if (g_match.roundOver != 1) return;
     float fade = 1.0f;
     if (roundEndTimer < kFadeInEnd) {
         roundEndTimer += g_frameClock.PerFrame(kFadePerFrame);
@@ -100,18 +100,18 @@ void Screens::DrawRoundEnd()
         fade = kSequenceEnd - roundEndTimer;
     } else if (ReturnPressed()) {
         const int32_t needed = g_gameWorld.winsNeeded;
-        if (roundWins[0] < needed && roundWins[1] < needed) {
+        if (g_match.roundWins[0] < needed && g_match.roundWins[1] < needed) {
             // The next round starts at once and shows through the fade-out.
             g_gameWorld.SetupLevel();
             roundEndTimer = kFadeOutFrom;
         } else {
-            matchOver = 1;
-            roundOver = 0;
+            g_match.matchOver = 1;
+            g_match.roundOver = 0;
             roundEndTimer = 0.0f;
         }
     }
     if (roundEndTimer > kSequenceEnd) {
-        roundOver = 0;
+        g_match.roundOver = 0;
         roundEndTimer = 0.0f;
         return;
     }
@@ -130,7 +130,7 @@ void Screens::DrawScoreboard()
     constexpr float rowY[2] = {0.73f, 0.8f};
     for (size_t i = 0; i < 2; ++i) {
         DrawAt(*labels[i], 0.235f, rowY[i]);
-        for (int32_t mark = 0; mark < roundWins[i]; ++mark) DrawAt(winMark, 0.37f + kMarkStep * float(mark), rowY[i]);
+        for (int32_t mark = 0; mark < g_match.roundWins[i]; ++mark) DrawAt(winMark, 0.37f + kMarkStep * float(mark), rowY[i]);
     }
 }
 

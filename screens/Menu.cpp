@@ -194,12 +194,12 @@ void Screens::StartMatch()
     g_gameWorld.wallCount = wallsOption;
     g_gameWorld.winsNeeded = winsOption;
     g_gameWorld.bonusesPerKind = bonusOption;
-    roundWins = {0, 0};
+    g_match.roundWins = {0, 0};
     // A match left through the exit prompt may have left its scoreboard or
     // winner screen running; the new match starts with neither.
-    roundOver = 0;
+    g_match.roundOver = 0;
     roundEndTimer = 0.0f;
-    matchOver = 0;
+    g_match.matchOver = 0;
     g_gameWorld.SetupLevel();
 }
 

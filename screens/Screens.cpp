@@ -1,11 +1,14 @@
 #include "screens/Screens.h"
 
+#include "game/GameWorld.h"
 #include "math/MathUtil.h"
 #include "screens/ScreenDrawing.h"
 #include "shell/Graphics.h"
 #include "shell/Log.h"
 
 #include <iterator>
+
+Screens g_screens;
 
 namespace {
 constexpr Color kMagentaKey{1.0f, 0.0f, 1.0f, 1.0f};
@@ -106,11 +109,11 @@ void Screens::LoadScreens()
     bonusOption = 5;
     wallsOption = 65;
     winsOption = 3;
-    roundWins = {0, 0};
-    roundOver = 0;
+    g_match.roundWins = {0, 0};
+    g_match.roundOver = 0;
     roundEndTimer = 0.0f;
     exitPrompt = 0;
-    matchOver = 0;
+    g_match.matchOver = 0;
 }
 
 void Screens::Release()

@@ -1,8 +1,9 @@
 #pragma once
 // Every picture and font of the menu and of the screens shown over the game,
-// with the state of the menu and of those screens. The frame loop, the round
-// outcome and the screens' own operations read and write the state fields
-// directly; the pictures are loaded once and never change.
+// with the state of the menu and of those screens. The frame loop and the
+// screens' own operations read and write the state fields directly; where the
+// match stands (round wins, round over, match over) is the game's MatchState.
+// The pictures are loaded once and never change.
 //
 // Positions are in pixels of the 800 x 600 back buffer, y down; panels are
 // placed by their centre, text by the top-left corner of its first glyph.
@@ -99,11 +100,8 @@ public:
     int32_t bonusOption = 0;     // bonuses of each kind per round, 0-10
     int32_t wallsOption = 0;     // breakable walls per round, 0-127
     int32_t winsOption = 0;      // round wins that end the match, 1-10
-    std::array<int32_t, 2> roundWins{};  // rounds won in this match by the first and the second player
-    uint8_t roundOver = 0;       // the round-end scoreboard runs
     float roundEndTimer = 0.0f;  // phase of the scoreboard: 0-1 fading in, 1 holding, 2.005-3 fading out
     uint8_t exitPrompt = 0;      // the exit prompt is shown
-    uint8_t matchOver = 0;       // the match-winner screen is shown: the world is frozen
 
 private:
     void RunIntro();

@@ -3,6 +3,8 @@
 #include "shell/Log.h"
 #include "shell/Window.h"
 
+InputState g_input;
+
 namespace {
 constexpr DWORD kCooperation = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 

@@ -2,6 +2,8 @@
 
 #include "shell/Graphics.h"
 
+LightList g_lights;
+
 namespace {
 D3DLIGHT9 DeviceLight(const LightDefinition& definition)
 {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+Sound g_music;
+
 namespace {
 void LogStep(const char* step, bool succeeded) { LogFormat("  %s: %s", step, succeeded ? "OK" : "CHYBA"); }
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/platform/d3d9.h"
+#include "shell/platform/recorded_call.h"
 
 #include <filesystem>
 #include <string>

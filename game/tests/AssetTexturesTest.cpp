@@ -3,7 +3,7 @@
 // and one colour that marks the file.
 #include "game/GameAssets.h"
 #include "scene/tests/SceneFixtures.h"
-#include "shell/loop/TestDriver.h"
+#include "testsupport/TestDriver.h"
 
 #include <gtest/gtest.h>
 

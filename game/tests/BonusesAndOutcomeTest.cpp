@@ -114,7 +114,8 @@ TEST_F(BonusesAndOutcomeTest, ACaughtPlayerEndsTheRound)
     for (const Case& c : cases) {
         SetUp();
         g_screens = Screens{};
-        g_screens.roundOver = c.roundOverBefore ? 1 : 0;
+        g_match = MatchState{};
+        g_match.roundOver = c.roundOverBefore ? 1 : 0;
         PlayerAt(0, c.first);
         PlayerAt(1, c.second);
         for (const Vector3& cell : c.burning) g_gameWorld.AddBlast(cell);
@@ -124,9 +125,9 @@ TEST_F(BonusesAndOutcomeTest, ACaughtPlayerEndsTheRound)
         const bool anyCaught = c.dead0 || c.dead1;
         EXPECT_EQ(g_gameWorld.players[0].dead, c.dead0) << c.name;
         EXPECT_EQ(g_gameWorld.players[1].dead, c.dead1) << c.name;
-        EXPECT_EQ(g_screens.roundWins[0], c.wins0) << c.name;
-        EXPECT_EQ(g_screens.roundWins[1], c.wins1) << c.name;
-        EXPECT_EQ(g_screens.roundOver, (anyCaught || c.roundOverBefore) ? 1 : 0) << c.name;
+        EXPECT_EQ(g_match.roundWins[0], c.wins0) << c.name;
+        EXPECT_EQ(g_match.roundWins[1], c.wins1) << c.name;
+        EXPECT_EQ(g_match.roundOver, (anyCaught || c.roundOverBefore) ? 1 : 0) << c.name;
         EXPECT_EQ(g_gameAssets.soundPlays.death - deaths, anyCaught ? 1 : 0) << c.name;
         EXPECT_EQ(SpawnedSince(g_gameAssets.burstEmitter, sparkSlot), 50 * (int(c.dead0) + int(c.dead1))) << c.name;
     }
@@ -149,8 +150,8 @@ TEST_F(BonusesAndOutcomeTest, OwnBombGivesTheRoundToTheOtherAndTheSurvivorPlaysO
     round.Frame({DIK_RCONTROL});
     round.Frames(91);
     EXPECT_TRUE(First().dead);
-    EXPECT_EQ(g_screens.roundWins[1], 1);
-    EXPECT_EQ(g_screens.roundOver, 1);
+    EXPECT_EQ(g_match.roundWins[1], 1);
+    EXPECT_EQ(g_match.roundOver, 1);
 
     // The survivor walks into its own fresh blast and is not caught.
     Player& survivor = g_gameWorld.players[1];
@@ -158,8 +159,8 @@ TEST_F(BonusesAndOutcomeTest, OwnBombGivesTheRoundToTheOtherAndTheSurvivorPlaysO
     round.Frames(91);
     EXPECT_GE(g_gameWorld.FindBlastAt(survivor.position), 0);
     EXPECT_FALSE(survivor.dead);
-    EXPECT_EQ(g_screens.roundWins[0], 0);
-    EXPECT_EQ(g_screens.roundWins[1], 1);
+    EXPECT_EQ(g_match.roundWins[0], 0);
+    EXPECT_EQ(g_match.roundWins[1], 1);
     EXPECT_EQ(g_gameAssets.soundPlays.death, 1);
 }
 

@@ -6,7 +6,7 @@
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "screens/Screens.h"
-#include "shell/loop/TestDriver.h"
+#include "testsupport/TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "game/tests/GameTestSupport.h"
 
 #include "math/MathUtil.h"
+#include "shell/platform/test_hooks.h"
 #include "shell/platform/win.h"
 
 #include <algorithm>
@@ -272,7 +273,7 @@ TEST(SetupLevel, StartsEveryRoundAfreshButKeepsTheScore)
     BombAt(7, {60, 0, 60});
     g_gameWorld.AddBlast({30, 0, 30});
     g_gameWorld.blocks[40].fade = 0.3f;
-    g_screens.roundWins = {2, 1};
+    g_match.roundWins = {2, 1};
 
     round.Setup(PillarLevel(), 20, 2);
     const Player& reset = g_gameWorld.players[0];
@@ -302,8 +303,8 @@ TEST(SetupLevel, StartsEveryRoundAfreshButKeepsTheScore)
     EXPECT_EQ(g_gameWorld.blockCount, 36 + 20);
     EXPECT_EQ(g_gameWorld.bonusCount, 6);
     for (const Block& block : ActiveBlocks()) EXPECT_EQ(block.fade, 1.0f);
-    EXPECT_EQ(g_screens.roundWins[0], 2);
-    EXPECT_EQ(g_screens.roundWins[1], 1);
+    EXPECT_EQ(g_match.roundWins[0], 2);
+    EXPECT_EQ(g_match.roundWins[1], 1);
 }
 
 TEST(CellQueries, SquaresAreOpenSoABorderPointIsInNeitherCell)

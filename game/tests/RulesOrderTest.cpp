@@ -12,7 +12,7 @@ class RulesOrder : public ::testing::Test {
 protected:
     void StartRound(const std::string& level = LevelText())
     {
-        g_screens.roundOver = 0;
+        g_match.roundOver = 0;
         g_screens.roundEndTimer = 0.0f;
         round.Setup(level);
         round.Measure(kFrameMs30);
@@ -64,9 +64,9 @@ TEST_F(RulesOrder, TheOutcomeSeesWhereThePlayersEndTheirMove)
         g_gameWorld.blasts[0] = {{10, 0, 60}, 0.0f, true};
         round.Frame({DIK_LEFT});
         EXPECT_EQ(First().dead, c.caught);
-        EXPECT_EQ(g_screens.roundOver, c.caught ? 1 : 0);
-        EXPECT_EQ(g_screens.roundWins[1], c.caught ? 1 : 0);
-        g_screens.roundWins = {0, 0};
+        EXPECT_EQ(g_match.roundOver, c.caught ? 1 : 0);
+        EXPECT_EQ(g_match.roundWins[1], c.caught ? 1 : 0);
+        g_match.roundWins = {0, 0};
     }
 }
 

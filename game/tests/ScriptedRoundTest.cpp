@@ -65,11 +65,11 @@ TEST(ScriptedRound, BombCrateBonusPickUpAndCaughtByOwnBomb)
     EXPECT_EQ(player.speedLevel, kind == kBonusSpeed ? 2 : 1);
 
     driver.Press(DIK_RCONTROL);  // and stays on it
-    ASSERT_TRUE(FramesUntil(round, {}, [&] { return g_screens.roundOver == 1; }, 200));
+    ASSERT_TRUE(FramesUntil(round, {}, [&] { return g_match.roundOver == 1; }, 200));
     EXPECT_TRUE(player.dead);
     EXPECT_FALSE(g_gameWorld.players[1].dead);
-    EXPECT_EQ(g_screens.roundWins[0], 0);
-    EXPECT_EQ(g_screens.roundWins[1], 1);
+    EXPECT_EQ(g_match.roundWins[0], 0);
+    EXPECT_EQ(g_match.roundWins[1], 1);
     EXPECT_EQ(g_gameAssets.soundPlays.death, 1);
 
     driver.Device().ClearCalls();

@@ -34,13 +34,13 @@ protected:
         int slot = 0;
         for (int i : players) g_gameWorld.blasts[size_t(slot++)] = {g_gameWorld.players[size_t(i)].position, 0.0f, true};
         Driver().Frame({}, frameMs);
-        ASSERT_EQ(g_screens.roundOver, 1);
+        ASSERT_EQ(g_match.roundOver, 1);
     }
     // Frames until the scoreboard holds; how many it took.
     int FadeIn()
     {
         int frames = 0;
-        while (g_screens.roundOver == 1 && g_screens.roundEndTimer < 1.0f && frames < 1000) {
+        while (g_match.roundOver == 1 && g_screens.roundEndTimer < 1.0f && frames < 1000) {
             Frame();
             ++frames;
         }
@@ -122,21 +122,21 @@ TEST_F(InGameTest, ScoreboardFadesTakeAboutTheSameTimeAtAnyFrameRate)
         Driver().Frames(3, {}, frameMs);
         Driver().Frame({DIK_RETURN}, frameMs);
         frames = 0;
-        while (g_screens.roundOver == 1 && frames < 1000) {
+        while (g_match.roundOver == 1 && frames < 1000) {
             Driver().Frame({}, frameMs);
             ++frames;
         }
         EXPECT_NEAR(frames * frameMs, 1667.0, frameMs + 1.0);
         EXPECT_EQ(g_screens.roundEndTimer, 0.0f);
     }
-    EXPECT_EQ(g_screens.roundWins[1], 3);
+    EXPECT_EQ(g_match.roundWins[1], 3);
 }
 
 TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHolds)
 {
     Bomb& bomb = WatchedBomb();
     CatchPlayers({0});
-    EXPECT_EQ(g_screens.roundWins, (std::array<int32_t, 2>{0, 1}));
+    EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, 1}));
     RecordedFrame({DIK_RETURN});
     // Only the backdrop, half-transparent, over the game and its status boxes.
     std::vector<ScreenDraw> draws = Draws();
@@ -171,11 +171,11 @@ TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHol
     Frames(10);
     Press(DIK_RETURN);
     EXPECT_EQ(g_gameWorld.players[0].maxBombs, 9);
-    while (g_screens.roundOver == 1) Frame();
-    EXPECT_EQ(g_screens.matchOver, 0);
+    while (g_match.roundOver == 1) Frame();
+    EXPECT_EQ(g_match.matchOver, 0);
     // The new round can be lost again.
     CatchPlayers({1});
-    EXPECT_EQ(g_screens.roundWins, (std::array<int32_t, 2>{1, 1}));
+    EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{1, 1}));
 }
 
 // The scoreboard and the winner screen draw without depth; the next frame's
@@ -193,8 +193,8 @@ TEST_F(InGameTest, ScoreboardAndWinnerScreenLeaveTheDepthStatesOn)
     FadeIn();
     Frame();
     EXPECT_TRUE(depthOn()) << "holding";
-    g_screens.roundOver = 0;
-    g_screens.matchOver = 1;
+    g_match.roundOver = 0;
+    g_match.matchOver = 1;
     Frame();
     EXPECT_TRUE(depthOn()) << "winner screen";
 }
@@ -202,12 +202,12 @@ TEST_F(InGameTest, ScoreboardAndWinnerScreenLeaveTheDepthStatesOn)
 TEST_F(InGameTest, DrawGivesNoMarkAndTheNextRoundFollows)
 {
     CatchPlayers({0, 1});
-    EXPECT_EQ(g_screens.roundWins, (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, 0}));
     FadeIn();
     RecordedFrame();
     EXPECT_EQ(Draws().size(), 6u + 4u);  // title and names, no mark
     Press(DIK_RETURN);
-    EXPECT_EQ(g_screens.matchOver, 0);
+    EXPECT_EQ(g_match.matchOver, 0);
     EXPECT_FALSE(g_gameWorld.players[0].dead);
     EXPECT_FALSE(g_gameWorld.players[1].dead);
 }
@@ -221,8 +221,8 @@ TEST_F(InGameTest, OneWinNeededEndsTheMatchAtTheFirstReturnAndTheWinnerScreenFol
     CatchPlayers({1});
     FadeIn();
     RecordedFrame({DIK_RETURN});
-    EXPECT_EQ(g_screens.matchOver, 1);
-    EXPECT_EQ(g_screens.roundOver, 0);
+    EXPECT_EQ(g_match.matchOver, 1);
+    EXPECT_EQ(g_match.roundOver, 0);
     EXPECT_EQ(Draws().size(), 6u + 5u);  // the status display, then the scoreboard in full, for the last time
 
     const float frozenAt = bomb.elapsedMs;
@@ -243,7 +243,7 @@ TEST_F(InGameTest, OneWinNeededEndsTheMatchAtTheFirstReturnAndTheWinnerScreenFol
 
     Press(DIK_RETURN);
     EXPECT_EQ(g_screens.inMenu, 1);
-    EXPECT_EQ(g_screens.matchOver, 0);
+    EXPECT_EQ(g_match.matchOver, 0);
     EXPECT_EQ(g_screens.inMainMenu, 1);
 }
 
@@ -263,9 +263,9 @@ TEST_F(InGameTest, WinnerScreenNamesThePlayerWhoseWinsEqualTheWinsNeeded)
     const Case cases[] = {{{3, 1}, {names[0]}}, {{2, 3}, {names[1]}}, {{4, 3}, {names[1]}}, {{4, 2}, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wins[0] << ":" << c.wins[1]);
-        g_screens.roundOver = 0;
-        g_screens.matchOver = 1;
-        g_screens.roundWins = c.wins;
+        g_match.roundOver = 0;
+        g_match.matchOver = 1;
+        g_match.roundWins = c.wins;
         RecordedFrame();
         std::vector<const IDirect3DTexture9*> shown;
         for (size_t i = 2; i < Draws().size(); ++i) shown.push_back(Draws()[i].texture);
@@ -326,7 +326,7 @@ TEST_F(InGameTest, ReturnActsOnTheScoreboardAndTheExitPromptInOneFrame)
     for (const Case c : {Case{0, 0}, Case{2, 1}}) {
         SCOPED_TRACE(c.winsBefore);
         if (g_screens.inMenu) StartMatch(3);
-        g_screens.roundWins = {c.winsBefore, 0};
+        g_match.roundWins = {c.winsBefore, 0};
         Press(DIK_ESCAPE);
         CatchPlayers({1});
         FadeIn();
@@ -334,7 +334,7 @@ TEST_F(InGameTest, ReturnActsOnTheScoreboardAndTheExitPromptInOneFrame)
         Frame({DIK_RETURN});
         EXPECT_EQ(g_screens.inMenu, 1);
         EXPECT_EQ(g_screens.exitPrompt, 0);
-        EXPECT_EQ(g_screens.matchOver, c.matchOver);
+        EXPECT_EQ(g_match.matchOver, c.matchOver);
         EXPECT_EQ(g_screens.roundEndTimer, c.matchOver ? 0.0f : 2.005f);
         if (!c.matchOver) {
             EXPECT_FALSE(g_gameWorld.players[1].dead);  // the next round was set up
@@ -350,14 +350,14 @@ TEST_F(InGameTest, MatchLeftDuringTheScoreboardStartsTheNextOneWithoutIt)
     Frames(5);
     Press(DIK_RETURN);  // fading in: only the prompt takes it
     ASSERT_EQ(g_screens.inMenu, 1);
-    ASSERT_EQ(g_screens.roundOver, 1);
+    ASSERT_EQ(g_match.roundOver, 1);
     StartMatch(3);
-    EXPECT_EQ(g_screens.roundOver, 0);
+    EXPECT_EQ(g_match.roundOver, 0);
     EXPECT_EQ(g_screens.roundEndTimer, 0.0f);
     RecordedFrame();
     EXPECT_EQ(Draws().size(), 6u);  // background, boxes, hint plate, text: no scoreboard
     CatchPlayers({0});
-    EXPECT_EQ(g_screens.roundWins, (std::array<int32_t, 2>{0, 1}));
+    EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, 1}));
 }
 
 }  // namespace

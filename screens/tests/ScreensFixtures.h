@@ -5,7 +5,7 @@
 #include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
 #include "screens/Screens.h"
-#include "shell/loop/TestDriver.h"
+#include "testsupport/TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -156,19 +156,19 @@ TEST_F(ScreenshotTest, ScreensOverAMatch)
     Shot("exit_prompt");
     Press(DIK_ESCAPE);
 
-    g_screens.roundWins = {1, 1};
+    g_match.roundWins = {1, 1};
     g_gameWorld.blasts[0] = {g_gameWorld.players[0].position, 0.0f, true};
     Frame();
-    ASSERT_EQ(g_screens.roundOver, 1);
+    ASSERT_EQ(g_match.roundOver, 1);
     Frames(25);
     Shot("scoreboard_fading_in");
     while (g_screens.roundEndTimer < 1.0f) Frame();
     Frame();
     Shot("scoreboard");
 
-    g_screens.roundWins = {1, 3};
+    g_match.roundWins = {1, 3};
     Press(DIK_RETURN);
-    ASSERT_EQ(g_screens.matchOver, 1);
+    ASSERT_EQ(g_match.matchOver, 1);
     Frame();
     Shot("winner");
 }

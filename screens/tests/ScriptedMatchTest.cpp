@@ -2,6 +2,7 @@
 // loop: the opening, the options, two rounds lost to the first player's own
 // bombs, the scoreboards, the winner screen, and the exit item ending the run.
 #include "screens/tests/ScreensFixtures.h"
+#include "shell/platform/test_hooks.h"
 
 #include <functional>
 #include <vector>
@@ -68,9 +69,9 @@ void AddRoundLostToOwnBomb(std::vector<Step>& steps, int32_t secondPlayerWins)
     AddPress(steps, DIK_RCONTROL);
     steps.push_back({{}, kBombFrames, nullptr});
     steps.push_back({{}, kFadeFrames, [=] {
-                         EXPECT_EQ(g_screens.roundOver, 1);
+                         EXPECT_EQ(g_match.roundOver, 1);
                          EXPECT_TRUE(g_gameWorld.players[0].dead);
-                         EXPECT_EQ(g_screens.roundWins, (std::array<int32_t, 2>{0, secondPlayerWins}));
+                         EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, secondPlayerWins}));
                      }});
     steps.push_back({{}, 1, [] { EXPECT_GE(g_screens.roundEndTimer, 1.0f); }});
 }
@@ -101,8 +102,8 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     AddRoundLostToOwnBomb(steps, 2);
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, 5, [] {
-                         EXPECT_EQ(g_screens.matchOver, 1);
-                         EXPECT_EQ(g_screens.roundOver, 0);
+                         EXPECT_EQ(g_match.matchOver, 1);
+                         EXPECT_EQ(g_match.roundOver, 0);
                      }});
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, 1, [] {
@@ -124,6 +125,7 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     g_frameClock = FrameClock{};
     g_input = InputState{};
     g_screens = Screens{};
+    g_match = MatchState{};
     g_gameWorld = GameWorld{};
     Script script(std::move(steps));
     SetFrameEndHook([&script] { script.EndOfFrame(); });

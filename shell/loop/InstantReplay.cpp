@@ -37,10 +37,10 @@ void ApplyKeys(const ReplayFrame& frame, const std::array<uint8_t, kReplayKeyCou
 void WorldSnapshot::Capture(uint64_t roundNumber, uint32_t next)
 {
     world = g_gameWorld;
-    roundWins = g_screens.roundWins;
-    roundOver = g_screens.roundOver;
+    roundWins = g_match.roundWins;
+    roundOver = g_match.roundOver;
     roundEndTimer = g_screens.roundEndTimer;
-    matchOver = g_screens.matchOver;
+    matchOver = g_match.matchOver;
     exitPrompt = g_screens.exitPrompt;
     random = RandomState();
     for (size_t k = 0; k < effects.size(); ++k) {
@@ -58,10 +58,10 @@ void WorldSnapshot::Restore() const
     const int32_t camera = g_gameWorld.cameraPreset;
     g_gameWorld = world;
     g_gameWorld.cameraPreset = camera;
-    g_screens.roundWins = roundWins;
-    g_screens.roundOver = roundOver;
+    g_match.roundWins = roundWins;
+    g_match.roundOver = roundOver;
     g_screens.roundEndTimer = roundEndTimer;
-    g_screens.matchOver = matchOver;
+    g_match.matchOver = matchOver;
     g_screens.exitPrompt = exitPrompt;
     RandomSeed(random);
     for (size_t k = 0; k < effects.size(); ++k) EffectEmitter(k).RestoreParticles(effects[k].particles, effects[k].nextSlot);

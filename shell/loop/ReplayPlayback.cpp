@@ -134,8 +134,8 @@ void WatchChosenReplay()
     g_screens.wallsOption = options[1];
     g_screens.winsOption = options[2];
     g_screens.inMenu = 1;
-    g_screens.matchOver = 0;
-    g_screens.roundOver = 0;
+    g_match.matchOver = 0;
+    g_match.roundOver = 0;
     g_screens.roundEndTimer = 0.0f;
     g_screens.exitPrompt = 0;
     // The key that ended the playback is still down: not a press on the page.

@@ -40,7 +40,7 @@ std::array<uint8_t, kReplayKeyCount> GameKeys()
     return keys;
 }
 
-bool MatchEndedOrLeft() { return g_screens.matchOver == 1 || g_screens.inMenu == 1; }
+bool MatchEndedOrLeft() { return g_match.matchOver == 1 || g_screens.inMenu == 1; }
 
 void DefaultSaver(const Replay& replay)
 {
@@ -97,8 +97,8 @@ void ReplaySession::FrameDone()
         m_seedsSeen = RoundSeedsTaken();
         m_replay.roundSeeds.push_back(LastRoundSeed());
     }
-    const bool caught = !m_wasRoundOver && g_screens.roundOver == 1;
-    m_wasRoundOver = g_screens.roundOver == 1;
+    const bool caught = !m_wasRoundOver && g_match.roundOver == 1;
+    m_wasRoundOver = g_match.roundOver == 1;
     const uint32_t last = static_cast<uint32_t>(m_replay.frames.size() - 1);
     const bool over = MatchEndedOrLeft();
     if (m_msSinceCheckpoint >= kCheckpointMs || over) {
@@ -106,7 +106,7 @@ void ReplaySession::FrameDone()
         m_replay.checkpoints.push_back({last, WorldDigest()});
     }
     if (over)
-        FinishRecording(g_screens.matchOver == 1);
+        FinishRecording(g_match.matchOver == 1);
     else if (g_instantReplayOn)
         m_instant.AfterRecordedFrame(m_replay.frames, roundSetUp, caught);
 }
@@ -175,7 +175,7 @@ void ReplaySession::CaptureFrame()
 void ReplaySession::FinishRecording(bool ended)
 {
     m_replay.ended = ended;
-    m_replay.score = {static_cast<uint8_t>(g_screens.roundWins[0]), static_cast<uint8_t>(g_screens.roundWins[1])};
+    m_replay.score = {static_cast<uint8_t>(g_match.roundWins[0]), static_cast<uint8_t>(g_match.roundWins[1])};
     m_mode = Mode::Idle;
     if (m_saver)
         m_saver(m_replay);
@@ -255,7 +255,7 @@ void ReplaySession::CheckPlayedFrame()
         if (MatchEndedOrLeft()) EndPlayback(PlaybackResult::Desync, played);
         return;
     }
-    const bool scoreAgrees = g_screens.roundWins[0] == m_replay.score[0] && g_screens.roundWins[1] == m_replay.score[1];
+    const bool scoreAgrees = g_match.roundWins[0] == m_replay.score[0] && g_match.roundWins[1] == m_replay.score[1];
     EndPlayback(scoreAgrees ? PlaybackResult::Finished : PlaybackResult::Desync, played);
 }
 

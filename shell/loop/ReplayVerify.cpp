@@ -52,7 +52,7 @@ int VerifyReplayFile(const char* path, std::FILE* out)
     int status = 0;
     if (g_replaySession.Result() == PlaybackResult::Finished) {
         std::fprintf(out, "replay ok: %zu frames, %zu rounds, score %d-%d, state %016" PRIx64 "\n", played.frames.size(),
-                     played.roundSeeds.size(), g_screens.roundWins[0], g_screens.roundWins[1], WorldDigest());
+                     played.roundSeeds.size(), g_match.roundWins[0], g_match.roundWins[1], WorldDigest());
     } else {
         std::fprintf(out, "replay desync at frame %u\n", g_replaySession.ResultFrame());
         status = 1;

@@ -1,6 +1,7 @@
 #include "shell/platform/audio.h"
+#include "shell/platform/test_hooks.h"
 
-#include "shell/FileReader.h"
+#include "shell/platform/file_read.h"
 #include "shell/platform/sdl_cpu.h"
 
 #include <SDL.h>
@@ -42,6 +43,10 @@ LiveObjects& Live()
 }
 
 const AudioTrack* g_playingTrack = nullptr;
+
+// The header's opaque records are the mixer's own, under names of ours.
+Mix_Chunk* MixerChunk(PlatformClip* clip) { return reinterpret_cast<Mix_Chunk*>(clip); }
+Mix_Music* MixerMusic(PlatformMusic* music) { return reinterpret_cast<Mix_Music*>(music); }
 
 AudioPostMix g_postMixHook = nullptr;
 void* g_postMixUser = nullptr;
@@ -188,7 +193,7 @@ void CloseAudioOutput()
     Mix_HaltMusic();
     Mix_SetPostMix(nullptr, nullptr);
     for (AudioClip* clip : Live().clips) {
-        Mix_FreeChunk(clip->m_chunk);
+        Mix_FreeChunk(MixerChunk(clip->m_chunk));
         clip->m_chunk = nullptr;
     }
     for (AudioChannel* channel : Live().channels) channel->m_index = -1;
@@ -215,11 +220,11 @@ void SetAudioPostMix(AudioPostMix hook, void* user)
     if (g_open) Mix_SetPostMix(PostMix, nullptr);
 }
 
-AudioClip::AudioClip(Mix_Chunk* chunk) : m_chunk(chunk) { Live().clips.push_back(this); }
+AudioClip::AudioClip(PlatformClip* chunk) : m_chunk(chunk) { Live().clips.push_back(this); }
 
 AudioClip::~AudioClip()
 {
-    Mix_FreeChunk(m_chunk);  // also stops every channel that plays it
+    Mix_FreeChunk(MixerChunk(m_chunk));  // also stops every channel that plays it
     Forget(Live().clips, this);
 }
 
@@ -240,7 +245,7 @@ std::unique_ptr<AudioClip> AudioLoader::LoadWav(const char* path) const
     if (!bytes || !WavFitsBudget(*bytes)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!chunk) return nullptr;
-    return std::unique_ptr<AudioClip>(new AudioClip(chunk));
+    return std::unique_ptr<AudioClip>(new AudioClip(reinterpret_cast<PlatformClip*>(chunk)));
 }
 
 AudioChannel::AudioChannel(int index) : m_index(index) { Live().channels.push_back(this); }
@@ -269,7 +274,7 @@ std::unique_ptr<AudioChannel> AudioChannel::Reserve()
 void AudioChannel::Play(const AudioClip& clip, int32_t repeats)
 {
     // Playing on a busy channel first halts what it plays.
-    if (m_index >= 0 && clip.m_chunk) Mix_PlayChannel(m_index, clip.m_chunk, repeats);
+    if (m_index >= 0 && clip.m_chunk) Mix_PlayChannel(m_index, MixerChunk(clip.m_chunk), repeats);
 }
 
 void AudioChannel::Stop()
@@ -290,7 +295,7 @@ AudioTrack::~AudioTrack()
 void AudioTrack::Free()
 {
     if (g_playingTrack == this) g_playingTrack = nullptr;
-    Mix_FreeMusic(m_music);  // halts it first if it plays
+    Mix_FreeMusic(MixerMusic(m_music));  // halts it first if it plays
     m_music = nullptr;
     m_bytes.clear();
 }
@@ -303,7 +308,7 @@ bool AudioTrack::Open(const char* path)
     std::optional<std::string> bytes = ReadDataFileQuietly(path, kMusicFileLimit, refusal);
     if (!bytes || IsCutShortMp3(*bytes)) return false;
     m_bytes = std::move(*bytes);
-    m_music = Mix_LoadMUS_RW(SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size())), 1);
+    m_music = reinterpret_cast<PlatformMusic*>(Mix_LoadMUS_RW(SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size())), 1));
     if (!m_music) m_bytes.clear();
     return m_music != nullptr;
 }
@@ -313,7 +318,7 @@ void AudioTrack::PlayFromStart()
     if (!m_music) return;
     // Starting the music halts any that plays, this track included, and
     // begins again at its first sample.
-    if (Mix_PlayMusic(m_music, 0) == 0) g_playingTrack = this;
+    if (Mix_PlayMusic(MixerMusic(m_music), 0) == 0) g_playingTrack = this;
 }
 
 void AudioTrack::Stop()

@@ -1,4 +1,5 @@
 #include "shell/platform/win.h"
+#include "shell/platform/test_hooks.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,23 +1,16 @@
 #include "shell/platform/d3d9.h"
+#include "shell/platform/device_backend.h"
 #include "shell/platform/faults.h"
-#include "shell/platform/gl_backend.h"
 
 #include "math/MathUtil.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
 DeviceMode g_deviceMode = DeviceMode::OpenGL;
-
-DeviceCall MakeCall(const char* name, std::initializer_list<double> args)
-{
-    DeviceCall call;
-    call.name = name;
-    call.args = args;
-    return call;
-}
 }  // namespace
 
 void SetDeviceMode(DeviceMode mode) { g_deviceMode = mode; }
@@ -42,17 +35,19 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND focusWindow, DWORD, D3DP
     *device = nullptr;
     if (PlatformFaultSet(kFailDevice)) return D3DERR_NOTAVAILABLE;
     auto* created = new IDirect3DDevice9();
-    created->m_headless = (g_deviceMode == DeviceMode::Headless);
-    created->m_window = focusWindow;
     created->m_params = *params;
     MatrixIdentity(created->m_world);
     MatrixIdentity(created->m_view);
     MatrixIdentity(created->m_projection);
     created->SetDefaultStates();
-    if (!created->m_headless && !GlBackend::Create(*created)) {
+    std::unique_ptr<DeviceBackend> backend = g_deviceMode == DeviceMode::Headless
+                                                 ? CreateRecordingBackend(*created)
+                                                 : CreateOpenGlBackend(*created, focusWindow, *params);
+    if (!backend) {
         delete created;
         return D3DERR_NOTAVAILABLE;
     }
+    created->m_backend = backend.release();
     *device = created;
     return D3D_OK;
 }
@@ -93,7 +88,7 @@ ULONG IDirect3DDevice9::Release()
 {
     if (m_released) return 0;
     m_released = true;
-    if (!m_headless) GlBackend::Destroy(*this);
+    m_backend->Shutdown();
     DeleteWhenUnused();
     return 0;
 }
@@ -103,45 +98,50 @@ void IDirect3DDevice9::DeleteWhenUnused()
     if (m_released && m_liveTextures == 0 && m_liveBuffers == 0 && m_liveFonts == 0) delete this;
 }
 
-void IDirect3DDevice9::Record(DeviceCall call)
+IDirect3DDevice9::~IDirect3DDevice9() { delete m_backend; }
+
+bool IDirect3DDevice9::IsHeadless() const { return !m_backend->Draws(); }
+
+const std::vector<DeviceCall>& IDirect3DDevice9::Calls() const
 {
-    if (m_headless && m_keepCalls) m_calls.push_back(std::move(call));
+    static const std::vector<DeviceCall> none;
+    const std::vector<DeviceCall>* calls = m_backend->Calls();
+    return calls ? *calls : none;
 }
 
-void IDirect3DDevice9::Record(const char* name, std::initializer_list<double> args)
-{
-    if (m_headless && m_keepCalls) m_calls.push_back(MakeCall(name, args));
-}
+void IDirect3DDevice9::ClearCalls() { m_backend->ClearCalls(); }
+
+void IDirect3DDevice9::KeepCalls(bool keep) { m_backend->KeepCalls(keep); }
 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const void*, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
 {
-    Record("Clear", {double(count), double(flags), double(color), double(z), double(stencil)});
-    if (!m_headless) GlBackend::Clear(*this, flags, color, z);
+    m_backend->Called("Clear", {double(count), double(flags), double(color), double(z), double(stencil)});
+    m_backend->Clear(flags, color, z);
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::BeginScene()
 {
-    Record("BeginScene", {});
+    m_backend->Called("BeginScene", {});
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::EndScene()
 {
-    Record("EndScene", {});
+    m_backend->Called("EndScene", {});
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::Present(const void*, const void*, HWND, const void*)
 {
-    Record("Present", {});
-    if (!m_headless) GlBackend::Present(*this);
+    m_backend->Called("Present", {});
+    m_backend->Present();
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
-    Record("SetRenderState", {double(state), double(value)});
+    m_backend->Called("SetRenderState", {double(state), double(value)});
     if (state >= m_renderStates.size()) return D3DERR_INVALIDCALL;
     m_renderStates[state] = value;
     return D3D_OK;
@@ -155,7 +155,7 @@ HRESULT IDirect3DDevice9::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 
 HRESULT IDirect3DDevice9::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
 {
-    Record("SetSamplerState", {double(sampler), double(type), double(value)});
+    m_backend->Called("SetSamplerState", {double(sampler), double(type), double(value)});
     if (sampler > 1 || type >= m_samplerStates[sampler].size()) return D3DERR_INVALIDCALL;
     m_samplerStates[sampler][type] = value;
     return D3D_OK;
@@ -170,7 +170,7 @@ HRESULT IDirect3DDevice9::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE typ
 
 HRESULT IDirect3DDevice9::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
 {
-    Record("SetTextureStageState", {double(stage), double(type), double(value)});
+    m_backend->Called("SetTextureStageState", {double(stage), double(type), double(value)});
     if (stage > 1 || type >= m_stageStates[stage].size()) return D3DERR_INVALIDCALL;
     m_stageStates[stage][type] = value;
     return D3D_OK;
@@ -198,11 +198,7 @@ HRESULT IDirect3DDevice9::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 HRESULT IDirect3DDevice9::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
     if (!matrix) return D3DERR_INVALIDCALL;
-    if (m_headless && m_keepCalls) {
-        DeviceCall call = MakeCall("SetTransform", {double(state)});
-        call.matrix = *matrix;
-        m_calls.push_back(std::move(call));
-    }
+    m_backend->CalledSetTransform(state, *matrix);
     switch (state) {
     case D3DTS_WORLD: m_world = *matrix; break;
     case D3DTS_VIEW: m_view = *matrix; break;
@@ -226,11 +222,7 @@ HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m
 HRESULT IDirect3DDevice9::SetMaterial(const D3DMATERIAL9* material)
 {
     if (!material) return D3DERR_INVALIDCALL;
-    if (m_headless && m_keepCalls) {
-        DeviceCall call = MakeCall("SetMaterial", {});
-        call.material = *material;
-        m_calls.push_back(std::move(call));
-    }
+    m_backend->CalledSetMaterial(*material);
     m_material = *material;
     return D3D_OK;
 }
@@ -244,11 +236,7 @@ HRESULT IDirect3DDevice9::GetMaterial(D3DMATERIAL9* material) const
 HRESULT IDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light)
 {
     if (!light || index >= 8) return D3DERR_INVALIDCALL;
-    if (m_headless && m_keepCalls) {
-        DeviceCall call = MakeCall("SetLight", {double(index)});
-        call.light = *light;
-        m_calls.push_back(std::move(call));
-    }
+    m_backend->CalledSetLight(index, *light);
     m_lights[index] = *light;
     return D3D_OK;
 }
@@ -262,7 +250,7 @@ HRESULT IDirect3DDevice9::GetLight(DWORD index, D3DLIGHT9* light) const
 
 HRESULT IDirect3DDevice9::LightEnable(DWORD index, BOOL enable)
 {
-    Record("LightEnable", {double(index), double(enable)});
+    m_backend->Called("LightEnable", {double(index), double(enable)});
     if (index >= 8) return D3DERR_INVALIDCALL;
     m_lightEnabled[index] = enable ? TRUE : FALSE;
     return D3D_OK;
@@ -276,11 +264,7 @@ HRESULT IDirect3DDevice9::GetLightEnable(DWORD index, BOOL* enable) const
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DTexture9* texture)
 {
-    if (m_headless && m_keepCalls) {
-        DeviceCall call = MakeCall("SetTexture", {double(stage)});
-        call.textures[0] = texture;
-        m_calls.push_back(std::move(call));
-    }
+    m_backend->CalledSetTexture(stage, texture);
     if (stage > 1) return D3DERR_INVALIDCALL;
     m_textures[stage] = texture;
     return D3D_OK;
@@ -291,7 +275,7 @@ IDirect3DTexture9* IDirect3DDevice9::GetTexture(DWORD stage) const { return stag
 HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                              IDirect3DVertexBuffer9** buffer, void*)
 {
-    Record("CreateVertexBuffer", {double(length), double(usage), double(fvf), double(pool)});
+    m_backend->Called("CreateVertexBuffer", {double(length), double(usage), double(fvf), double(pool)});
     if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (length == 0) return D3DERR_INVALIDCALL;
@@ -310,7 +294,7 @@ HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
         return D3DERR_INVALIDCALL;
     m_locked = true;
     m_lockOffset = offset;
-    m_glCurrentBytes = std::min(m_glCurrentBytes, offset);
+    if (m_device) m_device->m_backend->BufferWritten(*this, offset);
     *data = m_bytes.data() + offset;
     return D3D_OK;
 }
@@ -318,15 +302,15 @@ HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
 HRESULT IDirect3DVertexBuffer9::Unlock()
 {
     m_locked = false;
-    // Whatever was written from the locked offset on is new to the GL copy.
-    m_glCurrentBytes = std::min(m_glCurrentBytes, m_lockOffset);
+    // Whatever was written from the locked offset on is new to a backend's copy.
+    if (m_device) m_device->m_backend->BufferWritten(*this, m_lockOffset);
     return D3D_OK;
 }
 
 ULONG IDirect3DVertexBuffer9::Release()
 {
     if (m_device) {
-        if (!m_device->m_headless) GlBackend::FreeVertexBuffer(*m_device, *this);
+        m_device->m_backend->BufferReleased(*this);
         --m_device->m_liveBuffers;
         if (m_device->m_stream == this) m_device->m_stream = nullptr;
         m_device->DeleteWhenUnused();
@@ -337,7 +321,7 @@ ULONG IDirect3DVertexBuffer9::Release()
 
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
 {
-    Record("SetStreamSource", {double(stream), double(offset), double(stride)});
+    m_backend->Called("SetStreamSource", {double(stream), double(offset), double(stride)});
     if (stream != 0) return D3DERR_INVALIDCALL;
     m_stream = buffer;
     m_streamOffset = offset;
@@ -345,10 +329,27 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
     return D3D_OK;
 }
 
+HRESULT IDirect3DDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
+                                          UINT* stride) const
+{
+    if (stream != 0 || !buffer || !offset || !stride) return D3DERR_INVALIDCALL;
+    *buffer = m_stream;
+    *offset = m_streamOffset;
+    *stride = m_streamStride;
+    return D3D_OK;
+}
+
 HRESULT IDirect3DDevice9::SetFVF(DWORD fvf)
 {
-    Record("SetFVF", {double(fvf)});
+    m_backend->Called("SetFVF", {double(fvf)});
     m_fvf = fvf;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetFVF(DWORD* fvf) const
+{
+    if (!fvf) return D3DERR_INVALIDCALL;
+    *fvf = m_fvf;
     return D3D_OK;
 }
 
@@ -398,17 +399,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     const size_t first = size_t(m_streamOffset) + size_t(startVertex) * m_streamStride;
     const size_t bytes = size_t(count) * m_streamStride;
     if (first + bytes > m_stream->m_bytes.size()) return D3DERR_INVALIDCALL;
-    if (m_headless && m_keepCalls) {
-        const uint8_t* data = m_stream->m_bytes.data() + first;
-        DeviceCall call = MakeCall("DrawPrimitive", {double(type), double(startVertex), double(primitiveCount)});
-        call.vertices.assign(data, data + bytes);
-        call.fvf = m_fvf;
-        call.stride = m_streamStride;
-        call.textures = {m_textures[0], m_textures[1]};
-        m_calls.push_back(std::move(call));
-    } else if (!m_headless && count > 0) {
-        GlBackend::DrawBuffer(*this, type, *m_stream, m_streamOffset, startVertex, count, m_streamStride, m_fvf);
-    }
+    m_backend->DrawPrimitive(type, startVertex, primitiveCount, count);
     return D3D_OK;
 }
 
@@ -417,27 +408,13 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
 {
     if (!vertices || stride == 0) return D3DERR_INVALIDCALL;
     const UINT count = VertexCount(type, primitiveCount);
-    const auto* data = static_cast<const uint8_t*>(vertices);
-    if (m_headless && m_keepCalls) {
-        DeviceCall call = MakeCall("DrawPrimitiveUP", {double(type), double(primitiveCount), double(stride)});
-        call.vertices.assign(data, data + size_t(count) * stride);
-        call.fvf = m_fvf;
-        call.stride = stride;
-        call.textures = {m_textures[0], m_textures[1]};
-        m_calls.push_back(std::move(call));
-    } else if (!m_headless && count > 0) {
-        GlBackend::Draw(*this, type, data, count, stride, m_fvf);
-    }
+    m_backend->DrawPrimitiveUP(type, primitiveCount, static_cast<const uint8_t*>(vertices), count, stride);
     // Like Direct3D, a UP draw leaves no stream bound.
     m_stream = nullptr;
     return D3D_OK;
 }
 
-std::vector<uint32_t> IDirect3DDevice9::ReadBackBuffer() const
-{
-    if (m_headless) return {};
-    return GlBackend::ReadBackBuffer(*this);
-}
+std::vector<uint32_t> IDirect3DDevice9::ReadBackBuffer() const { return m_backend->ReadBackBuffer(); }
 
 HRESULT CreateTextureFromTexels(IDirect3DDevice9* device, UINT width, UINT height, UINT levels,
                                 std::vector<uint32_t> texels, IDirect3DTexture9** texture)
@@ -451,10 +428,7 @@ HRESULT CreateTextureFromTexels(IDirect3DDevice9* device, UINT width, UINT heigh
     created->m_levels = levels;
     created->m_texels = std::move(texels);
     ++device->m_liveTextures;
-    if (!device->m_headless) {
-        GlBackend::UploadTexture(*device, *created);
-        GlBackend::ForgetState(*device);  // the upload binds its texture
-    }
+    device->m_backend->TextureCreated(*created);
     *texture = created;
     return D3D_OK;
 }
@@ -464,7 +438,7 @@ ULONG IDirect3DTexture9::Release()
     if (m_device) {
         for (auto*& bound : m_device->m_textures)
             if (bound == this) bound = nullptr;
-        if (!m_device->m_headless) GlBackend::FreeTexture(*m_device, *this);
+        m_device->m_backend->TextureReleased(*this);
         --m_device->m_liveTextures;
         m_device->DeleteWhenUnused();
     }

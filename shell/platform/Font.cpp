@@ -1,7 +1,7 @@
 // The text writer over SDL2_ttf: each string is rendered once into a picture
 // that the GL side draws; headless, draws are recorded.
 #include "shell/platform/d3dx9.h"
-#include "shell/platform/gl_backend.h"
+#include "shell/platform/device_backend.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -90,8 +90,8 @@ const ID3DXFont::TextImage* ID3DXFont::ImageOf(std::string_view text)
     TextImage image;
     image.width = argb->w;
     image.height = argb->h;
-    image.image = GlBackend::CreateTextImage(*m_device, static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
-                                             argb->pitch / 4);
+    image.image = m_device->m_backend->CreateTextImage(static_cast<const uint32_t*>(argb->pixels), argb->w,
+                                                       argb->h, argb->pitch / 4);
     SDL_FreeSurface(argb);
     if (image.image == 0) return nullptr;
     return &m_images.emplace(std::move(key), image).first->second;
@@ -99,7 +99,7 @@ const ID3DXFont::TextImage* ID3DXFont::ImageOf(std::string_view text)
 
 void ID3DXFont::FreeImages()
 {
-    for (const auto& [text, image] : m_images) GlBackend::FreeTextImage(*m_device, image.image);
+    for (const auto& [text, image] : m_images) m_device->m_backend->FreeTextImage(image.image);
     m_images.clear();
 }
 
@@ -107,19 +107,13 @@ int ID3DXFont::DrawTextA(void*, const char* text, int count, RECT* rect, DWORD, 
 {
     if (!text || !rect) return 0;
     const std::string_view line(text, count < 0 ? std::strlen(text) : strnlen(text, size_t(count)));
-    if (m_device->IsHeadless()) {
-        DeviceCall call;
-        call.name = "DrawTextA";
-        call.args = {double(rect->left), double(rect->top), double(rect->right), double(rect->bottom), double(color)};
-        call.text = std::string(line);
-        m_device->Record(std::move(call));
-        return m_height;
-    }
+    m_device->m_backend->CalledDrawText(*rect, color, line);
+    if (!m_device->m_backend->Draws()) return m_height;
     if (line.empty()) return 0;
     const TextImage* image = ImageOf(line);
     if (!image) return 0;
-    GlBackend::DrawTextImage(*m_device, image->image, image->width, image->height, rect->left, rect->top, *rect,
-                             color);
+    m_device->m_backend->DrawTextImage(image->image, image->width, image->height, rect->left, rect->top, *rect,
+                                       color);
     return image->height;
 }
 

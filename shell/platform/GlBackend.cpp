@@ -8,7 +8,7 @@
 // gives Direct3D's range where the context has it (GL 4.5, or the
 // extension); elsewhere (GL 2.1 and up) every projection is followed by
 // z' = 2z - w, which lands each point on the same window depth.
-#include "shell/platform/gl_backend.h"
+#include "shell/platform/device_backend.h"
 #include "shell/platform/sdl_window.h"
 
 #include "math/MathUtil.h"
@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -891,144 +892,6 @@ void SetTextStates(const GlContext& context, GLuint image)
 }
 }  // namespace
 
-bool GlBackend::Create(IDirect3DDevice9& device)
-{
-    SDL_Window* window = SdlWindowOf(device.m_window);
-    if (!window) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: no window to draw into");
-        return false;
-    }
-    auto context = std::make_unique<GlContext>();
-    context->holdsVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    context->window = window;
-    context->windowId = SDL_GetWindowID(window);
-    context->context = context->holdsVideo ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context->context) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: no context: %s", SDL_GetError());
-        return false;
-    }
-    const std::pair<int, int> version = ContextVersion();
-    if (!HasRequiredFeatures(version)) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER,
-                     "OpenGL device: %s (OpenGL %d.%d) lacks OpenGL 3.3, or 2.1 with framebuffer and sampler objects",
-                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), version.first, version.second);
-        return false;
-    }
-    context->clipControl = HasClipControl(version);
-    // Vsync, as Direct3D's default presentation interval; X servers without it just refuse.
-    SDL_GL_SetSwapInterval(device.m_params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
-    context->width = device.m_params.BackBufferWidth ? int(device.m_params.BackBufferWidth) : 800;
-    context->height = device.m_params.BackBufferHeight ? int(device.m_params.BackBufferHeight) : 600;
-    context->screenProjection = ScreenProjection(context->width, context->height, context->clipControl);
-    context->pixelCentreShift = PixelCentreShift(context->width, context->height, context->clipControl);
-    context->windowCanHoldFrame = WindowCanHoldFrame();
-    if (!CreateBackBuffer(*context)) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: the back buffer can't be made");
-        return false;
-    }
-    SetFixedStates(*context, HasProvokingVertex(version));
-    device.m_gl = context.release();
-    return true;
-}
-
-void GlBackend::Destroy(IDirect3DDevice9& device)
-{
-    delete device.m_gl;
-    device.m_gl = nullptr;
-}
-
-void GlBackend::Clear(IDirect3DDevice9& device, DWORD flags, D3DCOLOR color, float z)
-{
-    GlContext* context = Drawable(device.m_gl);
-    if (!context) return;
-    GLbitfield mask = 0;
-    if (flags & D3DCLEAR_TARGET) {
-        const Color clear = ColorFromArgb(color);
-        glClearColor(clear.r, clear.g, clear.b, clear.a);
-        mask |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & D3DCLEAR_ZBUFFER) {
-        // Direct3D clears depth whatever ZWRITEENABLE says.
-        if (context->shadow.depthMask.Update(true)) glDepthMask(GL_TRUE);
-        glClearDepth(z);
-        mask |= GL_DEPTH_BUFFER_BIT;
-    }
-    glClear(mask);
-}
-
-void GlBackend::Present(IDirect3DDevice9& device)
-{
-    GlContext* context = Drawable(device.m_gl);
-    if (!context) return;
-    context->frameTargetChosen = false;
-    if (context->frameInWindow) {
-        if (context->keepsPresentedFrame) {
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->framebuffer);
-            glBlitFramebuffer(0, 0, context->width, context->height, 0, 0, context->width, context->height,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        }
-        context->presentedFrameKept = context->keepsPresentedFrame;
-        SwapWindow(*context);
-        return;
-    }
-    int areaWidth = 0, areaHeight = 0;
-    SDL_GL_GetDrawableSize(context->window, &areaWidth, &areaHeight);
-    const PictureRect picture = FitPicture(areaWidth, areaHeight, context->width, context->height);
-    const bool unscaled = picture.width == context->width && picture.height == context->height;
-    const int bottom = areaHeight - picture.y - picture.height;  // GL counts rows from the bottom
-
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, context->framebuffer);
-    glBlitFramebuffer(0, 0, context->width, context->height, picture.x, bottom, picture.x + picture.width,
-                      bottom + picture.height, GL_COLOR_BUFFER_BIT, unscaled ? GL_NEAREST : GL_LINEAR);
-    SwapWindow(*context);
-}
-
-void GlBackend::UploadTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture)
-{
-    if (!Usable(device.m_gl)) return;
-    glActiveTexture(GL_TEXTURE0);
-    glGenTextures(1, &texture.m_glName);
-    glBindTexture(GL_TEXTURE_2D, texture.m_glName);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Row 0 is the top row, which Direct3D addresses with v = 0, as GL does with t = 0.
-    // The levels are made here rather than by glGenerateMipmap, which a
-    // software renderer runs as one draw per level, with shaders of its own
-    // to build first: a start-up cost many times that of the arithmetic.
-    MipLevel level{texture.m_width, texture.m_height, std::move(texture.m_texels)};
-    texture.m_texels = {};  // GL holds them now
-    const GLint levelsAsked = GLint(std::max<UINT>(texture.m_levels, 1));
-    GLint lastLevel = 0;
-    for (;; ++lastLevel) {
-        glTexImage2D(GL_TEXTURE_2D, lastLevel, GL_RGBA8, GLsizei(level.width), GLsizei(level.height), 0, GL_BGRA,
-                     GL_UNSIGNED_INT_8_8_8_8_REV, level.texels.data());
-        if (lastLevel + 1 == levelsAsked || (level.width == 1 && level.height == 1)) break;
-        level = HalveLevel(level);
-    }
-    // Exactly the levels there are: a mip-mapped filter never meets a missing level.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
-}
-
-void GlBackend::ForgetState(IDirect3DDevice9& device)
-{
-    if (device.m_gl) device.m_gl->shadow = {};
-}
-
-void GlBackend::FreeTexture(IDirect3DDevice9& device, IDirect3DTexture9& texture)
-{
-    // GL unbinds a deleted texture, and may hand its name out again.
-    if (texture.m_glName != 0 && Usable(device.m_gl)) {
-        glDeleteTextures(1, &texture.m_glName);
-        ForgetState(device);
-    }
-    texture.m_glName = 0;
-}
-
 namespace {
 // A vertex buffer's GL copy (`name`, 0 before there is one) of `bytes`,
 // brought up to date through byte `end`: what the game wrote since the last
@@ -1072,8 +935,9 @@ VertexSource Streamed(GlContext& context, const uint8_t* vertices, size_t bytes,
 }
 
 // `textures`: the GL textures bound to the stages, 0 for none.
-void DrawFrom(IDirect3DDevice9& device, GlContext& context, D3DPRIMITIVETYPE type, const VertexSource& source,
-              UINT vertexCount, UINT stride, const FvfLayout& layout, const GLuint (&textures)[kStages])
+void DrawWithStates(const IDirect3DDevice9& device, GlContext& context, D3DPRIMITIVETYPE type,
+                    const VertexSource& source, UINT vertexCount, UINT stride, const FvfLayout& layout,
+                    const GLuint (&textures)[kStages])
 {
     ApplyRasterStates(device, context.shadow);
     ApplyTransformsAndLighting(device, context, layout);
@@ -1083,49 +947,267 @@ void DrawFrom(IDirect3DDevice9& device, GlContext& context, D3DPRIMITIVETYPE typ
 }
 }  // namespace
 
-GlBackend::StageTextures GlBackend::BoundTextures(const IDirect3DDevice9& device)
+namespace {
+// The OpenGL side of one device. Every state lives in the device's front;
+// at each draw the backend hands GL the states that differ from what it last
+// set there. The GL names of the device's textures and vertex buffers are
+// kept here, by resource.
+class OpenGlBackend final : public DeviceBackend {
+public:
+    OpenGlBackend(const IDirect3DDevice9& device, std::unique_ptr<GlContext> context)
+        : m_device(device), m_gl(std::move(context))
+    {
+    }
+
+    bool Draws() const override { return true; }
+    void Clear(DWORD flags, D3DCOLOR color, float z) override;
+    // Shows the back buffer: the window's own, swapped, or the offscreen one
+    // scaled and letter-boxed to the window.
+    void Present() override;
+    void DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount, UINT vertexCount) override;
+    void DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT vertexCount,
+                         UINT stride) override;
+    // Hands the texels to GL with the texture's chain of smaller levels; the texture keeps none.
+    void TextureCreated(IDirect3DTexture9& texture) override;
+    void TextureReleased(const IDirect3DTexture9& texture) override;
+    void BufferWritten(const IDirect3DVertexBuffer9& buffer, UINT offset) override;
+    void BufferReleased(const IDirect3DVertexBuffer9& buffer) override;
+    // The picture last drawn, before or after it was presented; rows from the top.
+    std::vector<uint32_t> ReadBackBuffer() override;
+    unsigned CreateTextImage(const uint32_t* argb, int width, int height, int pitch) override;
+    void FreeTextImage(unsigned image) override;
+    void DrawTextImage(unsigned image, int width, int height, int x, int y, const RECT& clip,
+                       D3DCOLOR color) override;
+    // Deletes the context, and with it every GL object the device made.
+    void Shutdown() override { m_gl.reset(); }
+
+private:
+    // A vertex buffer's GL copy, brought up to date through `currentBytes`.
+    struct BufferCopy {
+        GLuint name = 0;
+        UINT currentBytes = 0;
+    };
+    // Forgets what the backend has set in GL, so that the next draw sets
+    // every state again: for any GL call made outside the backend's draws.
+    void ForgetState()
+    {
+        if (m_gl) m_gl->shadow = {};
+    }
+    // GL texture names of stages 0 and 1, 0 for none.
+    void BoundTextures(GLuint (&names)[kStages]) const;
+    // Draws `vertexCount` vertices from `source` with the device's current states.
+    void DrawFrom(GlContext& context, D3DPRIMITIVETYPE type, const VertexSource& source, UINT vertexCount,
+                  UINT stride, const FvfLayout& layout);
+
+    const IDirect3DDevice9& m_device;
+    std::unique_ptr<GlContext> m_gl;  // from creation to Shutdown
+    std::unordered_map<const IDirect3DTexture9*, GLuint> m_textures;
+    std::unordered_map<const IDirect3DVertexBuffer9*, BufferCopy> m_buffers;
+};
+}  // namespace
+
+std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& device, HWND deviceWindow,
+                                                   const D3DPRESENT_PARAMETERS& params)
 {
-    StageTextures textures;
-    for (DWORD stage = 0; stage < kStages; ++stage)
-        if (const IDirect3DTexture9* texture = device.GetTexture(stage)) textures.names[stage] = texture->m_glName;
-    return textures;
+    SDL_Window* window = SdlWindowOf(deviceWindow);
+    if (!window) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: no window to draw into");
+        return nullptr;
+    }
+    auto context = std::make_unique<GlContext>();
+    context->holdsVideo = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    context->window = window;
+    context->windowId = SDL_GetWindowID(window);
+    context->context = context->holdsVideo ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context->context) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: no context: %s", SDL_GetError());
+        return nullptr;
+    }
+    const std::pair<int, int> version = ContextVersion();
+    if (!HasRequiredFeatures(version)) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER,
+                     "OpenGL device: %s (OpenGL %d.%d) lacks OpenGL 3.3, or 2.1 with framebuffer and sampler objects",
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)), version.first, version.second);
+        return nullptr;
+    }
+    context->clipControl = HasClipControl(version);
+    // Vsync, as Direct3D's default presentation interval; X servers without it just refuse.
+    SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    context->width = params.BackBufferWidth ? int(params.BackBufferWidth) : 800;
+    context->height = params.BackBufferHeight ? int(params.BackBufferHeight) : 600;
+    context->screenProjection = ScreenProjection(context->width, context->height, context->clipControl);
+    context->pixelCentreShift = PixelCentreShift(context->width, context->height, context->clipControl);
+    context->windowCanHoldFrame = WindowCanHoldFrame();
+    if (!CreateBackBuffer(*context)) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: the back buffer can't be made");
+        return nullptr;
+    }
+    SetFixedStates(*context, HasProvokingVertex(version));
+    return std::make_unique<OpenGlBackend>(device, std::move(context));
 }
 
-void GlBackend::Draw(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, const uint8_t* vertices, UINT vertexCount,
-                     UINT stride, DWORD fvf)
+void OpenGlBackend::Clear(DWORD flags, D3DCOLOR color, float z)
 {
-    GlContext* context = Drawable(device.m_gl);
+    GlContext* context = Drawable(m_gl.get());
+    if (!context) return;
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET) {
+        const Color clear = ColorFromArgb(color);
+        glClearColor(clear.r, clear.g, clear.b, clear.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_ZBUFFER) {
+        // Direct3D clears depth whatever ZWRITEENABLE says.
+        if (context->shadow.depthMask.Update(true)) glDepthMask(GL_TRUE);
+        glClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(mask);
+}
+
+void OpenGlBackend::Present()
+{
+    GlContext* context = Drawable(m_gl.get());
+    if (!context) return;
+    context->frameTargetChosen = false;
+    if (context->frameInWindow) {
+        if (context->keepsPresentedFrame) {
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->framebuffer);
+            glBlitFramebuffer(0, 0, context->width, context->height, 0, 0, context->width, context->height,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        }
+        context->presentedFrameKept = context->keepsPresentedFrame;
+        SwapWindow(*context);
+        return;
+    }
+    int areaWidth = 0, areaHeight = 0;
+    SDL_GL_GetDrawableSize(context->window, &areaWidth, &areaHeight);
+    const PictureRect picture = FitPicture(areaWidth, areaHeight, context->width, context->height);
+    const bool unscaled = picture.width == context->width && picture.height == context->height;
+    const int bottom = areaHeight - picture.y - picture.height;  // GL counts rows from the bottom
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, context->framebuffer);
+    glBlitFramebuffer(0, 0, context->width, context->height, picture.x, bottom, picture.x + picture.width,
+                      bottom + picture.height, GL_COLOR_BUFFER_BIT, unscaled ? GL_NEAREST : GL_LINEAR);
+    SwapWindow(*context);
+}
+
+void OpenGlBackend::TextureCreated(IDirect3DTexture9& texture)
+{
+    if (!Usable(m_gl.get())) return;
+    glActiveTexture(GL_TEXTURE0);
+    GLuint& name = m_textures[&texture];
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Row 0 is the top row, which Direct3D addresses with v = 0, as GL does with t = 0.
+    // The levels are made here rather than by glGenerateMipmap, which a
+    // software renderer runs as one draw per level, with shaders of its own
+    // to build first: a start-up cost many times that of the arithmetic.
+    MipLevel level{texture.Width(), texture.Height(), texture.TakeTexels()};  // GL holds them now
+    const GLint levelsAsked = GLint(std::max<UINT>(texture.LevelCount(), 1));
+    GLint lastLevel = 0;
+    for (;; ++lastLevel) {
+        glTexImage2D(GL_TEXTURE_2D, lastLevel, GL_RGBA8, GLsizei(level.width), GLsizei(level.height), 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, level.texels.data());
+        if (lastLevel + 1 == levelsAsked || (level.width == 1 && level.height == 1)) break;
+        level = HalveLevel(level);
+    }
+    // Exactly the levels there are: a mip-mapped filter never meets a missing level.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
+    ForgetState();  // the upload binds its texture
+}
+
+void OpenGlBackend::TextureReleased(const IDirect3DTexture9& texture)
+{
+    const auto found = m_textures.find(&texture);
+    if (found == m_textures.end()) return;
+    // GL unbinds a deleted texture, and may hand its name out again.
+    if (found->second != 0 && Usable(m_gl.get())) {
+        glDeleteTextures(1, &found->second);
+        ForgetState();
+    }
+    m_textures.erase(found);
+}
+
+
+void OpenGlBackend::BoundTextures(GLuint (&names)[kStages]) const
+{
+    for (DWORD stage = 0; stage < kStages; ++stage) {
+        names[stage] = 0;
+        if (const IDirect3DTexture9* texture = m_device.GetTexture(stage)) {
+            const auto found = m_textures.find(texture);
+            if (found != m_textures.end()) names[stage] = found->second;
+        }
+    }
+}
+
+void OpenGlBackend::DrawFrom(GlContext& context, D3DPRIMITIVETYPE type, const VertexSource& source, UINT vertexCount,
+                             UINT stride, const FvfLayout& layout)
+{
+    GLuint textures[kStages];
+    BoundTextures(textures);
+    DrawWithStates(m_device, context, type, source, vertexCount, stride, layout, textures);
+}
+
+void OpenGlBackend::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT, const uint8_t* vertices, UINT vertexCount,
+                                    UINT stride)
+{
+    if (vertexCount == 0) return;
+    GlContext* context = Drawable(m_gl.get());
+    DWORD fvf = 0;
+    m_device.GetFVF(&fvf);
     const FvfLayout layout = LayoutOfFvf(fvf);
     if (!context || !layout.valid || stride < layout.size) return;
     const VertexSource source = Streamed(*context, vertices, size_t(vertexCount) * stride, stride);
-    DrawFrom(device, *context, type, source, vertexCount, stride, layout, BoundTextures(device).names);
+    DrawFrom(*context, type, source, vertexCount, stride, layout);
 }
 
-void GlBackend::DrawBuffer(IDirect3DDevice9& device, D3DPRIMITIVETYPE type, IDirect3DVertexBuffer9& buffer,
-                           UINT offset, UINT first, UINT vertexCount, UINT stride, DWORD fvf)
+void OpenGlBackend::DrawPrimitive(D3DPRIMITIVETYPE type, UINT first, UINT, UINT vertexCount)
 {
-    GlContext* context = Drawable(device.m_gl);
+    if (vertexCount == 0) return;
+    GlContext* context = Drawable(m_gl.get());
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    UINT offset = 0, stride = 0;
+    m_device.GetStreamSource(0, &buffer, &offset, &stride);
+    DWORD fvf = 0;
+    m_device.GetFVF(&fvf);
     const FvfLayout layout = LayoutOfFvf(fvf);
-    if (!context || !layout.valid || stride < layout.size) return;
+    if (!context || !buffer || !layout.valid || stride < layout.size) return;
     const size_t end = size_t(offset) + (size_t(first) + vertexCount) * stride;
-    const GLuint name = UpToDate(context->shadow, buffer.m_glName, buffer.m_glCurrentBytes, buffer.Bytes(), end);
+    BufferCopy& copy = m_buffers[buffer];
+    const GLuint name = UpToDate(context->shadow, copy.name, copy.currentBytes, buffer->Bytes(), end);
     const VertexSource source{name, offset, GLint(first)};
-    DrawFrom(device, *context, type, source, vertexCount, stride, layout, BoundTextures(device).names);
+    DrawFrom(*context, type, source, vertexCount, stride, layout);
 }
 
-void GlBackend::FreeVertexBuffer(IDirect3DDevice9& device, IDirect3DVertexBuffer9& buffer)
+void OpenGlBackend::BufferWritten(const IDirect3DVertexBuffer9& buffer, UINT offset)
 {
+    const auto found = m_buffers.find(&buffer);
+    if (found != m_buffers.end()) found->second.currentBytes = std::min(found->second.currentBytes, offset);
+}
+
+void OpenGlBackend::BufferReleased(const IDirect3DVertexBuffer9& buffer)
+{
+    const auto found = m_buffers.find(&buffer);
+    if (found == m_buffers.end()) return;
     // GL unbinds a deleted buffer, array pointers included, and may hand its name out again.
-    if (buffer.m_glName != 0 && Usable(device.m_gl)) {
-        glDeleteBuffers(1, &buffer.m_glName);
-        ForgetState(device);
+    if (found->second.name != 0 && Usable(m_gl.get())) {
+        glDeleteBuffers(1, &found->second.name);
+        ForgetState();
     }
-    buffer.m_glName = 0;
+    m_buffers.erase(found);
 }
 
-std::vector<uint32_t> GlBackend::ReadBackBuffer(const IDirect3DDevice9& device)
+std::vector<uint32_t> OpenGlBackend::ReadBackBuffer()
 {
-    GlContext* context = Usable(device.m_gl);
+    GlContext* context = Usable(m_gl.get());
     if (!context) return {};
     const auto width = size_t(context->width);
     std::vector<uint32_t> pixels(width * size_t(context->height));
@@ -1148,10 +1230,9 @@ std::vector<uint32_t> GlBackend::ReadBackBuffer(const IDirect3DDevice9& device)
     return pixels;
 }
 
-unsigned GlBackend::CreateTextImage(IDirect3DDevice9& device, const uint32_t* argb, int width, int height,
-                                    int pitch)
+unsigned OpenGlBackend::CreateTextImage(const uint32_t* argb, int width, int height, int pitch)
 {
-    if (!Usable(device.m_gl)) return 0;
+    if (!Usable(m_gl.get())) return 0;
     GLuint image = 0;
     glActiveTexture(GL_TEXTURE0);
     glGenTextures(1, &image);
@@ -1164,21 +1245,21 @@ unsigned GlBackend::CreateTextImage(IDirect3DDevice9& device, const uint32_t* ar
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);  // text surfaces pad their rows
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    ForgetState(device);
+    ForgetState();
     return image;
 }
 
-void GlBackend::FreeTextImage(IDirect3DDevice9& device, unsigned image)
+void OpenGlBackend::FreeTextImage(unsigned image)
 {
-    if (image == 0 || !Usable(device.m_gl)) return;
+    if (image == 0 || !Usable(m_gl.get())) return;
     glDeleteTextures(1, &image);
-    ForgetState(device);
+    ForgetState();
 }
 
-void GlBackend::DrawTextImage(IDirect3DDevice9& device, unsigned image, int width, int height, int x, int y,
-                              const RECT& clip, D3DCOLOR color)
+void OpenGlBackend::DrawTextImage(unsigned image, int width, int height, int x, int y, const RECT& clip,
+                                  D3DCOLOR color)
 {
-    GlContext* context = Drawable(device.m_gl);
+    GlContext* context = Drawable(m_gl.get());
     const int left = std::max<int>(x, clip.left), right = std::min<int>(x + width, clip.right);
     const int top = std::max<int>(y, clip.top), bottom = std::min<int>(y + height, clip.bottom);
     if (!context || image == 0 || left >= right || top >= bottom) return;

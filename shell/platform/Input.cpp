@@ -3,6 +3,7 @@
 #include "shell/platform/dinput.h"
 #include "shell/platform/faults.h"
 #include "shell/platform/keymap.h"
+#include "shell/platform/test_hooks.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "shell/platform/d3dx9.h"
 
-#include "shell/FileReader.h"
+#include "shell/platform/file_read.h"
 #include "shell/platform/sdl_cpu.h"
 
 #include <SDL.h>

@@ -10,11 +10,11 @@
 // then: they play nothing, and their owners may release them afterwards.
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 
-struct Mix_Chunk;
-struct _Mix_Music;
+// The mixer's own records behind a clip and a track, known only to Audio.cpp.
+struct PlatformClip;
+struct PlatformMusic;
 
 struct AudioOutputReport {
     bool open = false;        // an output is open: the system's or the silent one
@@ -30,14 +30,8 @@ AudioOutputReport OpenAudioOutput();
 void CloseAudioOutput();
 bool AudioOutputIsOpen();
 
-// Tests: while set, every open fails, as on a system without any audio driver.
-void SetAudioUnavailable(bool unavailable);
 
-// Called on the audio thread with every block the output mixes: interleaved
-// stereo samples (left, right, ...) at 44.1 kHz. Kept across reopening; null
-// removes it. The hook must not call back into this layer.
-using AudioPostMix = void (*)(void* user, std::span<const int16_t> samples);
-void SetAudioPostMix(AudioPostMix hook, void* user);
+// Tests listen to the mix and switch the audio off through shell/platform/test_hooks.h.
 
 // A WAV file decoded into the output's format.
 class AudioClip {
@@ -50,8 +44,8 @@ private:
     friend class AudioLoader;
     friend class AudioChannel;
     friend void CloseAudioOutput();
-    explicit AudioClip(Mix_Chunk* chunk);
-    Mix_Chunk* m_chunk = nullptr;
+    explicit AudioClip(PlatformClip* chunk);
+    PlatformClip* m_chunk = nullptr;
 };
 
 // Reads WAV files into clips for the open output.
@@ -107,6 +101,6 @@ public:
 private:
     friend void CloseAudioOutput();
     void Free();
-    _Mix_Music* m_music = nullptr;
+    PlatformMusic* m_music = nullptr;
     std::string m_bytes;  // the file, which the stream reads while it plays
 };

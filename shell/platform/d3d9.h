@@ -1,17 +1,18 @@
 #pragma once
 // Our stand-in for the Direct3D 9 device: the operations the engine uses, with
 // Direct3D's names, codes and state model (a state keeps its value until it is
-// set again). Behind it sits either OpenGL (the game) or nothing at all (the
-// headless mode, which records every call for tests).
+// set again). The device is a front: it keeps the states and checks the
+// arguments, and hands each call and what to draw to a backend behind it
+// (shell/platform/device_backend.h): OpenGL in the game, or the recording
+// backend of the headless mode, which draws nothing and records every call for tests.
 #include "math/Types.h"
 #include "shell/platform/win.h"
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using D3DCOLOR = DWORD;
@@ -23,7 +24,6 @@ using D3DVECTOR = Vector3;
 constexpr HRESULT D3D_OK = 0;
 constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086CL);
 constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086AL);
-constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017CL);
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005L);
 constexpr UINT D3D_SDK_VERSION = 31;
 
@@ -195,8 +195,8 @@ struct D3DPRESENT_PARAMETERS {
 
 class IDirect3DDevice9;
 class ID3DXFont;
+class DeviceBackend;
 struct PlatformFont;
-struct GlContext;
 
 // A 2D texture of 32-bit ARGB texels. The recording (headless) device keeps
 // them in memory for tests to look at; the OpenGL device hands them to GL
@@ -209,10 +209,10 @@ public:
     UINT LevelCount() const { return m_levels; }
     // Row by row from the top, ARGB (alpha in the top byte); empty on the OpenGL device.
     const std::vector<uint32_t>& Texels() const { return m_texels; }
+    // Hands the texels over, keeping none (the OpenGL backend, once GL holds them).
+    std::vector<uint32_t> TakeTexels() { return std::exchange(m_texels, {}); }
 
 private:
-    friend class IDirect3DDevice9;
-    friend struct GlBackend;
     friend HRESULT CreateTextureFromTexels(IDirect3DDevice9*, UINT, UINT, UINT, std::vector<uint32_t>,
                                            IDirect3DTexture9**);
     IDirect3DDevice9* m_device = nullptr;
@@ -220,11 +220,10 @@ private:
     UINT m_height = 0;
     UINT m_levels = 1;
     std::vector<uint32_t> m_texels;
-    unsigned m_glName = 0;  // the GL texture object holding the whole chain; 0 when headless
 };
 
-// A vertex buffer in system memory, which the recording device records
-// from. The OpenGL device keeps a copy in a GL buffer object, brought up to
+// A vertex buffer in system memory, which the recording backend records
+// from. The OpenGL backend keeps a copy in a GL buffer object, brought up to
 // date at the first draw after the game wrote the buffer.
 class IDirect3DVertexBuffer9 {
 public:
@@ -238,30 +237,15 @@ public:
 
 private:
     friend class IDirect3DDevice9;
-    friend struct GlBackend;
     IDirect3DDevice9* m_device = nullptr;
     std::vector<uint8_t> m_bytes;
     DWORD m_fvf = 0;
     bool m_locked = false;
     UINT m_lockOffset = 0;
-    unsigned m_glName = 0;      // the GL buffer object; 0 until first drawn, and when headless
-    UINT m_glCurrentBytes = 0;  // how many leading bytes the GL copy holds as they are now
 };
 
-// One recorded device call. Draws also carry the vertices they drew (as raw
-// bytes of the bound format), the format, and the textures bound to stages 0 and 1.
-struct DeviceCall {
-    std::string name;              // "SetRenderState", "DrawPrimitive", ...
-    std::vector<double> args;      // the numeric arguments, in order
-    std::vector<uint8_t> vertices; // draws only
-    DWORD fvf = 0;                 // draws only
-    UINT stride = 0;               // draws only
-    std::array<const IDirect3DTexture9*, 2> textures{};  // draws and SetTexture
-    Matrix4 matrix;                // SetTransform
-    Material material;             // SetMaterial
-    D3DLIGHT9 light;               // SetLight
-    std::string text;              // DrawTextA
-};
+// One call as the recording backend keeps it (shell/platform/recorded_call.h).
+struct DeviceCall;
 
 class IDirect3DDevice9 {
 public:
@@ -292,7 +276,9 @@ public:
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                IDirect3DVertexBuffer9** buffer, void* sharedHandle);
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
+    HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) const;
     HRESULT SetFVF(DWORD fvf);
+    HRESULT GetFVF(DWORD* fvf) const;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
 
@@ -302,14 +288,15 @@ public:
     ULONG Release();
 
     // --- Beyond Direct3D: what the headless mode and the tests need. ---
-    bool IsHeadless() const { return m_headless; }
-    // Every call since creation or the last ClearCalls, in order (headless only).
-    const std::vector<DeviceCall>& Calls() const { return m_calls; }
-    void ClearCalls() { m_calls.clear(); }
+    // Whether the backend draws nothing (the headless mode's recording backend).
+    bool IsHeadless() const;
+    // Every call since creation or the last ClearCalls, in order (headless only; empty otherwise).
+    const std::vector<DeviceCall>& Calls() const;
+    void ClearCalls();
     // Headless, whether calls are kept (true from creation). A run that only
     // needs the frames' logic, such as a replay check, turns it off: keeping
     // them costs more than the rules.
-    void KeepCalls(bool keep) { m_keepCalls = keep; }
+    void KeepCalls(bool keep);
     // The back buffer's pixels as 0xAARRGGBB, row 0 at the top (GL only; empty headless).
     std::vector<uint32_t> ReadBackBuffer() const;
     // How many textures and vertex buffers are alive (leak checks).
@@ -324,21 +311,14 @@ private:
     friend HRESULT D3DXCreateFont(IDirect3DDevice9*, PlatformFont*, ID3DXFont**);
     friend HRESULT CreateTextureFromTexels(IDirect3DDevice9*, UINT, UINT, UINT, std::vector<uint32_t>,
                                            IDirect3DTexture9**);
-    friend struct GlBackend;
 
-    // Both record only when headless; the second builds nothing otherwise.
-    void Record(DeviceCall call);
-    void Record(const char* name, std::initializer_list<double> args);
+    ~IDirect3DDevice9();
     UINT VertexCount(D3DPRIMITIVETYPE type, UINT primitiveCount) const;
     void SetDefaultStates();
     // Deletes the device once it is released and nothing it made is left.
     void DeleteWhenUnused();
 
-    bool m_headless = true;
-    bool m_keepCalls = true;
-    HWND m_window = nullptr;
     D3DPRESENT_PARAMETERS m_params;
-    std::vector<DeviceCall> m_calls;
     // Flat tables, read at every draw: render states by number (Direct3D's
     // stop below 256), sampler and stage states by type; a stage state never set is empty.
     std::array<DWORD, 256> m_renderStates{};
@@ -357,7 +337,7 @@ private:
     int m_liveBuffers = 0;
     int m_liveFonts = 0;
     bool m_released = false;
-    GlContext* m_gl = nullptr;  // the GL side, from creation to Release (never when headless)
+    DeviceBackend* m_backend = nullptr;  // owned; from creation until the device is deleted
 };
 
 class IDirect3D9 {
@@ -367,8 +347,8 @@ public:
     ULONG Release();
 };
 
-// With no window system behind it (headless mode) the device draws nothing
-// and records every call.
+// In headless mode the device draws nothing and records every call (the
+// recording backend); otherwise it draws with OpenGL.
 enum class DeviceMode { Headless, OpenGL };
 void SetDeviceMode(DeviceMode mode);
 DeviceMode GetDeviceMode();

@@ -4,6 +4,8 @@
 #include "shell/platform/d3d9.h"
 
 #include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 
 constexpr UINT D3DX_DEFAULT = 0xFFFFFFFFu;

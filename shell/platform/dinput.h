@@ -58,12 +58,7 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, IID interfaceId, v
 // reads its buttons, the motion since the last read and the wheel turned since
 // the last read (120 per notch, away from the player positive). RETURN pressed
 // with Alt toggles full screen (see PeekMessageA) and reads as up until it is let go.
-//
-// Tests feed the keyboard from a script instead of the window system: while a
-// script is set, the keyboard device reads these 256 bytes (bit 7 = down).
-void SetScriptedKeyboard(bool enabled);
-void SetScriptedKey(int dikCode, bool down);
-void ClearScriptedKeys();
+// Tests feed it from a script instead (shell/platform/test_hooks.h).
 
 // DIK_ scan codes (the PC keyboard's set-1 numbering).
 enum : int {

@@ -110,6 +110,4 @@ void OutputDebugStringA(const char* text);
 // PlatformMilliseconds has sub-millisecond resolution, in double precision.
 DWORD timeGetTime();
 double PlatformMilliseconds();
-// Tests replace the clock by a scripted one that only moves when told to.
-void SetScriptedClock(bool enabled);
-void AdvanceScriptedClock(double milliseconds);
+// Tests replace it by a scripted one (shell/platform/test_hooks.h).

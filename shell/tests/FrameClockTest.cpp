@@ -1,5 +1,6 @@
 #include "shell/FrameClock.h"
 
+#include "shell/platform/test_hooks.h"
 #include "shell/platform/win.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "shell/Input.h"
 #include "shell/Log.h"
 
+#include "shell/platform/test_hooks.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // The DirectInput stand-in: keys by physical position, the mouse, the script.
+#include "shell/platform/test_hooks.h"
 #include "shell/tests/PlatformTestWindow.h"
 
 #include "shell/platform/dinput.h"

@@ -4,7 +4,7 @@
 // the right one.
 #include "game/GameAssets.h"
 #include "game/tests/GameTestSupport.h"
-#include "shell/loop/TestDriver.h"
+#include "testsupport/TestDriver.h"
 #include "sound/tests/SoundTestSupport.h"
 
 #include <gtest/gtest.h>

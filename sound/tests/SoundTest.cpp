@@ -1,6 +1,7 @@
 // Sounds played through the real mixer on SDL's dummy driver; what it mixes
 // is captured by the post-mix hook and listened to for its tones.
 #include "shell/loop/FrameLoop.h"
+#include "shell/platform/test_hooks.h"
 #include "sound/Sound.h"
 #include "sound/tests/SoundTestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "tests/robustness/ReaderRuns.h"
 
+#include "shell/platform/test_hooks.h"
 #include "tests/robustness/WorldInvariants.h"
 
 #include "game/GameAssets.h"
@@ -320,7 +321,7 @@ std::string RunReplayInput(std::span<const uint8_t> bytes)
     const InputRun run;
     const ScriptedClock clock;
     g_gameWorld = GameWorld{};
-    g_screens.roundWins = {0, 0};
+    g_match.roundWins = {0, 0};
     g_gameAssets.AttachEmitters();
     g_replaySession.SetRecordingEnabled(false);
     const size_t frames = replay.frames.size();

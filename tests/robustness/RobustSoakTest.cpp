@@ -3,12 +3,13 @@
 // at random frame durations from 0 to 250 ms, the world checked after every
 // frame. The short soak runs with the tests; bench/soak.sh runs the long one
 // (a million frames) in several processes at once.
+#include "shell/platform/test_hooks.h"
 #include "tests/robustness/GameFolder.h"
 #include "tests/robustness/WorldInvariants.h"
 
 #include "game/GameWorld.h"
 #include "screens/Screens.h"
-#include "shell/loop/TestDriver.h"
+#include "testsupport/TestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -114,13 +115,13 @@ SoakFigures Soak(int frames, uint32_t seed)
             ADD_FAILURE() << "frame " << frame << " (seed " << seed << "): " << broken;
             break;
         }
-        const bool roundOver = g_screens.roundOver != 0, inMenu = g_screens.inMenu != 0;
+        const bool roundOver = g_match.roundOver != 0, inMenu = g_screens.inMenu != 0;
         ++roundFrames;
         if (roundOver && !wasRoundOver) {
             ++figures.roundsEnded;
             figures.longestRound = std::max(figures.longestRound, roundFrames);
         }
-        const bool nextRound = !roundOver && wasRoundOver && g_screens.matchOver == 0 && !inMenu;
+        const bool nextRound = !roundOver && wasRoundOver && g_match.matchOver == 0 && !inMenu;
         const bool newMatch = !inMenu && wasInMenu;
         if (nextRound || newMatch) {
             ++figures.roundsStarted;

@@ -14,9 +14,9 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path root = argv[1];
     bool ok = true;
-    ok = WriteGeometry(root) && ok;
-    ok = WritePictures(root) && ok;
-    ok = WriteSounds(root) && ok;
+    ok = geometry::WriteGeometry(root) && ok;
+    ok = pictures::WritePictures(root) && ok;
+    ok = synth::WriteSounds(root) && ok;
     if (!ok) std::fprintf(stderr, "datagen: some files could not be written\n");
     return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 using namespace geometry_test;
+using namespace geometry;
 
 namespace {
 

@@ -35,8 +35,8 @@ TEST(GeometryFiles, LevelHasThirtySixPillarsAndLeavesTheStartCellsFree)
 TEST(GeometryFiles, EveryRunWritesTheSameBytesAsTheBuild)
 {
     testsupport::TempDir first, second;
-    ASSERT_TRUE(WriteGeometry(first.Path()));
-    ASSERT_TRUE(WriteGeometry(second.Path()));
+    ASSERT_TRUE(geometry::WriteGeometry(first.Path()));
+    ASSERT_TRUE(geometry::WriteGeometry(second.Path()));
     for (const char* name : kModelFiles) {
         const std::string relative = std::string("models/") + name;
         const std::vector<uint8_t> built = ReadBytes(std::string(FUSEWICK_GAME_DIR "/") + relative);
@@ -50,7 +50,7 @@ TEST(GeometryFiles, AnUnwritableFolderIsReportedAsAFailure)
 {
     testsupport::TempDir dir;
     dir.Write("models", std::string("a file where the folder belongs"));
-    EXPECT_FALSE(WriteGeometry(dir.Path()));
+    EXPECT_FALSE(geometry::WriteGeometry(dir.Path()));
 }
 
 }  // namespace

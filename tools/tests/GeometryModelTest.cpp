@@ -10,6 +10,7 @@
 #include <algorithm>
 
 using namespace geometry_test;
+using namespace geometry;
 namespace skin = names::skin;
 
 namespace {

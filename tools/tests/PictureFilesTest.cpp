@@ -118,7 +118,7 @@ std::vector<uint8_t> Bytes(const std::filesystem::path& path)
 TEST(PictureFiles, ASecondRunWritesTheSameBytes)
 {
     testsupport::TempDir again;
-    ASSERT_TRUE(WritePictures(again.Path()));
+    ASSERT_TRUE(pictures::WritePictures(again.Path()));
     for (const Expected& picture : EveryPicture()) {
         SCOPED_TRACE(picture.path);
         const std::vector<uint8_t> first = Bytes(picturetest::GameFile(picture.path));

@@ -90,7 +90,7 @@ TEST(SoundFiles, AreTheSameBytesOnEveryRun)
 {
     // The build wrote the game folder in its own run; this run must agree byte for byte.
     testsupport::TempDir dir;
-    ASSERT_TRUE(WriteSounds(dir.Path()));
+    ASSERT_TRUE(synth::WriteSounds(dir.Path()));
     for (const char* file : {"explode.wav", "death.wav", "bonus.wav", "menu.wav", "music.mp3"}) {
         const std::vector<uint8_t> built = ReadBytes(kSounds / file);
         ASSERT_FALSE(built.empty()) << file;

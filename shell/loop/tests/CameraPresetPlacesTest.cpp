@@ -2,7 +2,7 @@
 // and a view transform that looks from that eye at that target.
 #include "math/MathUtil.h"
 #include "scene/Camera.h"
-#include "shell/loop/TestDriver.h"
+#include "testsupport/TestDriver.h"
 
 #include <gtest/gtest.h>
 

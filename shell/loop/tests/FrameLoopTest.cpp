@@ -1,6 +1,7 @@
 #include "shell/loop/CameraPresets.h"
 #include "shell/Window.h"
-#include "shell/loop/TestDriver.h"
+#include "shell/platform/test_hooks.h"
+#include "testsupport/TestDriver.h"
 
 #include <algorithm>
 
@@ -122,7 +123,7 @@ TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)
     *g_modeFlags.inMenu = 0;
     *g_modeFlags.matchOver = 1;
     g_gameWorld.winsNeeded = 3;
-    g_screens.roundWins = {3, 1};
+    g_match.roundWins = {3, 1};
     g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
     driver.Device().ClearCalls();
     driver.Frame();

@@ -57,7 +57,7 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     round.Setup(LevelText({{6, 6, '1'}}));
     BombAt(0, {30, 0, 30});
     g_gameWorld.AddBlast({50, 0, 50});  // its flame
-    g_screens.roundOver = 1;
+    g_match.roundOver = 1;
     g_screens.roundEndTimer = 1.0f;  // the scoreboard holds
     g_screens.exitPrompt = 1;
     round.Frame();

@@ -92,13 +92,13 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
     g_screens.winsOption = options.wins;
     driver.Frame({DIK_RETURN});  // the start item: the match begins in the next frame
     bool returnHeld = false;
-    while (g_screens.inMenu == 0 && g_screens.matchOver == 0 && played.frames < maxFrames) {
+    while (g_screens.inMenu == 0 && g_match.matchOver == 0 && played.frames < maxFrames) {
         ScriptFrame frame = script(played.frames);
-        const bool holding = g_screens.roundOver == 1 && g_screens.roundEndTimer >= 1.0f &&
+        const bool holding = g_match.roundOver == 1 && g_screens.roundEndTimer >= 1.0f &&
                              g_screens.roundEndTimer <= 2.0f;
         returnHeld = holding && !returnHeld;
         if (returnHeld) frame.keys.push_back(DIK_RETURN);
-        const bool wasOver = g_screens.roundOver == 1;
+        const bool wasOver = g_match.roundOver == 1;
         const int bombsBefore = ActiveBombs();
         ClearScriptedKeys();
         for (int key : frame.keys) SetScriptedKey(key, true);
@@ -106,7 +106,7 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
         RunFrame();
         if (g_pD3DDevice) g_pD3DDevice->ClearCalls();  // the headless device keeps every call otherwise
         ++played.frames;
-        if (!wasOver && g_screens.roundOver == 1) {
+        if (!wasOver && g_match.roundOver == 1) {
             ++played.roundsDecided;
             if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) played.draw = true;
         }
@@ -116,8 +116,8 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
         // (or set off for the next frame, when its slot came first).
         if (bombsBefore - ActiveBombs() >= 2 || ArmedByABlast()) played.chain = true;
     }
-    played.score = g_screens.roundWins;
-    played.ended = g_screens.matchOver == 1;
+    played.score = g_match.roundWins;
+    played.ended = g_match.matchOver == 1;
     played.finalDigest = WorldDigest();
     driver.ShutDown();
     played.saved = ListReplays(folder.Replays());
@@ -165,8 +165,8 @@ inline MatchScript MeetInTheMiddle()
         out.ms = frame % 3 == 0 ? 36.0 : 30.0;
         const Vector3 a = g_gameWorld.players[0].position;
         const Vector3 b = g_gameWorld.players[1].position;
-        const bool firstRound = g_screens.roundWins[0] + g_screens.roundWins[1] == 0 && *roundsSeen == 0;
-        if (g_screens.roundOver == 1) {
+        const bool firstRound = g_match.roundWins[0] + g_match.roundWins[1] == 0 && *roundsSeen == 0;
+        if (g_match.roundOver == 1) {
             if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) *roundsSeen = 1;
             *bombsDropped = 0;
             return out;

@@ -344,7 +344,7 @@ int PlayToTheCatch(TestDriver& driver, int walkFrames)
     int frames = 0;
     for (; frames < walkFrames; ++frames) driver.Frame({frames % 60 < 30 ? DIK_DOWN : DIK_UP}, kFrame);
     driver.Frame({DIK_RCONTROL}, kFrame);
-    for (++frames; g_screens.roundOver == 0 && !g_replaySession.Instant().Active() && frames < 400; ++frames)
+    for (++frames; g_match.roundOver == 0 && !g_replaySession.Instant().Active() && frames < 400; ++frames)
         driver.Frame({}, kFrame);
     return frames;
 }
@@ -362,7 +362,7 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
         g_instantReplayOn = false;
         TestDriver driver(folder.Path());
         PlayToTheCatch(driver, 150);
-        ASSERT_EQ(g_screens.roundOver, 1);
+        ASSERT_EQ(g_match.roundOver, 1);
         withoutInstantReplay = WorldDigest();
     }
     GameFolder folder;
@@ -371,7 +371,7 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
     const int liveFrames = PlayToTheCatch(driver, 150);
     ASSERT_TRUE(g_replaySession.Instant().Active());
     driver.Frame({}, kFrame);
-    EXPECT_EQ(g_screens.roundOver, 0);
+    EXPECT_EQ(g_match.roundOver, 0);
     EXPECT_FALSE(g_gameWorld.players[0].dead);
     // Framing the caught player where it stood when the frame began: within one frame's walk.
     EXPECT_NEAR(g_camera.target.x, g_gameWorld.players[0].position.x, 1.0f);
@@ -382,7 +382,7 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
     EXPECT_GE(replayed * kFrame, 4000.0);
     EXPECT_LE(replayed * kFrame, 5000.0 + kFrame);
     EXPECT_EQ(WorldDigest(), withoutInstantReplay);
-    EXPECT_EQ(g_screens.roundOver, 1);
+    EXPECT_EQ(g_match.roundOver, 1);
     EXPECT_TRUE(g_gameWorld.players[0].dead);
     driver.ShutDown();
     g_instantReplayOn = false;
@@ -405,7 +405,7 @@ TEST(InstantReplay, ReturnSkipsItAtOnce)
     driver.Frame({DIK_RETURN}, kFrame);
     EXPECT_FALSE(g_replaySession.Instant().Active());
     // The skipping frame already runs on from the catch: the scoreboard is fading in.
-    EXPECT_EQ(g_screens.roundOver, 1);
+    EXPECT_EQ(g_match.roundOver, 1);
     EXPECT_TRUE(g_gameWorld.players[0].dead);
     EXPECT_GT(g_screens.roundEndTimer, 0.0f);
     driver.ShutDown();

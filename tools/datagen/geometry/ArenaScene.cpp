@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace geometry {
+
 namespace {
 
 // Heights in world units.
@@ -424,3 +426,5 @@ SceneDescription ArenaScene()
     AddChimneys(scene);
     return scene;
 }
+
+}  // namespace geometry

@@ -8,4 +8,8 @@
 // other works rising at the far corners.
 #include "tools/datagen/geometry/SceneFile.h"
 
+namespace geometry {
+
 SceneDescription ArenaScene();
+
+}  // namespace geometry

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+namespace geometry {
+
 namespace {
 
 // Indices of distinct printed values in order of first use, so that corners
@@ -91,3 +93,5 @@ std::string FormatAse(std::string_view objectName, const Mesh& mesh)
     text += "\t*PROP_MOTIONBLUR 0\n\t*PROP_CASTSHADOW 1\n\t*PROP_RECVSHADOW 1\n\t*MATERIAL_REF 0\n}\n";
     return text;
 }
+
+}  // namespace geometry

@@ -8,7 +8,11 @@
 #include <string>
 #include <string_view>
 
+namespace geometry {
+
 // The loader swaps the file's y and z and reverses each face's A, B, C, and
 // draws v negated: the file holds (x, z, y), faces c, b, a and tvert v as -v,
 // so that the loaded mesh is `mesh` with its fronts outward.
 std::string FormatAse(std::string_view objectName, const Mesh& mesh);
+
+}  // namespace geometry

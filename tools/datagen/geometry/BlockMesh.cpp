@@ -1,5 +1,7 @@
 #include "tools/datagen/geometry/BlockMesh.h"
 
+namespace geometry {
+
 namespace {
 
 constexpr float kBevelBottom = 8.6f;  // where the sides end and the rim begins
@@ -50,3 +52,5 @@ Mesh BlockTop()
            {.bottom = false, .top = true, .left = false, .right = false, .back = false, .front = false});
     return mesh;
 }
+
+}  // namespace geometry

@@ -5,8 +5,12 @@
 // right and v top to bottom as seen from outside.
 #include "tools/datagen/geometry/Mesh.h"
 
+namespace geometry {
+
 inline constexpr float kBlockHalf = 5.0f;
 inline constexpr float kBlockHeight = 10.0f;
 
 Mesh BlockBody();  // part A, "models/kockas.ase": the four sides and the underside
 Mesh BlockTop();   // part B, "models/kockav.ase": the bevelled rim and the lid
+
+}  // namespace geometry

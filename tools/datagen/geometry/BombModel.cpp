@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace geometry {
+
 namespace {
 
 constexpr float kCapRadius = 1.35f;
@@ -51,3 +53,5 @@ Mesh BombModel()
     });
     return mesh;
 }
+
+}  // namespace geometry

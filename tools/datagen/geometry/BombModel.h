@@ -4,6 +4,10 @@
 // "textures/bomba.jpg" (the layout in tools/datagen/Names.h).
 #include "tools/datagen/geometry/Mesh.h"
 
+namespace geometry {
+
 inline constexpr float kBombRadius = 3.6f;
 
 Mesh BombModel();
+
+}  // namespace geometry

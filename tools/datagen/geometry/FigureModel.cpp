@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace geometry {
+
 namespace {
 
 namespace skin = names::skin;
@@ -203,3 +205,5 @@ std::string FigureFrameName(int frame)
                                                                              : "idle";
     return kind + std::to_string(frame);
 }
+
+}  // namespace geometry

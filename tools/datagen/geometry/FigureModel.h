@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace geometry {
+
 inline constexpr int kFigureFrames = 50;
 inline constexpr int kWalkFirstFrame = 6;  // frames 6 to 30 are one walking cycle,
 inline constexpr int kWalkLastFrame = 30;  // 30 the same pose as 6 (the game wraps 30 to 6)
@@ -14,3 +16,5 @@ inline constexpr int kWalkLastFrame = 30;  // 30 the same pose as 6 (the game wr
 // walk; 31-35 ease back; 36 stands; 37-49 idle (breathing, a glance round).
 Mesh FigureFrame(int frame);
 std::string FigureFrameName(int frame);  // at most 15 characters
+
+}  // namespace geometry

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+namespace geometry {
+
 bool WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes)
 {
     std::error_code error;
@@ -30,3 +32,5 @@ std::string Real(float value)
     std::snprintf(text, sizeof text, "%.4f", rounded == 0.0 ? 0.0 : rounded);
     return text;
 }
+
+}  // namespace geometry

@@ -1,5 +1,7 @@
 #include "tools/datagen/geometry/LevelFile.h"
 
+namespace geometry {
+
 std::string FormatLevel()
 {
     std::string text;
@@ -9,3 +11,5 @@ std::string FormatLevel()
     }
     return text;
 }
+
+}  // namespace geometry

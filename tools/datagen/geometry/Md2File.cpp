@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+namespace geometry {
+
 namespace {
 
 constexpr int kHeaderBytes = 68;
@@ -180,3 +182,5 @@ bool FormatMd2(const Md2Model& model, std::vector<uint8_t>& bytes, std::string& 
     bytes = std::move(out.Bytes());
     return true;
 }
+
+}  // namespace geometry

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry {
+
 struct Md2Model {
     int skinWidth = 256;  // pixels; texture coordinates are stored in whole pixels
     int skinHeight = 256;
@@ -26,3 +28,5 @@ inline constexpr int kMd2MaxVertices = 2048;
 // triangle whose corners merge in quantising is dropped from all frames.
 // Returns false with a reason when the model does not fit the format.
 bool FormatMd2(const Md2Model& model, std::vector<uint8_t>& bytes, std::string& error);
+
+}  // namespace geometry

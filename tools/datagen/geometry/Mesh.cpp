@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace geometry {
+
 namespace {
 
 bool SamePosition(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -163,3 +165,5 @@ void Transform(Mesh& mesh, const Frame& frame)
         for (Corner& corner : triangle.corners) corner.position = frame.Point(corner.position);
 }
 
+
+}  // namespace geometry

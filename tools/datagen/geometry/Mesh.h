@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+namespace geometry {
+
 // Texture coordinates as drawn: u left to right, v top to bottom, 0..1 over the picture.
 struct Uv {
     float u = 0.0f;
@@ -87,3 +89,5 @@ void AddBox(Mesh& mesh, Vec3 min, Vec3 max, float repeatsPerUnit, BoxFaces faces
 
 // Every corner of `mesh` moved by `frame`.
 void Transform(Mesh& mesh, const Frame& frame);
+
+}  // namespace geometry

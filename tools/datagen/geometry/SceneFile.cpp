@@ -2,6 +2,8 @@
 
 #include "tools/datagen/geometry/FileOutput.h"
 
+namespace geometry {
+
 namespace {
 
 void AppendGroup(std::string& text, int index, const SceneGroup& group)
@@ -54,3 +56,5 @@ std::string FormatScene(const SceneDescription& scene)
     }
     return text;
 }
+
+}  // namespace geometry

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace geometry {
+
 struct SceneGroup {
     std::vector<std::string> textures;  // paths under "textures/"; mode 2 lists layer 0 then layer 1
     float frameDuration = 0.0f;         // milliseconds per texture of an animated group
@@ -27,3 +29,5 @@ struct SceneDescription {
 // The loader's plane normal is (p0 - p1) x (p2 - p1), so each face is written
 // a, c, b to keep it pointing out of the mesh.
 std::string FormatScene(const SceneDescription& scene);
+
+}  // namespace geometry

@@ -3,6 +3,8 @@
 // library). Engine space: left-handed, +y up, one arena cell = 10 units.
 #include <cmath>
 
+namespace geometry {
+
 struct Vec3 {
     float x = 0.0f;
     float y = 0.0f;
@@ -66,3 +68,5 @@ inline Frame Scaled(Vec3 origin, Vec3 scale)
 {
     return {origin, {scale.x, 0.0f, 0.0f}, {0.0f, scale.y, 0.0f}, {0.0f, 0.0f, scale.z}};
 }
+
+}  // namespace geometry

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+namespace geometry {
+
 namespace {
 
 bool WriteMd2(const std::filesystem::path& path, const Md2Model& model)
@@ -56,3 +58,5 @@ bool WriteGeometry(const std::filesystem::path& root)
     ok = WriteMd2(models / "player1.md2", FigureFile()) && ok;
     return ok;
 }
+
+}  // namespace geometry

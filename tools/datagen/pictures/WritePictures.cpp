@@ -31,7 +31,7 @@ bool WritePicture(const std::filesystem::path& root, const Picture& picture)
 }
 }  // namespace
 
-bool WritePictures(const std::filesystem::path& root)
+bool pictures::WritePictures(const std::filesystem::path& root)
 {
     if (!pictures::FontsLoaded()) std::fprintf(stderr, "datagen: pictures need fonts-league-spartan and fonts-dejavu-core\n");
     using Family = void (*)(PictureList&);

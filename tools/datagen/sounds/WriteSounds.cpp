@@ -23,7 +23,7 @@ bool WriteMusic(const std::filesystem::path& path)
 
 }  // namespace
 
-bool WriteSounds(const std::filesystem::path& root)
+bool synth::WriteSounds(const std::filesystem::path& root)
 {
     const std::filesystem::path folder = root / "sounds";
     bool ok = WriteEffect(folder / "explode.wav", synth::MakeExplosion());

@@ -21,6 +21,7 @@
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
 #include "shell/platform/dinput.h"
+#include "shell/platform/test_hooks.h"
 #include "testsupport/TestSupport.h"
 
 #include <cstdlib>
@@ -119,6 +120,7 @@ private:
         g_input = InputState{};
         g_musicTimer = 0.0;
         g_screens = Screens{};
+        g_match = MatchState{};
         g_gameWorld = GameWorld{};
     }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The record the headless mode's recording backend keeps of each device call,
+// read by tests and benchmarks through IDirect3DDevice9::Calls.
+#include "shell/platform/d3d9.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One recorded device call. Draws also carry the vertices they drew (as raw
+// bytes of the bound format), the format, and the textures bound to stages 0 and 1.
+struct DeviceCall {
+    std::string name;              // "SetRenderState", "DrawPrimitive", ...
+    std::vector<double> args;      // the numeric arguments, in order
+    std::vector<uint8_t> vertices; // draws only
+    DWORD fvf = 0;                 // draws only
+    UINT stride = 0;               // draws only
+    std::array<const IDirect3DTexture9*, 2> textures{};  // draws and SetTexture
+    Matrix4 matrix;                // SetTransform
+    Material material;             // SetMaterial
+    D3DLIGHT9 light;               // SetLight
+    std::string text;              // DrawTextA
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The platform layer's hooks for tests, benchmarks and fuzzers that drive the
+// program with nobody at the keyboard: a clock and a keyboard that move only
+// when told to, an audio system that refuses to open, and a look at every
+// block the mixer plays. The game itself never calls them.
+#include <cstdint>
+#include <span>
+
+// The millisecond clock (timeGetTime, PlatformMilliseconds) replaced by a
+// scripted one that only moves when told to.
+void SetScriptedClock(bool enabled);
+void AdvanceScriptedClock(double milliseconds);
+
+// While a script is set, the keyboard device reads these 256 bytes (bit 7 =
+// down) instead of the window system's keys.
+void SetScriptedKeyboard(bool enabled);
+void SetScriptedKey(int dikCode, bool down);
+void ClearScriptedKeys();
+
+// While set, every opening of the audio output fails, as on a system without
+// any audio driver.
+void SetAudioUnavailable(bool unavailable);
+
+// Called on the audio thread with every block the output mixes: interleaved
+// stereo samples (left, right, ...) at 44.1 kHz. Kept across reopening; null
+// removes it. The hook must not call back into this layer.
+using AudioPostMix = void (*)(void* user, std::span<const int16_t> samples);
+void SetAudioPostMix(AudioPostMix hook, void* user);
