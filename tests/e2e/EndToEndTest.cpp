@@ -394,7 +394,7 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
         return s.Share(kCaptionBand, Yellow) > 0.05;
     });
     EXPECT_GT(instant.Share(kCaptionBand, Yellow), 0.05) << "no instant replay caption";
-    EXPECT_LT(instant.Share(kAboveScoreboard, Black), 0.5) << "the scoreboard came first";
+    EXPECT_LT(instant.Share(kScoreboardFace, Black), 0.5) << "the scoreboard came first";
     Hold("Return");
 
     // Then the scoreboard fades in over the round,
