@@ -4,7 +4,7 @@
 #include "game/GameWorld.h"
 #include "game/ReplayLibrary.h"
 #include "game/RoundSeed.h"
-#include "game/WorldDigest.h"
+#include "shell/loop/WorldDigest.h"
 #include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/FrameClock.h"

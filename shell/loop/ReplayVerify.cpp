@@ -1,7 +1,7 @@
 #include "shell/loop/ReplayVerify.h"
 
 #include "game/GameAssets.h"
-#include "game/WorldDigest.h"
+#include "shell/loop/WorldDigest.h"
 #include "screens/Screens.h"
 #include "shell/Graphics.h"
 #include "shell/loop/FrameLoop.h"

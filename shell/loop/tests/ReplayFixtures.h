@@ -3,8 +3,8 @@
 // the game as any match is, and the game's own --verify-replay run on what it
 // saved.
 #include "game/ReplayLibrary.h"
-#include "game/WorldDigest.h"
-#include "shell/loop/TestDriver.h"
+#include "shell/loop/WorldDigest.h"
+#include "testsupport/TestDriver.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/WorldDigest.h"
+#include "shell/loop/WorldDigest.h"
 
 #include "game/GameWorld.h"
 #include "game/ReplayFormat.h"
@@ -48,7 +48,8 @@ uint64_t WorldDigest()
         d << p.position << p.heading << p.figure << p.speed << p.maxBombs << p.bombsPlaced << p.range << p.speedLevel
           << p.animFrame << p.dead;
     const Screens& s = g_screens;
-    d << s.roundWins[0] << s.roundWins[1] << s.roundOver << s.roundEndTimer << s.matchOver << s.exitPrompt << s.inMenu;
+    d << g_match.roundWins[0] << g_match.roundWins[1] << g_match.roundOver << s.roundEndTimer << g_match.matchOver
+      << s.exitPrompt << s.inMenu;
     d << RandomState();
     return d.Value();
 }
