@@ -1,5 +1,7 @@
 #include "game/ReplayFormat.h"
 
+#include "shell/platform/file_read.h"
+
 #include <zlib.h>
 
 #include <bit>
@@ -324,15 +326,15 @@ std::string DecodeReplay(std::span<const uint8_t> bytes, Replay& out)
 
 std::string ReadReplayFile(const std::string& path, Replay& out)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return path + ": cannot be opened";
-    const std::streamoff size = file.tellg();
-    if (size < 0) return path + ": cannot be read";
-    if (uint64_t(size) > kMaxReplayFileBytes) return path + ": the file is larger than any replay";
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!file) return path + ": cannot be read";
+    // Regular files only, opened without blocking: a folder or a FIFO named as
+    // a replay is refused at once, and nothing larger than a replay is read.
+    std::string refusal;
+    const std::optional<std::string> read = ReadDataFileQuietly(path.c_str(), kMaxReplayFileBytes, refusal);
+    if (!read) {
+        if (refusal.find("prilis velky") != std::string::npos) return path + ": the file is larger than any replay";
+        return path + (refusal.empty() ? ": cannot be opened" : ": not a regular file");
+    }
+    const std::vector<uint8_t> bytes(read->begin(), read->end());
     const std::string problem = DecodeReplay(bytes, out);
     return problem.empty() ? "" : path + ": " + problem;
 }

@@ -11,6 +11,7 @@
 #include "shell/Input.h"
 #include "shell/Log.h"
 #include "shell/platform/dinput.h"
+#include "shell/platform/file_read.h"
 
 #include <bit>
 #include <cmath>
@@ -51,9 +52,12 @@ void DefaultSaver(const Replay& replay)
 
 uint64_t ArenaFileDigest()
 {
-    std::ifstream in(kLevelPath, std::ios::binary);
-    if (!in) return 0;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read as the level loader reads it: a folder, a FIFO or a huge file there
+    // is no arena (the loader logs why), and digests as none.
+    std::string refusal;
+    const std::optional<std::string> text = ReadDataFileQuietly(kLevelPath, kDataFileLimit, refusal);
+    if (!text) return 0;
+    const std::vector<uint8_t> bytes(text->begin(), text->end());
     return Fnv1a(bytes);
 }
 

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 namespace replaytest {
 namespace {
 
@@ -99,6 +101,14 @@ TEST_F(Replays, BadFilesAreRefusedByTheCommandLineNamingTheFile)
     fs::resize_file(dir / "huge.fwreplay", kMaxReplayFileBytes + 1);
     EXPECT_EQ(RunVerify(dir, dir / "huge.fwreplay").status, 2);
     EXPECT_EQ(RunVerify(dir, dir / "missing.fwreplay").status, 2);
+    // A folder and a FIFO named as replays: refused at once, never read or waited on.
+    fs::create_directory(dir / "folder.fwreplay");
+    ASSERT_EQ(mkfifo((dir / "fifo.fwreplay").c_str(), 0600), 0);
+    for (const char* name : {"folder.fwreplay", "fifo.fwreplay"}) {
+        const VerifyRun run = RunVerify(dir, dir / name);
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_NE(run.output.find("not a regular file"), std::string::npos) << run.output;
+    }
 }
 
 // A recorded key changed (with the checksums made good again) gives another
