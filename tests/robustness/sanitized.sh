@@ -19,5 +19,12 @@ keep="$build/tests/robustness/libkeep_libraries_loaded.so"
 export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=1:intercept_tls_get_addr=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
+# With no session bus named, libdbus (which SDL opens) forks to autolaunch
+# one. A forked child of a sanitized program can wait for ever in the
+# sanitizer's allocator, whose lock another thread held at the fork (seen in
+# a damaged start-up: the orphaned child stuck in malloc under opendir, the
+# game never showing its window). No test needs a session bus: name one that
+# is not there, so that nothing is forked.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/fusewick-no-session-bus}"
 export LD_PRELOAD="$keep${LD_PRELOAD:+:$LD_PRELOAD}"
 exec "$@"
