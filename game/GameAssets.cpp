@@ -261,24 +261,28 @@ void GameAssets::EmitBlastFlame(Vector3 position)
 
 void GameAssets::PlayExplosionSound()
 {
+    if (muted) return;
     explosionSound.Play(0);
     ++soundPlays.explosion;
 }
 
 void GameAssets::PlayDeathSound()
 {
+    if (muted) return;
     deathSound.Play(0);
     ++soundPlays.death;
 }
 
 void GameAssets::PlayBonusSound()
 {
+    if (muted) return;
     bonusSound.Play(0);
     ++soundPlays.bonus;
 }
 
 void GameAssets::PlayMenuSound()
 {
+    if (muted) return;
     menuSound.Play(0);
     ++soundPlays.menu;
 }

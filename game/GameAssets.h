@@ -75,6 +75,9 @@ public:
     Emitter burstEmitter;            // sparks that bounce off the scene
     Emitter flameEmitter;            // flames that stay where they appear
     SoundPlayCounts soundPlays;
+    // While set, the sounds are neither played nor counted: frames the rules
+    // run again, unseen, must not sound twice.
+    bool muted = false;
 };
 
 extern GameAssets g_gameAssets;

@@ -37,3 +37,13 @@ void PlayRoundSeeds(const std::vector<uint32_t>* seeds)
 }
 
 int RoundSeedsMissing() { return g_missing; }
+
+RoundSeedCursor SaveRoundSeedCursor() { return {g_lastSeed, g_seedsTaken, g_nextPlayed, g_missing}; }
+
+void RestoreRoundSeedCursor(const RoundSeedCursor& cursor)
+{
+    g_lastSeed = cursor.lastSeed;
+    g_seedsTaken = cursor.taken;
+    g_nextPlayed = cursor.nextPlayed;
+    g_missing = cursor.missing;
+}

@@ -2,6 +2,7 @@
 // The seed each round's set-up gives the shared generator. In play it is the
 // millisecond clock; while a recorded match plays back, the seeds that match's
 // rounds had, in turn.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,3 +18,14 @@ uint64_t RoundSeedsTaken();
 void PlayRoundSeeds(const std::vector<uint32_t>* seeds);
 // Set-ups that asked for a seed after the played ones were used up.
 int RoundSeedsMissing();
+
+// Where the seeds stand: a snapshot of the match keeps it, so that rounds set
+// up again after a restore take the seeds they took the first time.
+struct RoundSeedCursor {
+    uint32_t lastSeed = 0;
+    uint64_t taken = 0;
+    size_t nextPlayed = 0;
+    int missing = 0;
+};
+RoundSeedCursor SaveRoundSeedCursor();
+void RestoreRoundSeedCursor(const RoundSeedCursor& cursor);

@@ -24,6 +24,7 @@ namespace {
 constexpr double kMusicLengthMs = 105000.0;  // the track is started again after this much frame time
 
 std::function<void()> g_frameEndHook;
+std::function<void()> g_gameKeysHook;
 
 // Menu frames draw only screen-space pages with the depth test off, so their
 // depth buffer is never read: clearing it there costs the software renderer a
@@ -67,6 +68,7 @@ void RunGameFrame()
     if (playing) {
         g_scene.DrawScene();
         g_replaySession.BeforeWorld();
+        if (g_gameKeysHook) g_gameKeysHook();
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();
         g_screens.DrawStatus();
@@ -94,6 +96,7 @@ void RunFrame()
     BeginDrawing();
     ReadInput();
     g_replaySession.AfterInput();
+    if (g_gameKeysHook) g_gameKeysHook();
     if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
         g_screens.RunMenu();
@@ -131,3 +134,16 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void SetFrameEndHook(std::function<void()> hook) { g_frameEndHook = std::move(hook); }
+
+void SetGameKeysHook(std::function<void()> hook) { g_gameKeysHook = std::move(hook); }
+
+void RunUnseenGameFrame()
+{
+    if (*g_modeFlags.inMenu == 1) return;
+    if (g_gameKeysHook) g_gameKeysHook();
+    if (g_pD3DDevice) g_pD3DDevice->DiscardDraws(true);
+    g_gameAssets.muted = true;
+    RunGameFrame();
+    g_gameAssets.muted = false;
+    if (g_pD3DDevice) g_pD3DDevice->DiscardDraws(false);
+}

@@ -25,3 +25,12 @@ bool AdvanceMusicTimer(double& timer, float frameMs);
 // Runs inside RunFrame just before the frame's duration is measured (none by
 // default). The test driver moves its scripted clock here.
 void SetFrameEndHook(std::function<void()> hook);
+
+// Runs after the keyboard is read and again right before the rules run (none
+// by default): an online match writes the game keys and the step's rate there.
+void SetGameKeysHook(std::function<void()> hook);
+// The rules' part of a game frame, shown and heard nowhere: the game frame
+// runs as in RunFrame with the game keys hook's keys, its draws discarded and
+// its sounds muted. Does nothing while the menu is up. An online match steps
+// forward and rolls back through it.
+void RunUnseenGameFrame();

@@ -21,8 +21,6 @@ constexpr Vector3 kCameraOffset{4.0f, 48.0f, 40.0f};  // from the caught player 
 constexpr const char* kCaption = "INSTANT REPLAY";
 constexpr const char* kSkipHint = "RETURN SKIPS";
 
-Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
-
 double FrameMs(const ReplayFrame& frame) { return 1000.0 / double(std::bit_cast<float>(frame.framesPerSecondBits)); }
 
 void ApplyKeys(const ReplayFrame& frame, const std::array<uint8_t, kReplayKeyCount>& keys)
@@ -33,39 +31,6 @@ void ApplyKeys(const ReplayFrame& frame, const std::array<uint8_t, kReplayKeyCou
     }
 }
 }  // namespace
-
-void WorldSnapshot::Capture(uint64_t roundNumber, uint32_t next)
-{
-    world = g_gameWorld;
-    roundWins = g_match.roundWins;
-    roundOver = g_match.roundOver;
-    roundEndTimer = g_screens.roundEndTimer;
-    matchOver = g_match.matchOver;
-    exitPrompt = g_screens.exitPrompt;
-    random = RandomState();
-    for (size_t k = 0; k < effects.size(); ++k) {
-        const Emitter& emitter = EffectEmitter(k);
-        effects[k].particles.assign(emitter.Particles().begin(), emitter.Particles().end());
-        effects[k].nextSlot = emitter.NextSlot();
-    }
-    round = roundNumber;
-    nextFrame = next;
-    taken = true;
-}
-
-void WorldSnapshot::Restore() const
-{
-    const int32_t camera = g_gameWorld.cameraPreset;
-    g_gameWorld = world;
-    g_gameWorld.cameraPreset = camera;
-    g_match.roundWins = roundWins;
-    g_match.roundOver = roundOver;
-    g_screens.roundEndTimer = roundEndTimer;
-    g_match.matchOver = matchOver;
-    g_screens.exitPrompt = exitPrompt;
-    RandomSeed(random);
-    for (size_t k = 0; k < effects.size(); ++k) EffectEmitter(k).RestoreParticles(effects[k].particles, effects[k].nextSlot);
-}
 
 void InstantReplay::TakeSnapshot(uint32_t nextFrame)
 {

@@ -10,31 +10,13 @@
 // round's first) is restored, and the recorded frames from there to the catch
 // run again through the frame loop with their own rates and keys. Then the
 // live state comes back and the round ends as it would have.
-#include "game/GameWorld.h"
 #include "game/ReplayFormat.h"
+#include "shell/loop/WorldSnapshot.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <vector>
-
-struct WorldSnapshot {
-    GameWorld world;
-    std::array<int32_t, 2> roundWins{};
-    uint8_t roundOver = 0;
-    float roundEndTimer = 0.0f;
-    uint8_t matchOver = 0;
-    uint8_t exitPrompt = 0;
-    unsigned int random = 0;
-    std::array<EffectRing, 2> effects;
-    uint64_t round = 0;      // RoundSeedsTaken() when it was taken
-    uint32_t nextFrame = 0;  // the recorded frame that follows it
-    bool taken = false;
-
-    void Capture(uint64_t roundNumber, uint32_t next);
-    // Puts it back; the camera choice stays the live one.
-    void Restore() const;
-};
 
 class InstantReplay {
 public:

@@ -5,6 +5,7 @@
 #include "game/ReplayLibrary.h"
 #include "game/RoundSeed.h"
 #include "shell/loop/WorldDigest.h"
+#include "shell/loop/WorldSnapshot.h"
 #include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/FrameClock.h"
@@ -25,8 +26,6 @@ namespace {
 constexpr const char* kLevelPath = "models/level.txt";
 constexpr double kCheckpointMs = 1000.0;  // a digest per second of play
 constexpr size_t kReservedFrames = 16384;  // about four and a half minutes at 60 frames per second
-
-Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
 
 // The keys the rules read, as the players are set up now.
 std::array<uint8_t, kReplayKeyCount> GameKeys()

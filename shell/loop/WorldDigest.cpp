@@ -4,6 +4,7 @@
 #include "game/ReplayFormat.h"
 #include "math/MathUtil.h"
 #include "screens/Screens.h"
+#include "shell/loop/WorldSnapshot.h"
 
 #include <bit>
 
@@ -32,11 +33,20 @@ private:
     uint64_t m_hash = 0xcbf29ce484222325ull;
 };
 
-}  // namespace
+// What the screens add to the world: the score, the round-end, winner, exit
+// and menu flags, and the generator's state.
+struct MatchFlags {
+    std::array<int32_t, 2> roundWins;
+    uint8_t roundOver;
+    float roundEndTimer;
+    uint8_t matchOver;
+    uint8_t exitPrompt;
+    uint8_t inMenu;
+    unsigned int random;
+};
 
-uint64_t WorldDigest()
+uint64_t DigestOf(const GameWorld& w, const MatchFlags& m)
 {
-    const GameWorld& w = g_gameWorld;
     Digest d;
     d << w.bonusesPerKind << w.wallCount << w.winsNeeded;
     d << w.blockCount << w.nextBomb << w.nextBlast << w.bonusCount;
@@ -47,9 +57,21 @@ uint64_t WorldDigest()
     for (const Player& p : w.players)
         d << p.position << p.heading << p.figure << p.speed << p.maxBombs << p.bombsPlaced << p.range << p.speedLevel
           << p.animFrame << p.dead;
-    const Screens& s = g_screens;
-    d << g_match.roundWins[0] << g_match.roundWins[1] << g_match.roundOver << s.roundEndTimer << g_match.matchOver
-      << s.exitPrompt << s.inMenu;
-    d << RandomState();
+    d << m.roundWins[0] << m.roundWins[1] << m.roundOver << m.roundEndTimer << m.matchOver << m.exitPrompt << m.inMenu;
+    d << m.random;
     return d.Value();
+}
+
+}  // namespace
+
+uint64_t WorldDigest()
+{
+    const Screens& s = g_screens;
+    return DigestOf(g_gameWorld, {g_match.roundWins, g_match.roundOver, s.roundEndTimer, g_match.matchOver,
+                                  s.exitPrompt, s.inMenu, RandomState()});
+}
+
+uint64_t WorldDigest(const WorldSnapshot& s)
+{
+    return DigestOf(s.world, {s.roundWins, s.roundOver, s.roundEndTimer, s.matchOver, s.exitPrompt, s.inMenu, s.random});
 }

@@ -5,4 +5,8 @@
 // runs of a match that agree on it are in the same state.
 #include <cstdint>
 
+struct WorldSnapshot;
+
 uint64_t WorldDigest();
+// The same digest of a snapshot: what WorldDigest() gives once it is restored.
+uint64_t WorldDigest(const WorldSnapshot& snapshot);

@@ -399,6 +399,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
     const size_t first = size_t(m_streamOffset) + size_t(startVertex) * m_streamStride;
     const size_t bytes = size_t(count) * m_streamStride;
     if (first + bytes > m_stream->m_bytes.size()) return D3DERR_INVALIDCALL;
+    if (m_discardDraws) return D3D_OK;
     m_backend->DrawPrimitive(type, startVertex, primitiveCount, count);
     return D3D_OK;
 }
@@ -408,7 +409,8 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
 {
     if (!vertices || stride == 0) return D3DERR_INVALIDCALL;
     const UINT count = VertexCount(type, primitiveCount);
-    m_backend->DrawPrimitiveUP(type, primitiveCount, static_cast<const uint8_t*>(vertices), count, stride);
+    if (!m_discardDraws)
+        m_backend->DrawPrimitiveUP(type, primitiveCount, static_cast<const uint8_t*>(vertices), count, stride);
     // Like Direct3D, a UP draw leaves no stream bound.
     m_stream = nullptr;
     return D3D_OK;

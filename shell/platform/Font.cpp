@@ -106,6 +106,7 @@ void ID3DXFont::FreeImages()
 int ID3DXFont::DrawTextA(void*, const char* text, int count, RECT* rect, DWORD, D3DCOLOR color)
 {
     if (!text || !rect) return 0;
+    if (m_device->DiscardingDraws()) return m_height;
     const std::string_view line(text, count < 0 ? std::strlen(text) : strnlen(text, size_t(count)));
     m_device->m_backend->CalledDrawText(*rect, color, line);
     if (!m_device->m_backend->Draws()) return m_height;

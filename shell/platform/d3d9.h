@@ -298,6 +298,11 @@ public:
     // needs the frames' logic, such as a replay check, turns it off: keeping
     // them costs more than the rules.
     void KeepCalls(bool keep);
+    // While set, the draw calls (primitives and text) succeed and draw
+    // nothing; state changes still take effect. Frames the rules run again
+    // without being shown go through it.
+    void DiscardDraws(bool discard) { m_discardDraws = discard; }
+    bool DiscardingDraws() const { return m_discardDraws; }
     // The back buffer's pixels as 0xAARRGGBB, row 0 at the top (GL only; empty headless).
     std::vector<uint32_t> ReadBackBuffer() const;
     // How many textures and vertex buffers are alive (leak checks).
@@ -333,6 +338,7 @@ private:
     IDirect3DVertexBuffer9* m_stream = nullptr;
     UINT m_streamOffset = 0;
     UINT m_streamStride = 0;
+    bool m_discardDraws = false;
     DWORD m_fvf = 0;
     int m_liveTextures = 0;
     int m_liveBuffers = 0;

@@ -1,0 +1,101 @@
+#include "net/Peer.h"
+
+#include <utility>
+
+namespace net {
+
+MatchPeer::MatchPeer(PeerGame& game, int localPlayer, uint32_t matchId)
+    : m_game(game), m_session(*this, localPlayer), m_matchId(matchId)
+{
+    m_session.Start();
+}
+
+bool MatchPeer::Take(const Message& message)
+{
+    const bool fits = m_takenThisFrame < kMostMessagesPerFrame && message.matchId == m_matchId;
+    ++m_takenThisFrame;
+    if (!fits) {
+        ++dropped;
+        return false;
+    }
+    switch (message.type) {
+    case MessageType::Inputs: {
+        // Steps already known are the redundancy doing its work; a step too
+        // far ahead is one no honest peer could have run.
+        const uint32_t last = message.step + message.count - 1;
+        if (last >= m_session.ConfirmedSteps() + kAcceptedAhead) break;
+        for (uint32_t i = 0; i < message.count; ++i) m_session.ReceiveRemote(message.step + i, message.inputs[i]);
+        return true;
+    }
+    case MessageType::Digest: {
+        if ((message.step + 1) % kDigestEverySteps != 0) break;
+        StepDigest& slot = m_theirs[(message.step / kDigestEverySteps) % kDigestRing];
+        slot = {message.step, message.digest, true};
+        Compare(message.step);
+        return true;
+    }
+    case MessageType::Bye:
+        m_peerLeft = message.reason;
+        return true;
+    case MessageType::Hello:
+    case MessageType::Welcome: break;
+    }
+    ++dropped;
+    return false;
+}
+
+bool MatchPeer::Frame(uint8_t localInput)
+{
+    m_takenThisFrame = 0;
+    m_session.Reconcile();
+    return ExtraStep(localInput);
+}
+
+bool MatchPeer::ExtraStep(uint8_t localInput)
+{
+    if (!m_session.CanAdvance()) return false;
+    m_session.Advance(localInput);
+    return true;
+}
+
+MessageBytes MatchPeer::InputsMessage() const
+{
+    Message m;
+    m.type = MessageType::Inputs;
+    m.matchId = m_matchId;
+    const uint32_t current = m_session.Current();
+    const uint32_t count = current < kMostInputsPerMessage ? current : uint32_t(kMostInputsPerMessage);
+    m.step = current - count;
+    m.count = uint8_t(count);
+    for (uint32_t i = 0; i < count; ++i) m.inputs[i] = m_session.LocalInput(m.step + i);
+    if (count == 0) return {};
+    return WriteMessage(m);
+}
+
+std::vector<MessageBytes> MatchPeer::TakeDigestMessages() { return std::exchange(m_digestsToSend, {}); }
+
+void MatchPeer::Confirmed(uint32_t step, StepInputs inputs, StepInputs previous, size_t slot)
+{
+    m_game.Confirmed(step, inputs, previous, slot);
+    if ((step + 1) % kDigestEverySteps != 0) return;
+    const uint64_t digest = m_game.Digest(slot);
+    m_own[(step / kDigestEverySteps) % kDigestRing] = {step, digest, true};
+    Message m;
+    m.type = MessageType::Digest;
+    m.matchId = m_matchId;
+    m.step = step;
+    m.digest = digest;
+    m_digestsToSend.push_back(WriteMessage(m));
+    Compare(step);
+}
+
+void MatchPeer::Compare(uint32_t step)
+{
+    if (m_desync || (step + 1) % kDigestEverySteps != 0) return;
+    const size_t at = (step / kDigestEverySteps) % kDigestRing;
+    const StepDigest& own = m_own[at];
+    const StepDigest& theirs = m_theirs[at];
+    if (own.set && theirs.set && own.step == step && theirs.step == step && own.digest != theirs.digest) m_desync = step;
+}
+
+}  // namespace net

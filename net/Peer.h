@@ -1,0 +1,84 @@
+#pragma once
+// One side of an online match, between the rollback session and the wire:
+// it checks what the other machine sends against the match (its id, the
+// steps that can be waiting), feeds the inputs to the session, builds the
+// messages to send (the newest inputs, again and again, and a digest of the
+// confirmed state once a second) and compares the two machines' digests.
+// It owns no connection: the caller moves the bytes.
+#include "net/Packet.h"
+#include "net/Rollback.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace net {
+
+inline constexpr uint32_t kDigestEverySteps = kStepsPerSecond;
+// Messages taken from the other machine per frame; the rest are dropped, so
+// a flood costs no more than this.
+inline constexpr int kMostMessagesPerFrame = 64;
+
+// The game as a peer steps it: the session's game, and the digest of a saved state.
+class PeerGame : public RollbackGame {
+public:
+    virtual uint64_t Digest(size_t slot) = 0;
+};
+
+class MatchPeer : private RollbackGame {
+public:
+    MatchPeer(PeerGame& game, int localPlayer, uint32_t matchId);
+
+    // A message from the other machine. Returns false when it is dropped:
+    // another match's, a type that has no place in a match, inputs outside
+    // the steps that can be waiting, or past this frame's share.
+    bool Take(const Message& message);
+    // Once a frame: rolls back where the inputs that came demand it, then
+    // runs the next step with the local input unless the window is full.
+    // Returns whether a step ran.
+    bool Frame(uint8_t localInput);
+    // Runs the next step without taking messages or rolling back first (a
+    // frame that owes several steps runs the rest so).
+    bool ExtraStep(uint8_t localInput);
+
+    // The newest local inputs (up to 8 steps), to be sent every frame.
+    MessageBytes InputsMessage() const;
+    // Digests of confirmed steps not yet sent; taken once.
+    std::vector<MessageBytes> TakeDigestMessages();
+
+    const RollbackSession& Session() const { return m_session; }
+    bool Waiting() const { return !m_session.CanAdvance(); }
+    // The first step whose digests differ, once one does.
+    std::optional<uint32_t> Desync() const { return m_desync; }
+    // The other machine said it ends the match.
+    std::optional<ByeReason> PeerLeft() const { return m_peerLeft; }
+    uint32_t MatchId() const { return m_matchId; }
+    uint64_t dropped = 0;  // messages refused
+
+private:
+    struct StepDigest {
+        uint32_t step = 0;
+        uint64_t digest = 0;
+        bool set = false;
+    };
+    static constexpr size_t kDigestRing = 16;
+
+    void SaveState(size_t slot) override { m_game.SaveState(slot); }
+    void LoadState(size_t slot) override { m_game.LoadState(slot); }
+    void Step(uint32_t step, StepInputs inputs, StepInputs previous) override { m_game.Step(step, inputs, previous); }
+    void Confirmed(uint32_t step, StepInputs inputs, StepInputs previous, size_t slot) override;
+    void Compare(uint32_t step);
+
+    PeerGame& m_game;
+    RollbackSession m_session;
+    uint32_t m_matchId;
+    int m_takenThisFrame = 0;
+    std::array<StepDigest, kDigestRing> m_own{};
+    std::array<StepDigest, kDigestRing> m_theirs{};
+    std::vector<MessageBytes> m_digestsToSend;
+    std::optional<uint32_t> m_desync;
+    std::optional<ByeReason> m_peerLeft;
+};
+
+}  // namespace net

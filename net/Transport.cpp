@@ -1,0 +1,165 @@
+#include "net/Transport.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace net {
+namespace {
+
+constexpr size_t kChannels = 1;
+constexpr uint32_t kTimeoutMs = 5000;  // a peer silent this long is gone
+
+// ENet is started once for the process and stopped at its end.
+struct EnetLibrary {
+    EnetLibrary() { ok = enet_initialize() == 0; }
+    ~EnetLibrary()
+    {
+        if (ok) enet_deinitialize();
+    }
+    bool ok = false;
+};
+
+bool EnetReady()
+{
+    static EnetLibrary library;
+    return library.ok;
+}
+
+}  // namespace
+
+struct Connection::Impl {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+
+    ~Impl()
+    {
+        if (peer) enet_peer_reset(peer);
+        if (host) enet_host_destroy(host);
+    }
+};
+
+Connection::Connection() : m_impl(std::make_unique<Impl>()) {}
+Connection::~Connection() = default;
+
+std::string Connection::Host(uint16_t port)
+{
+    if (!EnetReady()) return "the network library could not start";
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    // One peer: a second player who tries to join is turned away by ENet.
+    m_impl->host = enet_host_create(&address, 1, kChannels, 0, 0);
+    if (!m_impl->host) return "port " + std::to_string(port) + " cannot be listened on (is it in use?)";
+    return "";
+}
+
+std::string Connection::Join(const std::string& text, uint16_t port)
+{
+    if (!EnetReady()) return "the network library could not start";
+    if (text.find(':') != std::string::npos) return "IPv6 addresses are not supported: give an IPv4 address or a name";
+    ENetAddress address{};
+    if (enet_address_set_host(&address, text.c_str()) != 0) return "the address " + text + " cannot be resolved";
+    address.port = port;
+    m_impl->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    if (!m_impl->host) return "no network socket could be opened";
+    m_impl->peer = enet_host_connect(m_impl->host, &address, kChannels, 0);
+    if (!m_impl->peer) return "the connection could not be started";
+    enet_peer_timeout(m_impl->peer, 0, kTimeoutMs, kTimeoutMs);
+    return "";
+}
+
+void Connection::Send(const MessageBytes& message, bool reliable)
+{
+    if (!m_impl->connected || !m_impl->peer) return;
+    ENetPacket* packet = enet_packet_create(message.bytes.data(), message.size,
+                                            reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet && enet_peer_send(m_impl->peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+Polled Connection::Poll(uint32_t waitMs)
+{
+    Polled polled;
+    if (!m_impl->host) return polled;
+    ENetEvent event;
+    while (enet_host_service(m_impl->host, &event, waitMs) > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            if (m_impl->peer && event.peer != m_impl->peer) {
+                enet_peer_disconnect_now(event.peer, 0);
+                continue;
+            }
+            m_impl->peer = event.peer;
+            m_impl->connected = true;
+            enet_peer_timeout(event.peer, 0, kTimeoutMs, kTimeoutMs);
+            polled.event = LinkEvent::Connected;
+            return polled;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const bool fits = event.packet->dataLength <= polled.bytes.size();
+            if (fits && event.peer == m_impl->peer) {
+                polled.size = event.packet->dataLength;
+                std::copy_n(event.packet->data, polled.size, polled.bytes.begin());
+            }
+            enet_packet_destroy(event.packet);
+            if (!fits || event.peer != m_impl->peer) continue;
+            polled.event = LinkEvent::Received;
+            return polled;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (event.peer != m_impl->peer) continue;
+            m_impl->peer = nullptr;
+            m_impl->connected = false;
+            polled.event = LinkEvent::Disconnected;
+            return polled;
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+        waitMs = 0;
+    }
+    return polled;
+}
+
+void Connection::Flush()
+{
+    if (m_impl->host) enet_host_flush(m_impl->host);
+}
+
+void Connection::Close(uint32_t waitMs)
+{
+    if (!m_impl->host || !m_impl->peer || !m_impl->connected) return;
+    enet_peer_disconnect_later(m_impl->peer, 0);
+    ENetEvent event;
+    const enet_uint32 until = enet_time_get() + waitMs;
+    while (enet_time_get() < until && enet_host_service(m_impl->host, &event, 10) >= 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            m_impl->peer = nullptr;
+            break;
+        }
+    }
+    m_impl->connected = false;
+}
+
+bool Connection::Connected() const { return m_impl->connected; }
+uint32_t Connection::RoundTripMs() const { return m_impl->peer ? m_impl->peer->roundTripTime : 0; }
+uint64_t Connection::BytesSent() const { return m_impl->host ? m_impl->host->totalSentData : 0; }
+uint64_t Connection::BytesReceived() const { return m_impl->host ? m_impl->host->totalReceivedData : 0; }
+
+bool SplitAddress(const std::string& text, std::string& address, uint16_t& port)
+{
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    unsigned value = 0;
+    const char* begin = text.data() + colon + 1;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || at != end || value == 0 || value > 65535) return false;
+    address = text.substr(0, colon);
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
+    port = uint16_t(value);
+    return true;
+}
+
+}  // namespace net

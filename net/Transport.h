@@ -1,0 +1,61 @@
+#pragma once
+// The one connection of an online match, over ENet (UDP): a host that waits
+// for one joining player, or a player that joins a host by address and port.
+// Everything about ENet stays in Transport.cpp. Debian's ENet speaks IPv4
+// only: an IPv6 address is refused with a message.
+//
+// A received packet longer than any message is dropped here, unread.
+#include "net/Packet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace net {
+
+enum class LinkEvent { None, Connected, Received, Disconnected };
+
+struct Polled {
+    LinkEvent event = LinkEvent::None;
+    std::array<uint8_t, kLongestMessage> bytes{};
+    size_t size = 0;
+    std::span<const uint8_t> View() const { return {bytes.data(), size}; }
+};
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Listens on the port of every IPv4 address of the machine. Returns why
+    // it can't, or an empty string.
+    std::string Host(uint16_t port);
+    // Starts connecting to the host; Poll reports Connected once it answers.
+    std::string Join(const std::string& address, uint16_t port);
+    // Sends to the peer: inputs unreliably (they are sent again anyway),
+    // everything else reliably. Nothing is sent before the peer is connected.
+    void Send(const MessageBytes& message, bool reliable);
+    // The next event, waiting at most `waitMs`.
+    Polled Poll(uint32_t waitMs = 0);
+    // Sends what is queued now.
+    void Flush();
+    // Tells the peer the connection ends and waits up to `waitMs` for it to hear.
+    void Close(uint32_t waitMs);
+
+    bool Connected() const;
+    uint32_t RoundTripMs() const;
+    // Bytes sent and received so far, ENet's headers and acknowledgements included.
+    uint64_t BytesSent() const;
+    uint64_t BytesReceived() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// "ADDRESS:PORT" split; false when it has no port in 1-65535.
+bool SplitAddress(const std::string& text, std::string& address, uint16_t& port);
+
+}  // namespace net
