@@ -8,6 +8,7 @@
 #include "game/ReplayFormat.h"
 #include "math/MathUtil.h"
 #include "model/Model.h"
+#include "net/Peer.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "shell/FileReader.h"
@@ -336,6 +337,53 @@ std::string RunReplayInput(std::span<const uint8_t> bytes)
     g_replaySession.StopPlayback();
     g_screens.inMenu = 1;
     if (played > frames) return "the playback ran past the recorded frames";
+    return {};
+}
+
+}  // namespace robust
+
+namespace robust {
+namespace {
+
+// A game whose steps cost nothing: the peer's bookkeeping is what is checked.
+class CountingGame : public net::PeerGame {
+public:
+    void SaveState(size_t) override {}
+    void LoadState(size_t) override {}
+    void Step(uint32_t, net::StepInputs, net::StepInputs) override {}
+    void Confirmed(uint32_t step, net::StepInputs, net::StepInputs, size_t) override
+    {
+        if (step != confirmed) broken = "a step was confirmed twice or out of order";
+        ++confirmed;
+    }
+    uint64_t Digest(size_t) override { return 0; }
+    uint32_t confirmed = 0;
+    std::string broken;
+};
+
+}  // namespace
+
+std::string RunPacketInput(std::span<const uint8_t> bytes)
+{
+    CountingGame game;
+    net::MatchPeer peer(game, 0, 0x01020304u);
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t length = std::min<size_t>(bytes[at] % 32, bytes.size() - at - 1);
+        const std::span<const uint8_t> packet = bytes.subspan(at + 1, length);
+        at += 1 + length;
+        if (const std::optional<net::Message> message = net::ReadMessage(packet)) {
+            const net::MessageBytes again = net::WriteMessage(*message);
+            if (!std::equal(packet.begin(), packet.end(), again.View().begin(), again.View().end()))
+                return "an accepted message is written again to other bytes";
+            peer.Take(*message);
+        }
+        peer.Frame(1);
+        if (!game.broken.empty()) return game.broken;
+        const net::RollbackSession& session = peer.Session();
+        if (session.Current() > session.ConfirmedSteps() + net::kRollbackWindow) return "the session ran past its window";
+        if (session.ConfirmedSteps() != game.confirmed) return "the session's count of confirmed steps is not the game's";
+    }
     return {};
 }
 

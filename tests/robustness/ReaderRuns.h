@@ -51,4 +51,12 @@ std::string RunLevelInput(std::span<const uint8_t> bytes);
 // divergence, which must come within its frames.
 std::string RunReplayInput(std::span<const uint8_t> bytes);
 
+// Messages of an online match, as they come off the wire: the bytes are a
+// run of packets, each a length byte (0-31) and that many bytes (the last
+// one cut short if the bytes end). Each goes through ReadMessage; one it
+// accepts must be written again to the same bytes, and is given to a match
+// peer, which runs a frame after each packet. The peer must stay within its
+// window and never confirm a step twice or out of order.
+std::string RunPacketInput(std::span<const uint8_t> bytes);
+
 }  // namespace robust
