@@ -27,8 +27,16 @@ constexpr const char* kLevelPath = "models/level.txt";
 constexpr double kCheckpointMs = 1000.0;  // a digest per second of play
 constexpr size_t kReservedFrames = 16384;  // about four and a half minutes at 60 frames per second
 
-// The keys the rules read, as the players are set up now.
-std::array<uint8_t, kReplayKeyCount> GameKeys()
+bool MatchEndedOrLeft() { return g_match.matchOver == 1 || g_screens.inMenu == 1; }
+
+void DefaultSaver(const Replay& replay)
+{
+    const std::string problem = SaveToReplayLibrary(replay);
+    if (!problem.empty()) LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", problem.c_str());
+}
+}  // namespace
+
+std::array<uint8_t, kReplayKeyCount> ReplayGameKeys()
 {
     std::array<uint8_t, kReplayKeyCount> keys{};
     size_t k = 0;
@@ -39,15 +47,6 @@ std::array<uint8_t, kReplayKeyCount> GameKeys()
     keys[k++] = DIK_ESCAPE;
     return keys;
 }
-
-bool MatchEndedOrLeft() { return g_match.matchOver == 1 || g_screens.inMenu == 1; }
-
-void DefaultSaver(const Replay& replay)
-{
-    const std::string problem = SaveToReplayLibrary(replay);
-    if (!problem.empty()) LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", problem.c_str());
-}
-}  // namespace
 
 uint64_t ArenaFileDigest()
 {
@@ -138,7 +137,7 @@ void ReplaySession::BeginRecording()
     m_replay.wallCount = g_gameWorld.wallCount;
     m_replay.winsNeeded = g_gameWorld.winsNeeded;
     m_replay.arenaDigest = ArenaFileDigest();
-    m_replay.keys = GameKeys();
+    m_replay.keys = ReplayGameKeys();
     m_replay.roundSeeds.push_back(LastRoundSeed());
     m_seedsSeen = RoundSeedsTaken();
     for (size_t k = 0; k < m_replay.effects.size(); ++k) {

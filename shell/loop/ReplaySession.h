@@ -80,5 +80,8 @@ private:
 
 extern ReplaySession g_replaySession;
 
+// The keys a replay records, in its order: each player's left, right, up,
+// down and bomb keys as the players are set up now, then RETURN and ESCAPE.
+std::array<uint8_t, kReplayKeyCount> ReplayGameKeys();
 // The digest of the level file the rounds are laid out from (0 when it can't be read).
 uint64_t ArenaFileDigest();
