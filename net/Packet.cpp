@@ -51,7 +51,7 @@ size_t SizeOf(MessageType type, size_t count)
     switch (type) {
     case MessageType::Hello: return kHeader;
     case MessageType::Welcome: return kHeader + 4 + 4 + 3;
-    case MessageType::Inputs: return kHeader + 4 + 4 + 1 + count;
+    case MessageType::Inputs: return kHeader + 4 + 4 + 4 + 1 + count;
     case MessageType::Digest: return kHeader + 4 + 4 + 8;
     case MessageType::Bye: return kHeader + 4 + 1 + 4;
     }
@@ -80,6 +80,7 @@ MessageBytes WriteMessage(const Message& m)
     case MessageType::Inputs: {
         const uint8_t count = m.count > kMostInputsPerMessage ? uint8_t(kMostInputsPerMessage) : m.count;
         w.U32(m.step);
+        w.U32(m.received);
         w.U8(count);
         for (size_t i = 0; i < count; ++i) w.U8(m.inputs[i] & kInputBits);
         break;
@@ -104,7 +105,7 @@ std::optional<Message> ReadMessage(std::span<const uint8_t> bytes)
     if (bytes[3] < uint8_t(MessageType::Hello) || bytes[3] > uint8_t(MessageType::Bye)) return std::nullopt;
     Message m;
     m.type = MessageType(bytes[3]);
-    const size_t count = m.type == MessageType::Inputs && bytes.size() > 12 ? bytes[12] : 0;
+    const size_t count = m.type == MessageType::Inputs && bytes.size() > 16 ? bytes[16] : 0;
     if (m.type == MessageType::Inputs && (count < 1 || count > kMostInputsPerMessage)) return std::nullopt;
     if (bytes.size() != SizeOf(m.type, count)) return std::nullopt;
     Reader r(bytes.subspan(kHeader));
@@ -122,6 +123,7 @@ std::optional<Message> ReadMessage(std::span<const uint8_t> bytes)
         break;
     case MessageType::Inputs:
         m.step = r.U32();
+        m.received = r.U32();
         m.count = r.U8();
         for (size_t i = 0; i < m.count; ++i) {
             m.inputs[i] = r.U8();

@@ -9,7 +9,8 @@
 //   Welcome  host -> joining player: the match id, the seed its
 //            round seeds come from, and the options             15 bytes
 //   Inputs   the sender's inputs of steps [first, first+count),
-//            count 1-8 (the newest steps, sent again and again) 14-21 bytes
+//            count 1-40, sent again until the other machine has
+//            them; and how many of its steps the sender has     18-57 bytes
 //   Digest   the state digest after a step                      20 bytes
 //   Bye      the sender ends the match (left, desync, timeout)  13 bytes
 #include <array>
@@ -21,8 +22,10 @@
 namespace net {
 
 inline constexpr uint8_t kProtocolVersion = 1;
-inline constexpr size_t kMostInputsPerMessage = 8;
-inline constexpr size_t kLongestMessage = 21;  // Inputs of 8 steps
+// More than a machine can be ahead of what the other has of its inputs (two
+// windows): one message always carries every step the other still needs.
+inline constexpr size_t kMostInputsPerMessage = 40;
+inline constexpr size_t kLongestMessage = 17 + kMostInputsPerMessage;  // Inputs of 40 steps
 
 enum class MessageType : uint8_t { Hello = 1, Welcome = 2, Inputs = 3, Digest = 4, Bye = 5 };
 enum class ByeReason : uint8_t { Left = 0, Desync = 1, TimedOut = 2, Refused = 3 };
@@ -39,6 +42,7 @@ struct Message {
     uint32_t matchId = 0;      // every type but Hello
     MatchSettings settings;    // Welcome
     uint32_t step = 0;         // Inputs: the first; Digest: the step it follows; Bye: the sender's step
+    uint32_t received = 0;     // Inputs: steps of the receiver's the sender has, from step 0 on
     uint8_t count = 0;         // Inputs
     std::array<uint8_t, kMostInputsPerMessage> inputs{};  // Inputs: bits 0-6 only
     uint64_t digest = 0;       // Digest

@@ -25,6 +25,8 @@ bool MatchPeer::Take(const Message& message)
         const uint32_t last = message.step + message.count - 1;
         if (last >= m_session.ConfirmedSteps() + kAcceptedAhead) break;
         for (uint32_t i = 0; i < message.count; ++i) m_session.ReceiveRemote(message.step + i, message.inputs[i]);
+        // It can't have steps we have not run; a stale count changes nothing.
+        if (message.received <= m_session.Current() && message.received > m_peerHas) m_peerHas = message.received;
         return true;
     }
     case MessageType::Digest: {
@@ -64,11 +66,14 @@ MessageBytes MatchPeer::InputsMessage() const
     m.type = MessageType::Inputs;
     m.matchId = m_matchId;
     const uint32_t current = m_session.Current();
-    const uint32_t count = current < kMostInputsPerMessage ? current : uint32_t(kMostInputsPerMessage);
-    m.step = current - count;
-    m.count = uint8_t(count);
-    for (uint32_t i = 0; i < count; ++i) m.inputs[i] = m_session.LocalInput(m.step + i);
-    if (count == 0) return {};
+    if (current == 0) return {};
+    uint32_t first = current > kMostInputsPerMessage ? current - uint32_t(kMostInputsPerMessage) : 0;
+    if (m_peerHas > first) first = m_peerHas;
+    if (first >= current) first = current - 1;
+    m.step = first;
+    m.count = uint8_t(current - first);
+    m.received = m_session.ConfirmedSteps();
+    for (uint32_t i = 0; i < m.count; ++i) m.inputs[i] = m_session.LocalInput(m.step + i);
     return WriteMessage(m);
 }
 

@@ -42,7 +42,9 @@ public:
     // frame that owes several steps runs the rest so).
     bool ExtraStep(uint8_t localInput);
 
-    // The newest local inputs (up to 8 steps), to be sent every frame.
+    // The local inputs the other machine may still lack (from the first it
+    // has not said it has, at most kMostInputsPerMessage; at least the
+    // newest), to be sent every frame.
     MessageBytes InputsMessage() const;
     // Digests of confirmed steps not yet sent; taken once.
     std::vector<MessageBytes> TakeDigestMessages();
@@ -74,6 +76,7 @@ private:
     RollbackSession m_session;
     uint32_t m_matchId;
     int m_takenThisFrame = 0;
+    uint32_t m_peerHas = 0;  // our steps the other machine has said it has
     std::array<StepDigest, kDigestRing> m_own{};
     std::array<StepDigest, kDigestRing> m_theirs{};
     std::vector<MessageBytes> m_digestsToSend;

@@ -1,6 +1,7 @@
 #include "shell/loop/CommandLine.h"
 
 #include "shell/loop/Entry.h"
+#include "shell/loop/OnlinePlay.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplayVerify.h"
 #include "shell/platform/paths.h"
@@ -17,6 +18,7 @@ struct CommandLineOption {
     const char* argument;  // nullptr: the option takes none
     const char* help;
     int (*run)(const char* argument);
+    bool argumentIsFile = true;
 };
 
 int PrintHelp(const char*);
@@ -26,6 +28,10 @@ constexpr CommandLineOption kOptions[] = {
     {"--replay", "FILE", "play a recorded match in the window", [](const char* file) { return PlayReplayInWindow(file); }},
     {"--verify-replay", "FILE", "play a recorded match without a window and check it (exit 0 ok, 1 desync, 2 refused)",
      [](const char* file) { return VerifyReplayFile(file); }},
+    {"--host", "PORT", "host an online match on this UDP port and wait for a player",
+     [](const char* port) { return HostOnlineMatch(port); }, false},
+    {"--join", "ADDRESS:PORT", "join the online match a host offers at this IPv4 address (or name) and port",
+     [](const char* where) { return JoinOnlineMatch(where); }, false},
 };
 
 void WriteUsage(std::FILE* out)
@@ -64,8 +70,9 @@ int RunCommandLine(int argc, char** argv)
         // A file named on the command line is where the user meant it,
         // before an installed game moves into its data folder.
         std::error_code error;
-        const std::string argument =
-            option.argument ? std::filesystem::absolute(argv[2], error).string() : std::string();
+        const std::string argument = !option.argument        ? std::string()
+                                     : option.argumentIsFile ? std::filesystem::absolute(argv[2], error).string()
+                                                             : std::string(argv[2]);
         EnterInstalledDataFolder();
         return option.run(option.argument ? argument.c_str() : nullptr);
     }

@@ -132,6 +132,7 @@ void OnlineGame::Confirmed(uint32_t step, net::StepInputs inputs, net::StepInput
 {
     if (m_over) return;
     const WorldSnapshot& after = m_slots[slot];
+    m_lastSlot = slot;
     m_replay.frames.push_back(MergeOnlineInputs(inputs, previous));
     m_over = after.matchOver == 1 || after.inMenu == 1;
     if ((step + 1) % net::kDigestEverySteps == 0 || m_over) m_replay.checkpoints.push_back({step, WorldDigest(after)});
@@ -139,6 +140,14 @@ void OnlineGame::Confirmed(uint32_t step, net::StepInputs inputs, net::StepInput
     m_replay.roundSeeds.assign(m_seeds.begin(), m_seeds.begin() + long(std::min(after.seeds.nextPlayed, m_seeds.size())));
     if (m_over) m_decided = after.matchOver == 1;
     m_replay.ended = m_decided;
+}
+
+void OnlineGame::Finish()
+{
+    if (m_replay.frames.empty()) return;
+    const uint32_t last = uint32_t(m_replay.frames.size() - 1);
+    if (m_replay.checkpoints.empty() || m_replay.checkpoints.back().frame != last)
+        m_replay.checkpoints.push_back({last, WorldDigest(m_slots[m_lastSlot])});
 }
 
 uint64_t OnlineGame::Digest(size_t slot) { return WorldDigest(m_slots[slot]); }

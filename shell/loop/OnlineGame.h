@@ -55,6 +55,9 @@ public:
     // (back to the menu), at its last frame.
     bool Over() const { return m_over; }
     bool Decided() const { return m_decided; }
+    // A match that ends before it is over (a desync, a lost connection, a
+    // window closed) gets the digest of its last confirmed step.
+    void Finish();
     // The replay of the confirmed steps; `score` as the last confirmed state has it.
     const Replay& Recorded() const { return m_replay; }
     uint64_t stepsRun = 0;
@@ -67,6 +70,7 @@ private:
     uint32_t m_drawStep = UINT32_MAX;
     std::vector<uint32_t> m_seeds;
     Replay m_replay;
+    size_t m_lastSlot = 0;  // holds the state after the last confirmed step
     bool m_over = false;
     bool m_decided = false;
 };

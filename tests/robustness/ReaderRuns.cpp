@@ -369,7 +369,7 @@ std::string RunPacketInput(std::span<const uint8_t> bytes)
     net::MatchPeer peer(game, 0, 0x01020304u);
     size_t at = 0;
     while (at < bytes.size()) {
-        const size_t length = std::min<size_t>(bytes[at] % 32, bytes.size() - at - 1);
+        const size_t length = std::min<size_t>(bytes[at] % 64, bytes.size() - at - 1);
         const std::span<const uint8_t> packet = bytes.subspan(at + 1, length);
         at += 1 + length;
         if (const std::optional<net::Message> message = net::ReadMessage(packet)) {

@@ -52,7 +52,7 @@ std::string RunLevelInput(std::span<const uint8_t> bytes);
 std::string RunReplayInput(std::span<const uint8_t> bytes);
 
 // Messages of an online match, as they come off the wire: the bytes are a
-// run of packets, each a length byte (0-31) and that many bytes (the last
+// run of packets, each a length byte (taken modulo 64) and that many bytes (the last
 // one cut short if the bytes end). Each goes through ReadMessage; one it
 // accepts must be written again to the same bytes, and is given to a match
 // peer, which runs a frame after each packet. The peer must stay within its

@@ -1,0 +1,333 @@
+#include "shell/loop/OnlinePlay.h"
+
+#include "game/GameWorld.h"
+#include "game/ReplayLibrary.h"
+#include "net/Peer.h"
+#include "net/Transport.h"
+#include "screens/ScreenDrawing.h"
+#include "screens/Screens.h"
+#include "shell/Graphics.h"
+#include "shell/Input.h"
+#include "shell/Log.h"
+#include "shell/RenderStates.h"
+#include "shell/loop/Entry.h"
+#include "shell/loop/FrameLoop.h"
+#include "shell/loop/OnlineGame.h"
+#include "shell/loop/ReplaySession.h"
+#include "shell/platform/dinput.h"
+#include "shell/platform/win.h"
+
+#include <charconv>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <thread>
+
+namespace {
+
+constexpr double kStepMs = 1000.0 / net::kStepsPerSecond;
+constexpr double kHostWaitMs = 120000.0;  // a host gives up on a player who never comes
+constexpr double kJoinWaitMs = 15000.0;
+constexpr double kSilentPeerMs = 5000.0;  // a peer that sends nothing this long is gone
+constexpr uint32_t kMostStepsPerFrame = 4;  // a slow frame catches up at most this far
+constexpr double kWinnerShownMs = 2500.0;
+
+enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Cancelled };
+
+// Pumps the window's messages; false once the window is closing.
+bool PumpMessages()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return false;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return true;
+}
+
+// A frame of two lines on black, while no match runs.
+void DrawNotice(const std::string& line1, const std::string& line2)
+{
+    if (!g_pD3DDevice) return;
+    g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    g_pD3DDevice->BeginScene();
+    BlendAlpha();
+    g_screens.largeFont.color = screens::kYellow;
+    g_screens.largeFont.DrawString(80.0f, 260.0f, line1);
+    g_screens.largeFont.Flush();
+    g_screens.smallFont.color = screens::kYellow;
+    g_screens.smallFont.DrawString(80.0f, 300.0f, line2);
+    g_screens.smallFont.Flush();
+    BlendOff();
+    g_pD3DDevice->EndScene();
+    g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+bool EscapePressed()
+{
+    g_input.ReadKeyboard();
+    return g_input.keyPressed[DIK_ESCAPE] != 0;
+}
+
+void Send(net::Connection& link, const net::Message& message, bool reliable)
+{
+    link.Send(net::WriteMessage(message), reliable);
+    link.Flush();
+}
+
+// Waits for the other machine and agrees on the match. Returns the match id
+// and settings, or the outcome that ended the wait.
+struct Agreed {
+    uint32_t matchId = 0;
+    net::MatchSettings settings;
+};
+
+std::optional<Agreed> Connect(net::Connection& link, bool host, const std::string& where, Outcome& outcome)
+{
+    const double start = PlatformMilliseconds();
+    const double limit = host ? kHostWaitMs : kJoinWaitMs;
+    while (PlatformMilliseconds() - start < limit) {
+        if (!PumpMessages()) {
+            outcome = Outcome::Cancelled;
+            return std::nullopt;
+        }
+        if (EscapePressed()) {
+            outcome = Outcome::Cancelled;
+            return std::nullopt;
+        }
+        DrawNotice(host ? "WAITING FOR A PLAYER" : "JOINING " + where,
+                   host ? "ON PORT " + where + "   ESC CANCELS" : "ESC CANCELS");
+        for (net::Polled polled = link.Poll(10); polled.event != net::LinkEvent::None; polled = link.Poll(0)) {
+            if (polled.event == net::LinkEvent::Connected && !host) {
+                net::Message hello;
+                hello.type = net::MessageType::Hello;
+                Send(link, hello, true);
+            }
+            if (polled.event == net::LinkEvent::Disconnected) {
+                outcome = Outcome::Lost;
+                return std::nullopt;
+            }
+            if (polled.event != net::LinkEvent::Received) continue;
+            const std::optional<net::Message> message = net::ReadMessage(polled.View());
+            if (!message) continue;
+            if (host && message->type == net::MessageType::Hello) {
+                std::random_device random;
+                net::Message welcome;
+                welcome.type = net::MessageType::Welcome;
+                welcome.matchId = random();
+                welcome.settings.seed = random();
+                welcome.settings.bonusesPerKind = uint8_t(g_screens.bonusOption);
+                welcome.settings.wallCount = uint8_t(g_screens.wallsOption);
+                welcome.settings.winsNeeded = uint8_t(g_screens.winsOption);
+                Send(link, welcome, true);
+                return Agreed{welcome.matchId, welcome.settings};
+            }
+            if (!host && message->type == net::MessageType::Welcome) return Agreed{message->matchId, message->settings};
+        }
+    }
+    outcome = host ? Outcome::NoPeer : Outcome::Lost;
+    return std::nullopt;
+}
+
+struct MatchReport {
+    Outcome outcome = Outcome::Left;
+    uint32_t desyncStep = 0;
+    uint32_t steps = 0;
+    double seconds = 0.0;
+};
+
+MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, OnlineGame& game)
+{
+    game.Begin(agreed.settings);
+    net::MatchPeer peer(game, host ? 0 : 1, agreed.matchId);
+    LogFormat("sietova hra: zapas %08x sa zacal", agreed.matchId);
+    MatchReport report;
+    double start = PlatformMilliseconds();
+    double lastHeard = start;
+    bool waitingLogged = false;
+    std::optional<net::ByeReason> sendBye;
+    for (;;) {
+        if (!PumpMessages()) {
+            report.outcome = Outcome::Left;
+            sendBye = net::ByeReason::Left;
+            break;
+        }
+        bool lost = false;
+        for (net::Polled polled = link.Poll(0); polled.event != net::LinkEvent::None; polled = link.Poll(0)) {
+            if (polled.event == net::LinkEvent::Disconnected) lost = true;
+            if (polled.event != net::LinkEvent::Received) continue;
+            lastHeard = PlatformMilliseconds();
+            if (const std::optional<net::Message> message = net::ReadMessage(polled.View())) peer.Take(*message);
+            else ++peer.dropped;
+        }
+        if (peer.PeerLeft()) {
+            report.outcome = *peer.PeerLeft() == net::ByeReason::Desync ? Outcome::Desync : Outcome::PeerLeft;
+            break;
+        }
+        if (lost || PlatformMilliseconds() - lastHeard > kSilentPeerMs) {
+            report.outcome = Outcome::Lost;
+            break;
+        }
+        const double now = PlatformMilliseconds();
+        const uint32_t current = peer.Session().Current();
+        const auto dueSteps = uint32_t(std::floor((now - start) / kStepMs)) + 1;
+        if (dueSteps <= current) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            continue;
+        }
+        uint32_t due = dueSteps - current;
+        if (due > kMostStepsPerFrame) {
+            // Behind (a stall, or a wait for the other machine): the schedule moves on.
+            start += double(due - kMostStepsPerFrame) * kStepMs;
+            due = kMostStepsPerFrame;
+        }
+        g_input.ReadKeyboard();
+        const uint8_t local = ReadLocalOnlineInput();
+        game.DrawStep(current + due - 1);
+        bool ran = peer.Frame(local);
+        for (uint32_t k = 1; k < due && ran; ++k) ran = peer.ExtraStep(local);
+        if (!ran) {
+            if (!waitingLogged) LogWrite("sietova hra: caka sa na spoluhraca");
+            // The schedule waits too: the next try, and the next message, a step later.
+            start += double(dueSteps - peer.Session().Current()) * kStepMs;
+        }
+        waitingLogged = !ran;
+        link.Send(peer.InputsMessage(), false);
+        for (const net::MessageBytes& digest : peer.TakeDigestMessages()) link.Send(digest, true);
+        link.Flush();
+        if (peer.Desync()) {
+            report.outcome = Outcome::Desync;
+            report.desyncStep = *peer.Desync();
+            sendBye = net::ByeReason::Desync;
+            break;
+        }
+        if (game.Over()) {
+            report.outcome = game.Decided() ? Outcome::Decided : Outcome::Left;
+            break;
+        }
+    }
+    if (sendBye) {
+        net::Message bye;
+        bye.type = net::MessageType::Bye;
+        bye.matchId = agreed.matchId;
+        bye.reason = *sendBye;
+        bye.step = peer.Session().Current();
+        Send(link, bye, true);
+    }
+    report.steps = peer.Session().ConfirmedSteps();
+    report.seconds = (PlatformMilliseconds() - start) / 1000.0;
+    const net::RollbackSession& session = peer.Session();
+    LogFormat("sietova hra: %u krokov, %" PRIu64 " navratov (najhlbsi %u krokov), %" PRIu64 " krokov znova, odozva %u ms",
+              session.Current(), session.rollbacks, session.deepestRollback, session.stepsRerun, link.RoundTripMs());
+    return report;
+}
+
+// The winner screen stays up a moment before the game ends.
+void ShowWinner()
+{
+    SetGameKeysHook([] {
+        for (uint8_t code : ReplayGameKeys()) g_input.keyDown[code] = g_input.keyPressed[code] = 0;
+    });
+    const double start = PlatformMilliseconds();
+    while (PlatformMilliseconds() - start < kWinnerShownMs && PumpMessages()) RunFrame();
+    SetGameKeysHook(nullptr);
+}
+
+int RunOnline(bool host, const std::string& address, uint16_t port)
+{
+    StartUp(nullptr);
+    if (!g_pD3DDevice) {
+        std::fprintf(stderr, "online: no window could be opened to play in\n");
+        ShutDown();
+        return kExitNoDevice;
+    }
+    net::Connection link;
+    const std::string problem = host ? link.Host(port) : link.Join(address, port);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "online: %s\n", problem.c_str());
+        LogFormat("chyba: sietova hra: %s", problem.c_str());
+        ShutDown();
+        return 2;
+    }
+    if (host)
+        std::printf("online: waiting for a player on UDP port %u\n", unsigned(port));
+    else
+        std::printf("online: joining %s port %u\n", address.c_str(), unsigned(port));
+    std::fflush(stdout);
+    LogFormat(host ? "sietova hra: caka sa na hraca na porte %u" : "sietova hra: pripaja sa na port %u", unsigned(port));
+
+    Outcome outcome = Outcome::Cancelled;
+    const std::optional<Agreed> agreed = Connect(link, host, host ? std::to_string(port) : address, outcome);
+    MatchReport report;
+    report.outcome = outcome;
+    OnlineGame game;
+    if (agreed) {
+        report = PlayMatch(link, host, *agreed, game);
+        game.End();
+        game.Finish();
+        std::filesystem::path saved;
+        const std::string notSaved = SaveReplayInto(ReplayLibraryFolder(), game.Recorded(), &saved);
+        if (!notSaved.empty()) LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", notSaved.c_str());
+        const Replay& r = game.Recorded();
+        const double sent = report.seconds > 0.0 ? double(link.BytesSent()) / report.seconds : 0.0;
+        std::printf("online: %zu steps confirmed, score %d-%d, round trip %u ms, %.0f bytes sent a second\n",
+                    r.frames.size(), r.score[0], r.score[1], link.RoundTripMs(), sent);
+        if (!saved.empty()) std::printf("online: replay saved as %s\n", saved.string().c_str());
+        if (report.outcome == Outcome::Decided) ShowWinner();
+    }
+    const char* ending = "";
+    switch (report.outcome) {
+    case Outcome::Decided: ending = "the match is decided"; break;
+    case Outcome::Left: ending = "the match was left"; break;
+    case Outcome::PeerLeft: ending = "the other player left the match"; break;
+    case Outcome::Desync: ending = "the two machines' matches differ (a desync): both replays are saved"; break;
+    case Outcome::Lost: ending = "the connection to the other player was lost"; break;
+    case Outcome::NoPeer: ending = "no player joined"; break;
+    case Outcome::Cancelled: ending = "cancelled"; break;
+    }
+    std::printf("online: %s\n", ending);
+    std::fflush(stdout);
+    if (report.outcome == Outcome::Desync) LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
+    else if (report.outcome == Outcome::Lost) LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
+    link.Close(300);
+    ShutDown();
+    switch (report.outcome) {
+    case Outcome::Desync: return 1;
+    case Outcome::Lost:
+    case Outcome::NoPeer: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+int HostOnlineMatch(const char* portText)
+{
+    unsigned port = 0;
+    const std::string text = portText ? portText : "";
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || at != text.data() + text.size() || port == 0 || port > 65535) {
+        std::fprintf(stderr, "fusewick: --host takes a port, 1-65535\n");
+        return 2;
+    }
+    return RunOnline(true, "", uint16_t(port));
+}
+
+int JoinOnlineMatch(const char* addressAndPort)
+{
+    std::string address;
+    uint16_t port = 0;
+    if (!addressAndPort || !net::SplitAddress(addressAndPort, address, port)) {
+        std::fprintf(stderr, "fusewick: --join takes ADDRESS:PORT, the port 1-65535\n");
+        return 2;
+    }
+    if (address.find(':') != std::string::npos) {
+        std::fprintf(stderr, "online: IPv6 addresses are not supported yet: give an IPv4 address or a name\n");
+        return 2;
+    }
+    return RunOnline(false, address, port);
+}
