@@ -194,6 +194,7 @@ void GameAssets::Release()
 
 void GameAssets::DrawBlock(int kind, Vector3 position, float fade)
 {
+    if (unseen) return;
     Model* meshes[2] = {nullptr, nullptr};
     if (kind == 0) {
         meshes[0] = &solidBlockA;
@@ -209,6 +210,7 @@ void GameAssets::DrawBlock(int kind, Vector3 position, float fade)
 
 void GameAssets::DrawBomb(Vector3 position, float pulse)
 {
+    if (unseen) return;
     const float size = 1.0f + kBombPulseSize * pulse;
     bombModel.scale = {size, size, size};
     bombModel.position = position;
@@ -217,6 +219,7 @@ void GameAssets::DrawBomb(Vector3 position, float pulse)
 
 void GameAssets::DrawBonus(int kind, Vector3 position)
 {
+    if (unseen) return;
     BlendAlpha();
     SetAlphaTest(1);
     bonusSprites.AddParticle({position.x, kEffectHeight, position.z}, {1.0f, 1.0f, 1.0f, 1.0f}, kBonusHalfSize, 0.0f,
@@ -228,6 +231,7 @@ void GameAssets::DrawBonus(int kind, Vector3 position)
 
 void GameAssets::DrawPlayer(int figure, Vector3 position, float animFrame, float heading)
 {
+    if (unseen) return;
     if (figure < 0 || figure >= static_cast<int>(playerFigures.size())) return;
     const float frame = (animFrame > kLastStandingFrame || animFrame < 0.0f) ? 0.0f : animFrame;
     Model& model = playerFigures[figure];
@@ -239,6 +243,12 @@ void GameAssets::DrawPlayer(int figure, Vector3 position, float animFrame, float
 
 void GameAssets::DrawEffects()
 {
+    if (unseen) {
+        // The particles move on all the same: the generator they draw from is the rules' too.
+        burstEmitter.UpdateParticles();
+        flameEmitter.UpdateParticles();
+        return;
+    }
     BlendAlpha();
     UpdateAndDraw(burstEmitter);
     BlendOff();
@@ -261,28 +271,28 @@ void GameAssets::EmitBlastFlame(Vector3 position)
 
 void GameAssets::PlayExplosionSound()
 {
-    if (muted) return;
+    if (unseen) return;
     explosionSound.Play(0);
     ++soundPlays.explosion;
 }
 
 void GameAssets::PlayDeathSound()
 {
-    if (muted) return;
+    if (unseen) return;
     deathSound.Play(0);
     ++soundPlays.death;
 }
 
 void GameAssets::PlayBonusSound()
 {
-    if (muted) return;
+    if (unseen) return;
     bonusSound.Play(0);
     ++soundPlays.bonus;
 }
 
 void GameAssets::PlayMenuSound()
 {
-    if (muted) return;
+    if (unseen) return;
     menuSound.Play(0);
     ++soundPlays.menu;
 }

@@ -75,9 +75,10 @@ public:
     Emitter burstEmitter;            // sparks that bounce off the scene
     Emitter flameEmitter;            // flames that stay where they appear
     SoundPlayCounts soundPlays;
-    // While set, the sounds are neither played nor counted: frames the rules
-    // run again, unseen, must not sound twice.
-    bool muted = false;
+    // While set, nothing is drawn and the sounds are neither played nor
+    // counted (the effects still move): frames the rules run unseen, a
+    // catch-up or a run again after a rollback, show and sound nowhere.
+    bool unseen = false;
 };
 
 extern GameAssets g_gameAssets;

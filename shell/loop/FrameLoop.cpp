@@ -57,8 +57,10 @@ void ReadInput()
 void RunGameFrame()
 {
     const bool playing = *g_modeFlags.matchOver == 0;
+    // An unseen frame skips what only draws (nothing in it feeds the rules).
+    const bool seen = !g_gameAssets.unseen;
     SetDepthWrite(0);
-    if (playing) g_background.Draw();
+    if (playing && seen) g_background.Draw();
     SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();
@@ -66,12 +68,12 @@ void RunGameFrame()
     SetProjection();
     g_lights.Apply();
     if (playing) {
-        g_scene.DrawScene();
+        if (seen) g_scene.DrawScene();
         g_replaySession.BeforeWorld();
         if (g_gameKeysHook) g_gameKeysHook();
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();
-        g_screens.DrawStatus();
+        if (seen) g_screens.DrawStatus();
     }
     g_screens.DrawMatchWinner();
     g_screens.DrawRoundEnd();
@@ -142,8 +144,8 @@ void RunUnseenGameFrame()
     if (*g_modeFlags.inMenu == 1) return;
     if (g_gameKeysHook) g_gameKeysHook();
     if (g_pD3DDevice) g_pD3DDevice->DiscardDraws(true);
-    g_gameAssets.muted = true;
+    g_gameAssets.unseen = true;
     RunGameFrame();
-    g_gameAssets.muted = false;
+    g_gameAssets.unseen = false;
     if (g_pD3DDevice) g_pD3DDevice->DiscardDraws(false);
 }
