@@ -11,6 +11,14 @@ namespace {
 constexpr size_t kChannels = 1;
 constexpr uint32_t kTimeoutMs = 5000;  // a peer silent this long is gone
 
+// No message is longer than kLongestMessage: ENet refuses longer packets
+// before it gathers their fragments, and a peer can keep little waiting.
+void LimitWhatAPeerMaySend(ENetHost* host)
+{
+    host->maximumPacketSize = 4 * kLongestMessage;
+    host->maximumWaitingData = 64 * 1024;
+}
+
 // ENet is started once for the process and stopped at its end.
 struct EnetLibrary {
     EnetLibrary() { ok = enet_initialize() == 0; }
@@ -53,6 +61,7 @@ std::string Connection::Host(uint16_t port)
     // One peer: a second player who tries to join is turned away by ENet.
     m_impl->host = enet_host_create(&address, 1, kChannels, 0, 0);
     if (!m_impl->host) return "port " + std::to_string(port) + " cannot be listened on (is it in use?)";
+    LimitWhatAPeerMaySend(m_impl->host);
     return "";
 }
 
@@ -65,6 +74,7 @@ std::string Connection::Join(const std::string& text, uint16_t port)
     address.port = port;
     m_impl->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (!m_impl->host) return "no network socket could be opened";
+    LimitWhatAPeerMaySend(m_impl->host);
     m_impl->peer = enet_host_connect(m_impl->host, &address, kChannels, 0);
     if (!m_impl->peer) return "the connection could not be started";
     enet_peer_timeout(m_impl->peer, 0, kTimeoutMs, kTimeoutMs);

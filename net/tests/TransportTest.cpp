@@ -1,0 +1,120 @@
+// The connection over the loopback interface: a host and a joining player
+// find each other and exchange messages; a packet longer than any message is
+// dropped unread; the address argument is split or refused.
+#include "net/Transport.h"
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+uint16_t TestPort() { return uint16_t(41000 + getpid() % 2000); }
+
+// Polls both ends until `done` or two seconds pass.
+template <class Done>
+void PollUntil(net::Connection& a, net::Connection& b, std::vector<net::Polled>& atA, std::vector<net::Polled>& atB,
+               Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        for (net::Polled p = a.Poll(1); p.event != net::LinkEvent::None; p = a.Poll(0)) atA.push_back(p);
+        for (net::Polled p = b.Poll(1); p.event != net::LinkEvent::None; p = b.Poll(0)) atB.push_back(p);
+    }
+}
+
+TEST(Transport, AHostAndAJoiningPlayerConnectAndExchangeMessages)
+{
+    net::Connection host, guest;
+    ASSERT_EQ(host.Host(TestPort()), "");
+    ASSERT_EQ(guest.Join("127.0.0.1", TestPort()), "");
+    std::vector<net::Polled> atHost, atGuest;
+    PollUntil(host, guest, atHost, atGuest, [&] { return host.Connected() && guest.Connected(); });
+    ASSERT_TRUE(host.Connected() && guest.Connected());
+
+    net::Message hello;
+    hello.type = net::MessageType::Hello;
+    guest.Send(net::WriteMessage(hello), true);
+    guest.Flush();
+    atHost.clear();
+    PollUntil(host, guest, atHost, atGuest, [&] { return !atHost.empty(); });
+    ASSERT_EQ(atHost.size(), 1u);
+    ASSERT_EQ(atHost[0].event, net::LinkEvent::Received);
+    const auto read = net::ReadMessage(atHost[0].View());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->type, net::MessageType::Hello);
+
+    guest.Close(500);
+    PollUntil(host, guest, atHost, atGuest, [&] { return !host.Connected(); });
+    EXPECT_FALSE(host.Connected()) << "the host hears that the other player left";
+}
+
+TEST(Transport, APacketLongerThanAnyMessageIsDroppedUnread)
+{
+    net::Connection host;
+    ASSERT_EQ(host.Host(uint16_t(TestPort() + 1)), "");
+    // A raw ENet client, which sends what it likes.
+    ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
+    ASSERT_NE(client, nullptr);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = uint16_t(TestPort() + 1);
+    ENetPeer* peer = enet_host_connect(client, &address, 1, 0);
+    std::vector<net::Polled> atHost;
+    ENetEvent event;
+    for (int i = 0; i < 200 && !host.Connected(); ++i) {
+        enet_host_service(client, &event, 1);
+        for (net::Polled p = host.Poll(1); p.event != net::LinkEvent::None; p = host.Poll(0)) atHost.push_back(p);
+    }
+    ASSERT_TRUE(host.Connected());
+    const std::vector<uint8_t> big(net::kLongestMessage + 1, 'F');
+    enet_peer_send(peer, 0, enet_packet_create(big.data(), big.size(), ENET_PACKET_FLAG_RELIABLE));
+    const uint8_t hello[] = {'F', 'W', net::kProtocolVersion, 1};
+    enet_peer_send(peer, 0, enet_packet_create(hello, sizeof hello, ENET_PACKET_FLAG_RELIABLE));
+    atHost.clear();
+    for (int i = 0; i < 400 && atHost.empty(); ++i) {
+        enet_host_service(client, &event, 1);
+        for (net::Polled p = host.Poll(1); p.event != net::LinkEvent::None; p = host.Poll(0)) atHost.push_back(p);
+    }
+    ASSERT_EQ(atHost.size(), 1u);
+    EXPECT_EQ(atHost[0].size, sizeof hello) << "only the message came through";
+    enet_peer_reset(peer);
+    enet_host_destroy(client);
+}
+
+TEST(Transport, AddressesSplitIntoAddressAndPort)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* address;
+        uint16_t port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:27960", true, "127.0.0.1", 27960},
+        {"game.example:1", true, "game.example", 1},
+        {"[::1]:65535", true, "::1", 65535},
+        {"127.0.0.1", false, "", 0},
+        {"127.0.0.1:", false, "", 0},
+        {":27960", false, "", 0},
+        {"127.0.0.1:0", false, "", 0},
+        {"127.0.0.1:65536", false, "", 0},
+        {"127.0.0.1:27x", false, "", 0},
+        {"127.0.0.1:-1", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string address;
+        uint16_t port = 0;
+        ASSERT_EQ(net::SplitAddress(c.text, address, port), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(address, c.address) << c.text;
+        EXPECT_EQ(port, c.port) << c.text;
+    }
+    net::Connection connection;
+    EXPECT_NE(connection.Join("::1", 27960), "") << "IPv6 is refused with a reason";
+}
+
+}  // namespace
