@@ -20,7 +20,9 @@ packages=(
 # Testing: GoogleTest and Google Benchmark, the sound decoder and tools the
 # tests measure pictures and sounds with, the fuzzers' compiler and runtime,
 # sample models, the validators of the installed menu entry and metadata,
-# and the 64-bit ARM cross compiler and emulator (scripts/check-aarch64.sh).
+# the 64-bit ARM cross compiler and emulator (scripts/check-aarch64.sh), and
+# the network namespaces, switches, delaying filter and packet loss of the
+# online match over a bad link (tests/online/bad_link.sh).
 test_packages=(
   libgtest-dev libbenchmark-dev libmpg123-dev
   x11-utils xdotool imagemagick sox libsox-fmt-mp3
@@ -28,6 +30,7 @@ test_packages=(
   assimp-testmodels
   desktop-file-utils appstream
   g++-aarch64-linux-gnu qemu-user
+  iproute2 vde2 nftables
 )
 tests=OFF
 if [ "${1:-}" = --with-tests ]; then
