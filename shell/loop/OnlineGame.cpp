@@ -145,6 +145,9 @@ void OnlineGame::Confirmed(uint32_t step, net::StepInputs inputs, net::StepInput
 void OnlineGame::Finish()
 {
     if (m_replay.frames.empty()) return;
+    // What is shown from now on is the match as both machines agree it went,
+    // not steps run ahead on a guess.
+    m_slots[m_lastSlot].Restore();
     const uint32_t last = uint32_t(m_replay.frames.size() - 1);
     if (m_replay.checkpoints.empty() || m_replay.checkpoints.back().frame != last)
         m_replay.checkpoints.push_back({last, WorldDigest(m_slots[m_lastSlot])});

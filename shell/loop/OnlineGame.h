@@ -55,8 +55,9 @@ public:
     // (back to the menu), at its last frame.
     bool Over() const { return m_over; }
     bool Decided() const { return m_decided; }
-    // A match that ends before it is over (a desync, a lost connection, a
-    // window closed) gets the digest of its last confirmed step.
+    // After the match: the last confirmed state is put back, and a match
+    // that ended before it was over (a desync, a lost connection, a window
+    // closed) gets the digest of its last confirmed step.
     void Finish();
     // The replay of the confirmed steps; `score` as the last confirmed state has it.
     const Replay& Recorded() const { return m_replay; }

@@ -17,6 +17,7 @@
 #include "shell/platform/dinput.h"
 #include "shell/platform/win.h"
 
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cinttypes>
@@ -34,6 +35,7 @@ constexpr double kJoinWaitMs = 15000.0;
 constexpr double kSilentPeerMs = 5000.0;  // a peer that sends nothing this long is gone
 constexpr uint32_t kMostStepsPerFrame = 4;  // a slow frame catches up at most this far
 constexpr double kWinnerShownMs = 2500.0;
+constexpr double kNoticeShownMs = 3000.0;
 
 enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Cancelled };
 
@@ -237,6 +239,18 @@ void ShowWinner()
     SetGameKeysHook(nullptr);
 }
 
+// A match that ended other than decided says why on the screen a moment.
+void ShowNotice(const char* why)
+{
+    std::string line = why;
+    for (char& c : line) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const double start = PlatformMilliseconds();
+    while (PlatformMilliseconds() - start < kNoticeShownMs && PumpMessages()) {
+        DrawNotice("THE ONLINE MATCH IS OVER", line);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+}
+
 int RunOnline(bool host, const std::string& address, uint16_t port)
 {
     StartUp(nullptr);
@@ -291,6 +305,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     }
     std::printf("online: %s\n", ending);
     std::fflush(stdout);
+    if (agreed && report.outcome != Outcome::Decided) ShowNotice(ending);
     if (report.outcome == Outcome::Desync) LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
     else if (report.outcome == Outcome::Lost) LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
     link.Close(300);
