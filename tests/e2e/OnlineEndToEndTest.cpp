@@ -62,6 +62,11 @@ void Start(Player& p, const std::vector<std::string>& arguments)
 
 TEST(OnlineRealGame, TwoGamesPlayAMatchOverTheLoopbackAndSaveReplaysThatVerifyAlike)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The key holds are timed for a game at its own speed; a sanitized one
+    // runs several times slower.
+    GTEST_SKIP() << "the online match with real keys runs on the normal build";
+#endif
     if (RunQuietly({"sh", "-c", "command -v xdotool"}) != 0) GTEST_SKIP() << "xdotool is needed (scripts/setup.sh installs it)";
     const std::string port = std::to_string(20000 + getpid() % 30000);
     Player host, guest;
