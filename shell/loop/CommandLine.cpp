@@ -30,7 +30,7 @@ constexpr CommandLineOption kOptions[] = {
      [](const char* file) { return VerifyReplayFile(file); }},
     {"--host", "PORT", "host an online match on this UDP port and wait for a player",
      [](const char* port) { return HostOnlineMatch(port); }, false},
-    {"--join", "ADDRESS:PORT", "join the online match a host offers at this IPv4 address (or name) and port",
+    {"--join", "ADDRESS:PORT", "join the online match a host offers at this IPv4 address (or name) and port, or by its join code",
      [](const char* where) { return JoinOnlineMatch(where); }, false},
 };
 

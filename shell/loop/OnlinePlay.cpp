@@ -2,6 +2,7 @@
 
 #include "game/GameWorld.h"
 #include "game/ReplayLibrary.h"
+#include "net/JoinCode.h"
 #include "net/Peer.h"
 #include "net/Transport.h"
 #include "screens/ScreenDrawing.h"
@@ -88,7 +89,8 @@ struct Agreed {
     net::MatchSettings settings;
 };
 
-std::optional<Agreed> Connect(net::Connection& link, bool host, const std::string& where, Outcome& outcome)
+std::optional<Agreed> Connect(net::Connection& link, bool host, const std::string& where, const std::string& code,
+                              Outcome& outcome)
 {
     const double start = PlatformMilliseconds();
     const double limit = host ? kHostWaitMs : kJoinWaitMs;
@@ -102,7 +104,8 @@ std::optional<Agreed> Connect(net::Connection& link, bool host, const std::strin
             return std::nullopt;
         }
         DrawNotice(host ? "WAITING FOR A PLAYER" : "JOINING " + where,
-                   host ? "ON PORT " + where + "   ESC CANCELS" : "ESC CANCELS");
+                   host ? "PORT " + where + (code.empty() ? "" : "   JOIN CODE " + code) + "   ESC CANCELS"
+                        : "ESC CANCELS");
         for (net::Polled polled = link.Poll(10); polled.event != net::LinkEvent::None; polled = link.Poll(0)) {
             if (polled.event == net::LinkEvent::Connected && !host) {
                 net::Message hello;
@@ -267,15 +270,23 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
         ShutDown();
         return 2;
     }
-    if (host)
+    std::string code;
+    if (host) {
         std::printf("online: waiting for a player on UDP port %u\n", unsigned(port));
-    else
+        for (const uint32_t local : net::LocalIpv4Addresses()) {
+            const std::string join = net::MakeJoinCode(local, port);
+            if (code.empty()) code = join;
+            std::printf("online: join code %s (address %s port %u)\n", join.c_str(), net::FormatIpv4(local).c_str(),
+                        unsigned(port));
+        }
+    } else {
         std::printf("online: joining %s port %u\n", address.c_str(), unsigned(port));
+    }
     std::fflush(stdout);
     LogFormat(host ? "sietova hra: caka sa na hraca na porte %u" : "sietova hra: pripaja sa na port %u", unsigned(port));
 
     Outcome outcome = Outcome::Cancelled;
-    const std::optional<Agreed> agreed = Connect(link, host, host ? std::to_string(port) : address, outcome);
+    const std::optional<Agreed> agreed = Connect(link, host, host ? std::to_string(port) : address, code, outcome);
     MatchReport report;
     report.outcome = outcome;
     OnlineGame game;
@@ -336,8 +347,11 @@ int JoinOnlineMatch(const char* addressAndPort)
 {
     std::string address;
     uint16_t port = 0;
-    if (!addressAndPort || !net::SplitAddress(addressAndPort, address, port)) {
-        std::fprintf(stderr, "fusewick: --join takes ADDRESS:PORT, the port 1-65535\n");
+    uint32_t coded = 0;
+    if (addressAndPort && net::ReadJoinCode(addressAndPort, coded, port)) {
+        address = net::FormatIpv4(coded);
+    } else if (!addressAndPort || !net::SplitAddress(addressAndPort, address, port)) {
+        std::fprintf(stderr, "fusewick: --join takes ADDRESS:PORT (the port 1-65535) or the host's join code\n");
         return 2;
     }
     if (address.find(':') != std::string::npos) {

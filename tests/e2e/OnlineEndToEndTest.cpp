@@ -1,8 +1,9 @@
 // Two real games, each under its own X server with real key presses, play an
-// online match over the loopback interface: the host's player bombs itself
+// online match over the loopback interface (the second joins by a join code): the host's player bombs itself
 // three times (the host's options: three wins end the match), RETURN moves
 // the scoreboards on. Both save the match, and the two files verify to the
 // same line.
+#include "net/JoinCode.h"
 #include "shell/Window.h"
 #include "shell/loop/Entry.h"
 #include "shell/loop/tests/ReplayFixtures.h"
@@ -68,10 +69,11 @@ TEST(OnlineRealGame, TwoGamesPlayAMatchOverTheLoopbackAndSaveReplaysThatVerifyAl
     GTEST_SKIP() << "the online match with real keys runs on the normal build";
 #endif
     if (RunQuietly({"sh", "-c", "command -v xdotool"}) != 0) GTEST_SKIP() << "xdotool is needed (scripts/setup.sh installs it)";
-    const std::string port = std::to_string(20000 + getpid() % 30000);
+    const uint16_t port = uint16_t(20000 + getpid() % 30000);
     Player host, guest;
-    Start(host, {"--host", port});
-    Start(guest, {"--join", "127.0.0.1:" + port});
+    Start(host, {"--host", std::to_string(port)});
+    // The guest joins by the join code of the loopback address and the port.
+    Start(guest, {"--join", net::MakeJoinCode(0x7F000001u, port)});
     std::this_thread::sleep_for(2s);  // connected, the match begun
     for (int round = 0; round < 3; ++round) {
         // The guest walks a little; the host drops a bomb where it stands and stays.
