@@ -26,7 +26,9 @@ constexpr int kAxisMax = 32767;
 
 // A virtual joystick, plugged in at construction and pulled out at Unplug or
 // destruction. With `mapped` SDL is given a game controller mapping for it;
-// without, it is a device SDL knows no buttons of.
+// without, it is a device SDL knows no buttons of. A mapping is found by the
+// joystick's GUID, which holds only the first nine bytes of a virtual one's
+// name: pads that are to be told apart differ in those.
 class Pad {
 public:
     Pad(const char* name, bool mapped)
@@ -126,12 +128,12 @@ protected:
 
 TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRound)
 {
-    Pad first("Test Pad One", true);
+    Pad first("Pad One", true);
     ASSERT_TRUE(first.Plugged() && first.Mapped()) << SDL_GetError();
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(0), "Test Pad One");
+    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
     EXPECT_STREQ(AssignedControllerName(1), "");
-    EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Test Pad One pripojeny ako hrac 1\n"), 1u) << Driver().Log();
+    EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Pad One pripojeny ako hrac 1\n"), 1u) << Driver().Log();
 
     // The menu: D-pad and stick choose and change, Start starts.
     ASSERT_EQ(g_screens.selectedItem, kStartItem);
@@ -162,10 +164,10 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
 
     // A second controller plugged in mid-round plays for the second player
     // at once: its own keys, UP walks toward -z, the south button drops its bomb.
-    Pad second("Test Pad Two", true);
+    Pad second("Pad Two", true);
     second.Button(kDpadUp, true);
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(1), "Test Pad Two");
+    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
     EXPECT_EQ(g_screens.inMenu, 0);
     EXPECT_EQ(*g_modeFlags.exitPrompt, 0) << "no pause";
     EXPECT_EQ(KeysDown(), (std::vector<int>{DIK_W}));
@@ -181,7 +183,7 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     Driver().Frame();
     EXPECT_STREQ(AssignedControllerName(1), "");
     EXPECT_EQ(KeysDown(), std::vector<int>{});
-    EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Test Pad Two hraca 2 odpojeny\n"), 1u) << Driver().Log();
+    EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Pad Two hraca 2 odpojeny\n"), 1u) << Driver().Log();
     const Vector3 stopped = g_gameWorld.players[1].position;
     Driver().Frames(5);
     EXPECT_EQ(g_gameWorld.players[1].position.z, stopped.z);
@@ -204,8 +206,8 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
 // it the stick holds the one direction pushed furthest.
 TEST_F(Controllers, EachControlHoldsItsPlayersKeyAndTheStickOneDirectionPastItsDeadZone)
 {
-    Pad first("Test Pad One", true);
-    Pad second("Test Pad Two", true);
+    Pad first("Pad One", true);
+    Pad second("Pad Two", true);
     struct Case {
         int x, y;
         int button;  // -1: none
@@ -272,27 +274,56 @@ TEST_F(Controllers, ADeviceWithoutAMappingIsIgnoredWithOneLogLine)
     const std::string line = "chyba: herny ovladac Bare Stick nema mapovanie tlacidiel, nepouziva sa\n";
     EXPECT_EQ(Count(Driver().Log(), line), 1u) << Driver().Log();
 
+    // A name is logged in printable ASCII, whatever bytes the device reports.
+    Pad odd("Odd\tName\xC3\xA9\x7F!", false);
+    Driver().Frame();
+    EXPECT_EQ(Count(Driver().Log(), "chyba: herny ovladac Odd?Name???! nema mapovanie tlacidiel, nepouziva sa\n"), 1u)
+        << Driver().Log();
+
     // It holds no player's place: a controller plugged in after it is the first player's.
-    Pad pad("Test Pad One", true);
+    Pad pad("Pad One", true);
     pad.Button(kDpadDown, true);
     Driver().Frames(5);
-    EXPECT_STREQ(AssignedControllerName(0), "Test Pad One");
+    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
     EXPECT_EQ(KeysDown(), std::vector<int>{DIK_DOWN});
     EXPECT_EQ(Count(Driver().Log(), line), 1u) << Driver().Log();
+}
+
+// Past two, a controller waits unopened; it takes the place a pulled one leaves.
+TEST_F(Controllers, AThirdControllerWaitsForAFreePlayer)
+{
+    Pad first("Pad One", true);
+    Pad second("Pad Two", true);
+    Pad third("Pad Three", true);
+    third.Button(kDpadUp, true);
+    Driver().Frame();
+    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
+    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+    EXPECT_EQ(Driver().Log().find("Pad Three"), std::string::npos);
+    first.Unplug();
+    Driver().Frame();
+    EXPECT_STREQ(AssignedControllerName(0), "Pad Three");
+    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
+    EXPECT_EQ(KeysDown(), std::vector<int>{DIK_UP});
+    EXPECT_NE(Driver().Log().find("Herny ovladac Pad One hraca 1 odpojeny\n"
+                                  "Herny ovladac Pad Three pripojeny ako hrac 1\n"),
+              std::string::npos)
+        << Driver().Log();
 }
 
 // The replay records the keys the rules read, whoever held them: a match
 // played with controllers (one plugged in mid-round) verifies bit for bit.
 TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
 {
-    Pad first("Test Pad One", true);
+    Pad first("Pad One", true);
     g_screens.winsOption = 1;
     Driver().Frame();
     StartRound();
     // Each drops a bomb where it starts and walks away from it along its free edge.
     std::optional<Pad> second;
     for (int frame = 0; frame < 240 && g_match.roundOver == 0; ++frame) {
-        if (frame == 30) second.emplace("Test Pad Two", true);
+        if (frame == 30) second.emplace("Pad Two", true);
         if (frame == 200) second->Unplug();
         first.Button(kSouth, frame == 0);
         first.Stick(frame >= 1 && frame <= 60 ? -kAxisMax : 0, 0);
