@@ -19,7 +19,7 @@ done
 arm_packages=(
   libstdc++-12-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgl-dev libegl-dev libx11-dev libgtest-dev
-  libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev libmpg123-dev
+  libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev libmpg123-dev libinih-dev
 )
 if [ ! -f "$sysroot/.complete" ]; then
   apt_dir="$build/apt"
