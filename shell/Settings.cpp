@@ -275,6 +275,8 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& problems
     ParseState state;
     state.problems = &problems;
     const std::string terminated(text);  // inih reads up to a zero byte
+    // A line that starts with a space is a line of its own, not the last value's continuation.
+    ini_allow_multiline = false;
     const int firstError = ini_parse_string(terminated.c_str(), TakeLine, &state);
     if (firstError != 0)
         problems.push_back("chyba: nastavenia, riadok " + std::to_string(firstError) +

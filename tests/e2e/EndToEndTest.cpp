@@ -1,6 +1,6 @@
 // A whole match of the real game under its own X server, played with real key
 // presses (XTEST through xdotool), as a player plays it: the opening logo, the
-// options in the main menu, the replays page (turning the instant replay on),
+// options in the main menu, the replays page (the instant replay is on by default),
 // a round in which both players walk and drop bombs and one stays in its own
 // blast, the cameras, the exit prompt, the instant replay of the catch, the
 // scoreboard, the winner screen, and the exit item, which ends the process
@@ -353,9 +353,9 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     Hold("Up");
     Hold("Up");
     ExpectSelected(Shot("menu_back_at_start"), kStartItem, "back at the start item");
-    // R opens the replays page (no match saved yet); I turns the instant replay on; ESC goes back.
+    // R opens the replays page (no match saved yet); ESC goes back. The
+    // instant replay is on: the settings' default.
     Hold("r");
-    Hold("i");
     EXPECT_GT(Shot("replays_page").Share({100, 60, 700, 160}, Bright), 0.01) << "no replays page";
     Hold("Escape");
     ExpectSelected(Shot("menu_after_replays_page"), kStartItem, "after the replays page");
