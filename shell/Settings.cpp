@@ -137,6 +137,7 @@ bool ParseBoolean(std::string_view text, bool& out)
 struct ParseState {
     Settings settings;
     std::vector<std::string>* problems;
+    bool sectionSeen = false;  // said once
 };
 
 void BadValue(ParseState& state, const char* key, const char* value, const char* wanted)
@@ -154,8 +155,9 @@ int TakeLine(void* user, const char* section, const char* name, const char* valu
     Settings& s = state.settings;
     const std::string key = Lower(name);
     if (section && *section) {
-        // The file has no sections; a key under one is kept with its section's name.
-        s.unknown.emplace_back(std::string(section) + "." + name, value);
+        // The file has no sections: what is under one is no setting of ours.
+        if (!state.sectionSeen) state.problems->push_back("chyba: nastavenia: cast [" + std::string(section).substr(0, 40) + "] nie je nastavenie, vynechana");
+        state.sectionSeen = true;
         return 1;
     }
     for (const IntegerKey& integer : kIntegerKeys) {
@@ -275,8 +277,15 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& problems
     ParseState state;
     state.problems = &problems;
     const std::string terminated(text);  // inih reads up to a zero byte
-    // A line that starts with a space is a line of its own, not the last value's continuation.
+    // A line that starts with a space is a line of its own, not the last
+    // value's continuation; a ';' belongs to the value (a comment is a line
+    // of its own), and a line of any length is read whole: what the file says
+    // is what is written back.
     ini_allow_multiline = false;
+    ini_allow_inline_comments = false;
+    ini_use_stack = false;
+    ini_allow_realloc = true;
+    ini_max_line = int(kMaxSettingsBytes) + 2;
     const int firstError = ini_parse_string(terminated.c_str(), TakeLine, &state);
     if (firstError != 0)
         problems.push_back("chyba: nastavenia, riadok " + std::to_string(firstError) +
