@@ -7,8 +7,10 @@
 #include "game/GameWorld.h"
 #include "screens/ReplaysPage.h"
 #include "screens/ScreenDrawing.h"
+#include "screens/SettingsPages.h"
 #include "shell/FrameClock.h"
 #include "shell/Input.h"
+#include "shell/Settings.h"
 #include "shell/platform/dinput.h"
 #include "shell/platform/win.h"
 
@@ -50,6 +52,9 @@ constexpr Color kValueColor{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
+// The pages beyond the menu's own items, reached by their letters.
+constexpr const char* kPagesLine = "R: replays     C: controls     O: options";
+constexpr LONG kPagesLineTop = 548;
 constexpr const char* kAttributionLine = "Fonts: League Spartan (OFL 1.1), DejaVu Sans, Liberation Sans (OFL 1.1)";
 
 struct CreditEntry {
@@ -88,6 +93,14 @@ void Screens::RunMenu()
         if (inMainMenu == 1) return g_replaysPage.Run();
         g_replaysPage.open = false;
     }
+    if (g_controlsPage.open) {
+        if (inMainMenu == 1) return g_controlsPage.Run();
+        g_controlsPage.open = false;
+    }
+    if (g_optionsPage.open) {
+        if (inMainMenu == 1) return g_optionsPage.Run();
+        g_optionsPage.open = false;
+    }
     if (inIntro == 1)
         RunIntro();
     else if (inMainMenu == 1)
@@ -116,7 +129,10 @@ void Screens::RunMainMenu()
 {
     DrawMainMenu();
     ReadMainMenuKeys();
-    if (Pressed(DIK_R) && inMainMenu == 1 && inMenu == 1) g_replaysPage.Open();
+    if (inMainMenu != 1 || inMenu != 1) return;
+    if (Pressed(DIK_R)) g_replaysPage.Open();
+    else if (Pressed(DIK_C)) g_controlsPage.Open();
+    else if (Pressed(DIK_O)) g_optionsPage.Open();
 }
 
 void Screens::DrawMainMenu()
@@ -138,6 +154,7 @@ void Screens::DrawMainMenu()
     DrawAt(helpItem, 0.5f, 0.68f);
     DrawAt(creditsItem, 0.5f, 0.75f);
     DrawAt(exitItem, 0.5f, 0.83f);
+    WriteLine(kBottomLineLeft, kPagesLineTop, kPagesLine);
     WriteLine(kBottomLineLeft, kBottomLineTop, kVersionLine);
 }
 
@@ -162,7 +179,10 @@ void Screens::ReadMainMenuKeys()
     if (!Pressed(DIK_RETURN)) return;
     g_gameAssets.PlayMenuSound();
     switch (selectedItem) {
-    case kStartItem: StartMatch(); break;
+    case kStartItem:
+        g_settings.SaveIfChanged();
+        StartMatch();
+        break;
     case kHelpItem:
         inHelp = 1;
         inMainMenu = 0;
@@ -184,6 +204,11 @@ void Screens::ChangeOption(int step)
     value += step;
     if (value > range->highest) value = range->lowest;
     if (value < range->lowest) value = range->highest;
+    // The options are kept: the file is written when the match starts or the game ends.
+    Settings& kept = g_settings.current;
+    kept.bonuses = bonusOption;
+    kept.wins = winsOption;
+    kept.crates = wallsOption;
 }
 
 void Screens::StartMatch()

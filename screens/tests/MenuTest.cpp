@@ -125,11 +125,16 @@ TEST_F(MainMenuTest, DrawsTheLayoutWithTheSelectedItemAndItsValueInRed)
         EXPECT_EQ(values.vertices[g * 6].diffuse, glyphs[g].color);
     }
     const std::vector<TextLine> lines = TextLines(Driver().Device());
-    ASSERT_EQ(lines.size(), 1u);
+    // The line that names the pages beyond the menu's items, then the version line.
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].left, 140);
-    EXPECT_EQ(lines[0].top, 580);
-    EXPECT_EQ(lines[0].color, kOpaqueWhite);
-    EXPECT_EQ(lines[0].text.rfind("v1.1", 0), 0u) << lines[0].text;
+    EXPECT_EQ(lines[0].top, 548);
+    for (const char* page : {"R: replays", "C: controls", "O: options"})
+        EXPECT_NE(lines[0].text.find(page), std::string::npos) << lines[0].text;
+    EXPECT_EQ(lines[1].left, 140);
+    EXPECT_EQ(lines[1].top, 580);
+    EXPECT_EQ(lines[1].color, kOpaqueWhite);
+    EXPECT_EQ(lines[1].text.rfind("v1.1", 0), 0u) << lines[1].text;
 }
 
 TEST_F(MainMenuTest, OptionsWrapAtBothEnds)
