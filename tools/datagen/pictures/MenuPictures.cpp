@@ -31,8 +31,8 @@ struct Caption {
 
 constexpr Caption kCaptions[] = {
     {"textures/menu/startgame.jpg", 170, 36, "START GAME", false},
-    {"textures/menu/numbonus.jpg", 275, 36, "BONUSES PER KIND", true},
-    {"textures/menu/numwins.jpg", 227, 36, "WINS PER MATCH", true},
+    {"textures/menu/numbonus.jpg", 275, 36, "BONUS ITEMS PER KIND", true},
+    {"textures/menu/numwins.jpg", 227, 36, "WINS FOR VICTORY", true},
     {"textures/menu/numwalls.jpg", 243, 36, "CRATES PER ROUND", true},
     {"textures/menu/help.jpg", 66, 36, "HELP", false},
     {"textures/menu/credits.jpg", 114, 36, "CREDITS", false},
@@ -42,14 +42,17 @@ constexpr Caption kCaptions[] = {
 constexpr float kCaptionMargin = 5.0f;  // pixels kept clear round the lettering (rim and glow)
 constexpr float kTracking = 0.04f;      // ems between letters
 
-// One letter size for a whole set, the largest at which every text fits its picture.
+// One letter size for a whole set, the largest at which every text fits its
+// picture; the option captions, whose tracking is fitted afterwards, are
+// measured at `optionTracking`.
 template <class Set>
-float CommonSize(const Set& set)
+float CommonSize(const Set& set, float optionTracking = kTracking)
 {
     float size = 200.0f;
     for (const auto& item : set)
         size = std::min(size, TitleFace().FittingSize(item.text, float(item.width) - 2.0f * kCaptionMargin,
-                                                      float(item.height) - 2.0f * kCaptionMargin, kTracking));
+                                                      float(item.height) - 2.0f * kCaptionMargin,
+                                                      item.alignRight ? optionTracking : kTracking));
     return size;
 }
 
@@ -70,7 +73,8 @@ Canvas Lettered(int width, int height, const Ink& ink, const TextStyle& style, b
 // the same screen column and ends the same distance before the option's
 // value, which the menu writes at a fixed point right of each caption. Their
 // pictures are centred at different points, so each caption's tracking is
-// fitted to the width between the two.
+// fitted to the width between the two; their words are chosen so that the
+// three come out with one letter spacing (within a hundredth of an em).
 struct OptionRow {
     const char* path;
     float centreX;  // screen pixels, of the caption's picture
@@ -82,6 +86,7 @@ constexpr OptionRow kOptionRows[] = {
     {"textures/menu/numwalls.jpg", 380.0f, 515.0f},
 };
 constexpr float kValueGap = 27.0f;  // pixels from a caption's last letter to its value
+constexpr float kOptionTracking = 0.0f;  // about what the three captions' fitted tracking comes to
 
 const OptionRow* RowOf(const Caption& caption)
 {
@@ -104,7 +109,7 @@ float TrackingForWidth(const char* text, float size, int width)
 
 void AddCaptions(PictureList& pictures)
 {
-    const float size = CommonSize(kCaptions);
+    const float size = CommonSize(kCaptions, kOptionTracking);
     float blockLeft = 0.0f;  // screen pixels: right of every option picture's margin
     for (const Caption& caption : kCaptions)
         if (const OptionRow* row = RowOf(caption))
