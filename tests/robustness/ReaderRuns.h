@@ -51,6 +51,10 @@ std::string RunLevelInput(std::span<const uint8_t> bytes);
 // divergence, which must come within its frames.
 std::string RunReplayInput(std::span<const uint8_t> bytes);
 
+// A settings file: ParseSettings; what it gives, written out by
+// FormatSettings, must read back the same with no problem found.
+std::string RunSettingsInput(std::span<const uint8_t> bytes);
+
 // Messages of an online match, as they come off the wire: the bytes are a
 // run of packets, each a length byte (taken modulo 64) and that many bytes (the last
 // one cut short if the bytes end). Each goes through ReadMessage; one it
