@@ -256,6 +256,8 @@ void ShowNotice(const char* why)
 
 int RunOnline(bool host, const std::string& address, uint16_t port)
 {
+    // The players' keys, the volumes and, on the host, the match options as the settings keep them.
+    LoadSettings();
     StartUp(nullptr);
     if (!g_pD3DDevice) {
         std::fprintf(stderr, "online: no window could be opened to play in\n");

@@ -2,8 +2,8 @@
 // An online match from the command line: `fusewick --host PORT` waits for
 // one player on the port (UDP, every IPv4 address of the machine), `fusewick
 // --join ADDRESS:PORT` joins a host (or `fusewick --join CODE`, with the join
-// code the host shows for each of its addresses). The host's options (the
-// menu's defaults) and its seed set the match; both machines play it at 60
+// code the host shows for each of its addresses). The host's options (as its
+// settings keep them) and its seed set the match; both machines play it at 60
 // steps a second with rollback, compare digests once a second, and save the
 // confirmed match in the replay library. The game ends with the match: decided, left
 // (ESC, then RETURN, on either machine), the other machine gone or timed
