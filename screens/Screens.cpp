@@ -103,9 +103,9 @@ void Screens::LoadScreens()
     selectedItem = kStartItem;
     inCredits = 0;
     inHelp = 0;
-    bonusOption = 5;
-    wallsOption = 65;
-    winsOption = 3;
+    bonusOption = kDefaultBonusOption;
+    wallsOption = kDefaultWallsOption;
+    winsOption = kDefaultWinsOption;
     roundWins = {0, 0};
     roundOver = 0;
     roundEndTimer = 0.0f;

@@ -31,6 +31,11 @@ enum MenuItem : int32_t {
 };
 inline constexpr int32_t kMenuItemCount = 7;
 
+// The match options a fresh start offers.
+inline constexpr int32_t kDefaultBonusOption = 5;
+inline constexpr int32_t kDefaultWallsOption = 65;
+inline constexpr int32_t kDefaultWinsOption = 3;
+
 class Screens {
 public:
     // Loads the 25 panels, the two bitmap fonts and the text writer, each

@@ -1,5 +1,6 @@
 #include "shell/loop/FrameLoop.h"
 
+#include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
@@ -64,6 +65,8 @@ void RunGameFrame()
     g_lights.Apply();
     if (playing) {
         g_scene.DrawScene();
+        // Computer players answer with their keys after the keyboard was read.
+        cpu::g_opponents.WriteKeys(g_gameWorld, g_input, g_frameClock.FrameMs(1.0f));
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();
         g_screens.DrawStatus();
