@@ -25,11 +25,11 @@ constexpr float kTurnTolerance = 3.5f;  // across the way ahead, before turning 
 Style StyleOf(Level level)
 {
     switch (level) {
-    case Level::Easy: return {700.0f, 60.0f, 3, 14.0f, false, 0.03f};
-    case Level::Normal: return {250.0f, 60.0f, 2, 3.0f, true, 0.0f};
-    case Level::Hard: return {0.0f, 60.0f, 1, 0.0f, true, 0.0f};
+    case Level::Easy: return {900.0f, 60.0f, 4, 20.0f, false, false, 0.03f};
+    case Level::Normal: return {150.0f, 60.0f, 1, 2.0f, true, true, 0.0f};
+    case Level::Hard: return {0.0f, 60.0f, 1, 0.0f, true, true, 0.0f};
     }
-    return {0.0f, 60.0f, 1, 0.0f, true, 0.0f};
+    return {0.0f, 60.0f, 1, 0.0f, true, true, 0.0f};
 }
 
 Brain::Brain(Level level, uint32_t seed) : m_level(level), m_style(StyleOf(level)), m_random(seed | 1u) {}
@@ -86,10 +86,35 @@ void Brain::Think(const ArenaView& view, int self)
     const Forecast forecast = Predict(view, m_style.marginMs);
     const Routes routes = PlanRoutes(view, forecast, {me.position, me.msPerCell, 0.0f});
     m_sinceThinkMs = 0.0f;
-    if (forecast.BurnCount(routes.start) > 0)
+    if (forecast.BurnCount(routes.start) > 0) {
         Flee(view, forecast, routes, me.msPerCell);
-    else
-        ChooseAction(view, forecast, routes, self);
+        return;
+    }
+    // The careful levels keep out of places where a bomb the other player
+    // dropped now would leave no way out.
+    const PlayerSighting& enemy = view.players[size_t(1 - self)];
+    if (m_style.fearsReply && !enemy.dead && enemy.bombsLeft > 0 && enemy.cell != routes.start) {
+        ArenaView replied = view;
+        if (replied.AddBomb(enemy.cell, kFuseMs, enemy.range, 1 - self)) {
+            const Forecast threat = Predict(replied, m_style.marginMs);
+            if (threat.BurnCount(routes.start) > 0) {
+                const Routes ways = PlanRoutes(replied, threat, {me.position, me.msPerCell, 0.0f});
+                bool wayOut = false;
+                for (int cell = 0; cell < kGridCells && !wayOut; ++cell) wayOut = ways.CanStay(threat, cell, me.msPerCell);
+                // Out of the reply's cross, to the nearest cell that stays safe.
+                int best = -1;
+                for (int cell = 0; cell < kGridCells && !wayOut; ++cell)
+                    if (routes.CanStay(forecast, cell, me.msPerCell) && threat.SafeFrom(cell) <= forecast.SafeFrom(cell) &&
+                        (best < 0 || routes.arrive[size_t(cell)] < routes.arrive[size_t(best)]))
+                        best = cell;
+                if (!wayOut && best >= 0) {
+                    Follow(routes, best, false);
+                    return;
+                }
+            }
+        }
+    }
+    ChooseAction(view, forecast, routes, self);
 }
 
 // The nearest cell that stays safe; with none, the one that burns last.
@@ -157,10 +182,17 @@ void Brain::ChooseAction(const ArenaView& view, const Forecast& forecast, const 
     // Bomb places only count when the player can still get away; the best
     // few are checked. A place that leaves the other player no way out wins.
     int checks = 0;
+    // The careful levels also keep a way out should the other player answer
+    // with a bomb where it stands.
+    ArenaView replied = view;
+    if (m_style.fearsReply && !enemy.dead && enemy.bombsLeft > 0)
+        replied.AddBomb(enemy.cell, kFuseMs, enemy.range, 1 - self);
     const auto escapes = [&](const Candidate& candidate) {
         const Walker walker{candidate.cell == routes.start ? me.position : CenterOf(candidate.cell), me.msPerCell,
                             routes.arrive[size_t(candidate.cell)]};
-        return CanEscapeBomb(view, candidate.cell, me.range, self, walker, m_style.marginMs);
+        return CanEscapeBomb(view, candidate.cell, me.range, self, walker, m_style.marginMs) &&
+               (candidate.cell == enemy.cell ||
+                CanEscapeBomb(replied, candidate.cell, me.range, self, walker, m_style.marginMs));
     };
     int chosen = -1;
     for (int k = 0; k < count && chosen < 0; ++k) {

@@ -32,6 +32,7 @@ struct Style {
     int thinkEvery;      // frames between two decisions; steering runs every frame
     float scoreNoise;    // random spread on the worth of each place, in points
     bool setsTraps;      // looks for bomb places that leave the other player no way out
+    bool fearsReply;     // a bomb place must leave a way out even if the other player drops one at once
     float idleBombChance;  // per decision, a bomb dropped where it does no good
 };
 Style StyleOf(Level level);

@@ -62,8 +62,15 @@ Keys RandomKeys::Play(float frameMs)
 void Opponents::SetControls(Control first, Control second, uint32_t seed)
 {
     m_controls = {first, second};
+    m_seed = seed;
+    StartBrains();
+}
+
+void Opponents::StartBrains()
+{
+    ++m_seed;
     for (int i = 0; i < kPlayerCount; ++i) {
-        const uint32_t own = seed * 2654435761u + 97u * uint32_t(i + 1);
+        const uint32_t own = m_seed * 2654435761u + 97u * uint32_t(i + 1);
         m_brains[size_t(i)].reset();
         const Control control = m_controls[size_t(i)];
         if (control == Control::Easy) m_brains[size_t(i)].emplace(Level::Easy, own);
@@ -72,6 +79,20 @@ void Opponents::SetControls(Control first, Control second, uint32_t seed)
         m_random[size_t(i)] = RandomKeys(own);
         m_lastKeys[size_t(i)] = {};
     }
+}
+
+bool Opponents::NewRound(const GameWorld& world)
+{
+    int standing = 0;
+    for (const Block& block : world.blocks) standing += block.active ? 1 : 0;
+    bool revived = false;
+    for (int i = 0; i < kPlayerCount; ++i) {
+        revived = revived || (m_dead[size_t(i)] && !world.players[size_t(i)].dead);
+        m_dead[size_t(i)] = world.players[size_t(i)].dead;
+    }
+    const bool fresh = standing > m_blocksStanding || revived;
+    m_blocksStanding = standing;
+    return fresh;
 }
 
 bool Opponents::AnyComputer() const
@@ -83,6 +104,7 @@ bool Opponents::AnyComputer() const
 
 void Opponents::WriteKeys(const GameWorld& world, InputState& input, float frameMs)
 {
+    if (NewRound(world) && AnyComputer()) StartBrains();
     for (int i = 0; i < kPlayerCount; ++i) {
         const Control control = m_controls[size_t(i)];
         if (control == Control::Human) continue;

@@ -53,7 +53,15 @@ public:
     void WriteKeys(const GameWorld& world, InputState& input, float frameMs);
 
 private:
+    // A round set up since the last frame: more blocks stand than before, or
+    // a caught player is back. The computer players then start afresh.
+    bool NewRound(const GameWorld& world);
+    void StartBrains();
+
     std::array<Control, kPlayerCount> m_controls{};
+    uint32_t m_seed = 0;
+    int m_blocksStanding = 0;
+    std::array<bool, kPlayerCount> m_dead{};
     std::array<std::optional<Brain>, kPlayerCount> m_brains;
     std::array<RandomKeys, kPlayerCount> m_random;
     std::array<Keys, kPlayerCount> m_lastKeys{};

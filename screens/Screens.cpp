@@ -111,6 +111,9 @@ void Screens::LoadScreens()
     roundEndTimer = 0.0f;
     exitPrompt = 0;
     matchOver = 0;
+    inPlayers = 0;
+    playersItem = 0;
+    controlOption = {0, 0};
 }
 
 void Screens::Release()

@@ -109,12 +109,16 @@ public:
     float roundEndTimer = 0.0f;  // phase of the scoreboard: 0-1 fading in, 1 holding, 2.005-3 fading out
     uint8_t exitPrompt = 0;      // the exit prompt is shown
     uint8_t matchOver = 0;       // the match-winner screen is shown: the world is frozen
+    uint8_t inPlayers = 0;       // the players page (TAB in the main menu): who drives each player
+    int32_t playersItem = 0;     // the page's selected row: 0 the first player, 1 the second
+    std::array<int32_t, 2> controlOption{};  // cpu::Control of each player, human to hard; kept for the run
 
 private:
     void RunIntro();
     void RunMainMenu();
     void RunHelp();
     void RunCredits();
+    void RunPlayers();
     // RETURN leaves the help or credits page whose flag is given.
     void ReturnToMainMenuOnReturn(uint8_t& pageFlag);
     void DrawMainMenu();

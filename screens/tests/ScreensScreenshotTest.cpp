@@ -110,6 +110,21 @@ TEST_F(ScreenshotTest, MenuPages)
     Shot("credits");
 }
 
+TEST_F(ScreenshotTest, PlayersPage)
+{
+    Press(DIK_SPACE);
+    Press(DIK_TAB);
+    Press(DIK_DOWN);
+    Press(DIK_RIGHT);
+    Press(DIK_RIGHT);  // the second player's row in red: the computer, normal level
+    Frame();
+    const std::vector<uint32_t> page = Shot("players");
+    if (page.size() == size_t(kWidth * kHeight)) {
+        EXPECT_GT(RedShare(page, 150, 320, 700, 342), 0.05);  // the second row, selected
+        EXPECT_LT(RedShare(page, 150, 270, 700, 292), 0.01);  // the first row, white
+    }
+}
+
 TEST_F(ScreenshotTest, ScreensOverAMatch)
 {
     Press(DIK_SPACE);
