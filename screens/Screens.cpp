@@ -114,6 +114,9 @@ void Screens::LoadScreens()
     inPlayers = 0;
     playersItem = 0;
     controlOption = {0, 0};
+    inAttract = 0;
+    menuIdleMs = 0.0f;
+    attractRoundEndMs = 0.0f;
 }
 
 void Screens::Release()

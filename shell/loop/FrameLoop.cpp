@@ -74,6 +74,7 @@ void RunGameFrame()
     g_screens.DrawMatchWinner();
     g_screens.DrawRoundEnd();
     g_screens.DrawExitPrompt();
+    g_screens.DrawAttractCaption();
 }
 }  // namespace
 
@@ -92,6 +93,7 @@ void RunFrame()
     g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
+    g_screens.WatchAttract();
     if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
         g_screens.RunMenu();

@@ -1,0 +1,79 @@
+// Attract mode: the main menu left alone for 30 s gives way to a match of
+// two computer players behind a "press any key" caption; any key brings the
+// menu back. The scoreboard waits for nobody: the next round starts after a
+// few seconds, and the score starts again once a player has won the match.
+#include "cpu/Opponents.h"
+#include "game/GameWorld.h"
+#include "screens/ScreenDrawing.h"
+#include "screens/Screens.h"
+#include "shell/FrameClock.h"
+#include "shell/Input.h"
+#include "shell/platform/win.h"
+
+#include <algorithm>
+
+using namespace screens;
+
+namespace {
+constexpr float kMenuIdleMs = 30000.0f;
+constexpr float kScoreboardMs = 3500.0f;  // the scoreboard fades in and holds, then the next round begins
+constexpr const char* kCaption = "PRESS ANY KEY";
+constexpr float kCaptionX = 400.0f - 13.0f * 16.5f / 2.0f;  // 13 glyphs of 22 pixels, three quarters apart
+constexpr float kCaptionY = 540.0f;
+constexpr float kBlinkMs = 600.0f;  // shown for this long, then hidden as long
+
+bool AnyKeyPressed()
+{
+    return std::any_of(g_input.keyPressed.begin(), g_input.keyPressed.end(), [](uint8_t key) { return key != 0; });
+}
+}  // namespace
+
+void Screens::WatchAttract()
+{
+    const float frameMs = g_frameClock.FrameMs(1.0f);
+    if (inAttract == 1) {
+        if (AnyKeyPressed()) {
+            inAttract = 0;
+            inMenu = 1;
+            roundOver = 0;
+            roundEndTimer = 0.0f;
+            exitPrompt = 0;
+            matchOver = 0;
+            menuIdleMs = 0.0f;
+            cpu::g_opponents.SetControls(static_cast<cpu::Control>(controlOption[0]),
+                                         static_cast<cpu::Control>(controlOption[1]), 0);
+            g_input.keyPressed.fill(0);  // the key only ends the show
+            return;
+        }
+        if (roundOver == 0) return;
+        attractRoundEndMs += frameMs;
+        if (attractRoundEndMs < kScoreboardMs) return;
+        attractRoundEndMs = 0.0f;
+        if (roundWins[0] >= g_gameWorld.winsNeeded || roundWins[1] >= g_gameWorld.winsNeeded) roundWins = {0, 0};
+        roundOver = 0;
+        roundEndTimer = 0.0f;
+        g_gameWorld.SetupLevel();
+        return;
+    }
+    const bool waiting = inMenu == 1 && inMainMenu == 1 && inIntro == 0;
+    menuIdleMs = waiting && !AnyKeyPressed() ? menuIdleMs + frameMs : 0.0f;
+    if (menuIdleMs <= kMenuIdleMs) return;
+    menuIdleMs = 0.0f;
+    attractRoundEndMs = 0.0f;
+    StartMatch();
+    cpu::g_opponents.SetControls(cpu::Control::Hard, cpu::Control::Normal, timeGetTime());
+    inAttract = 1;
+}
+
+void Screens::DrawAttractCaption()
+{
+    if (inAttract != 1) return;
+    if (static_cast<int>(menuIdleMs / kBlinkMs) % 2 == 0) {
+        largeFont.color = kRed;
+        largeFont.DrawString(kCaptionX - 2.0f, kCaptionY - 2.0f, kCaption);
+        largeFont.color = kYellow;
+        largeFont.DrawString(kCaptionX, kCaptionY, kCaption);
+        largeFont.Flush();
+    }
+    menuIdleMs += g_frameClock.FrameMs(1.0f);  // the blink's clock while the show runs
+}

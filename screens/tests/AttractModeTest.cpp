@@ -1,0 +1,87 @@
+// Attract mode: 30 s untouched in the main menu start a match of two
+// computer players behind "press any key"; its rounds follow each other
+// without RETURN; any key brings the menu back and does nothing else.
+#include "screens/tests/ScreensFixtures.h"
+
+#include "cpu/Opponents.h"
+
+namespace screenstest {
+namespace {
+
+class AttractModeTest : public ScreensTest {
+protected:
+    static constexpr int kFramesPerSecond = 30;
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        if (IsSkipped()) return;
+        SkipIntro();
+    }
+    void Select(int32_t item)
+    {
+        while (g_screens.selectedItem != item) Press(DIK_DOWN);
+    }
+    void Seconds(double seconds)
+    {
+        for (int frame = 0; frame < int(seconds * kFramesPerSecond); ++frame) {
+            Frame();
+            Driver().Device().ClearCalls();  // a long run keeps no copy of its draws
+        }
+    }
+};
+
+TEST_F(AttractModeTest, StartsAfterThirtySecondsUntouchedInTheMainMenuOnly)
+{
+    Seconds(20);
+    Press(DIK_DOWN);  // touched: the wait starts again
+    Seconds(29);
+    EXPECT_EQ(g_screens.inMenu, 1);
+    EXPECT_EQ(g_screens.inAttract, 0);
+    Seconds(2);
+    EXPECT_EQ(g_screens.inMenu, 0);
+    EXPECT_EQ(g_screens.inAttract, 1);
+    EXPECT_NE(cpu::g_opponents.ControlOf(0), cpu::Control::Human);
+    EXPECT_NE(cpu::g_opponents.ControlOf(1), cpu::Control::Human);
+    // Both figures walk by themselves.
+    Seconds(2);
+    EXPECT_GT(g_gameWorld.players[0].position.x + g_gameWorld.players[0].position.z, 5.0f);
+    EXPECT_LT(g_gameWorld.players[1].position.x + g_gameWorld.players[1].position.z, 235.0f);
+}
+
+TEST_F(AttractModeTest, NeverStartsFromTheHelpPage)
+{
+    Select(kHelpItem);
+    Press(DIK_RETURN);
+    ASSERT_EQ(g_screens.inHelp, 1);
+    Seconds(40);
+    EXPECT_EQ(g_screens.inMenu, 1);
+    EXPECT_EQ(g_screens.inAttract, 0);
+}
+
+TEST_F(AttractModeTest, RoundsFollowWithoutReturnAndAnyKeyEndsIt)
+{
+    Seconds(31);
+    ASSERT_EQ(g_screens.inAttract, 1);
+    // The first player is caught: the scoreboard comes up and goes by itself.
+    g_gameWorld.AddBlast(g_gameWorld.players[0].position);
+    Frame();
+    ASSERT_EQ(g_screens.roundOver, 1);
+    Seconds(4);
+    EXPECT_EQ(g_screens.roundOver, 0);
+    EXPECT_FALSE(g_gameWorld.players[0].dead);
+    EXPECT_EQ(g_screens.inAttract, 1);
+    // The caption is up (it blinks: one of two half-second phases shows it).
+    const int selected = g_screens.selectedItem;
+    Press(DIK_RETURN);
+    EXPECT_EQ(g_screens.inAttract, 0);
+    EXPECT_EQ(g_screens.inMenu, 1);
+    EXPECT_EQ(g_screens.inMainMenu, 1);
+    EXPECT_EQ(g_screens.selectedItem, selected);
+    EXPECT_EQ(cpu::g_opponents.ControlOf(0), cpu::Control::Human);  // the players page's choice again
+    EXPECT_EQ(cpu::g_opponents.ControlOf(1), cpu::Control::Human);
+    Frames(3);
+    EXPECT_EQ(g_screens.inMenu, 1);  // RETURN did not start a match
+}
+
+}  // namespace
+}  // namespace screenstest
