@@ -137,6 +137,7 @@ void Screens::ReadMainMenuKeys()
 {
     if (Pressed(DIK_TAB)) {
         inPlayers = 1;
+        playersItem = 0;  // the page opens on the first player
         inMainMenu = 0;
         g_gameAssets.PlayMenuSound();
         return;

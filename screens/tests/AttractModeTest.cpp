@@ -8,19 +8,9 @@
 namespace screenstest {
 namespace {
 
-class AttractModeTest : public ScreensTest {
+class AttractModeTest : public MainMenuTest {
 protected:
     static constexpr int kFramesPerSecond = 30;
-    void SetUp() override
-    {
-        ScreensTest::SetUp();
-        if (IsSkipped()) return;
-        SkipIntro();
-    }
-    void Select(int32_t item)
-    {
-        while (g_screens.selectedItem != item) Press(DIK_DOWN);
-    }
     void Seconds(double seconds)
     {
         for (int frame = 0; frame < int(seconds * kFramesPerSecond); ++frame) {

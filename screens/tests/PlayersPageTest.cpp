@@ -12,15 +12,7 @@ namespace {
 
 using cpu::Control;
 
-class PlayersPageTest : public ScreensTest {
-protected:
-    void SetUp() override
-    {
-        ScreensTest::SetUp();
-        if (IsSkipped()) return;
-        SkipIntro();
-    }
-};
+using PlayersPageTest = MainMenuTest;
 
 TEST_F(PlayersPageTest, TabOpensItAndEachRowCyclesFromHumanToHardAndRound)
 {
@@ -52,6 +44,13 @@ TEST_F(PlayersPageTest, TabOpensItAndEachRowCyclesFromHumanToHardAndRound)
     EXPECT_EQ(g_screens.inPlayers, 0);
     EXPECT_EQ(g_screens.inMainMenu, 1);
     EXPECT_EQ(g_screens.selectedItem, kStartItem);  // the main menu as it was
+
+    Press(DIK_TAB);
+    Press(DIK_DOWN);
+    Press(DIK_TAB);  // left on the second row, the page opens on the first again
+    Press(DIK_TAB);
+    EXPECT_EQ(g_screens.inPlayers, 1);
+    EXPECT_EQ(g_screens.playersItem, 0);
 }
 
 TEST_F(PlayersPageTest, TheChoiceDrivesTheMatchAndIsKeptForTheNext)

@@ -31,14 +31,8 @@ protected:
 TEST_F(CpuEndToEnd, AMatchAgainstEachLevelAndAttractMode)
 {
     XClient x;
-    ASSERT_TRUE(x.Connected());
-    m_pid = StartGame(m_game.Path());
-    ASSERT_GT(m_pid, 0);
-    std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }));
-    ASSERT_TRUE(WaitFor(20s, [&] {
-        return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
-    }));
+    StartAndFocus(x);
+    if (HasFatalFailure()) return;
     ShotWhen("opening", 10s * kSlowdown, [](const Screenshot& s) { return s.Share(kLogo, Bright) > 0.02; });
     Hold("space");
     WaitForMenu("menu");

@@ -178,6 +178,21 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
 
+    // Starts the game and gives its window the keyboard focus (there is no
+    // window manager to do it), once the window is mapped.
+    void StartAndFocus(XClient& x)
+    {
+        ASSERT_TRUE(x.Connected());
+        m_pid = StartGame(m_game.Path());
+        ASSERT_GT(m_pid, 0);
+        std::optional<Window> window;
+        ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }))
+            << "no window titled " << kWindowTitle;
+        ASSERT_TRUE(WaitFor(20s, [&] {
+            return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
+        })) << "the window never took the keyboard focus";
+    }
+
     // Holds a key (an X key symbol, or a key code) down for `seconds`, then
     // leaves it up for a tap's time, so that the next press is a new one.
     void Hold(const std::string& key, double seconds = kTapSeconds)

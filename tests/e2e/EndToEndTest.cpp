@@ -51,16 +51,8 @@ void ExpectCleanStartUpLog(const std::string& log)
 TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
 {
     XClient x;
-    ASSERT_TRUE(x.Connected());
-    m_pid = StartGame(m_game.Path());
-    ASSERT_GT(m_pid, 0);
-    std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }))
-        << "no window titled " << kWindowTitle;
-    // No window manager: the keyboard focus is given to the window itself, once it is mapped.
-    ASSERT_TRUE(WaitFor(20s, [&] {
-        return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
-    })) << "the window never took the keyboard focus";
+    StartAndFocus(x);
+    if (HasFatalFailure()) return;
 
     // The opening: the makers' logo fades in on black; SPACE skips it.
     const Screenshot opening = ShotWhen("opening", 10s * kSlowdown, [](const Screenshot& s) {
