@@ -26,13 +26,22 @@ bool AnyKeyPressed()
 {
     return std::any_of(g_input.keyPressed.begin(), g_input.keyPressed.end(), [](uint8_t key) { return key != 0; });
 }
+
+// Any key down on the keyboard itself. The computer players' keys, written
+// into the input after it was read, hide a person's press of the same key
+// from the newly-pressed test while they hold it; nobody holds a key when
+// the show starts, so a key down is a person's.
+bool AnyKeyDown()
+{
+    return std::any_of(g_input.rawKeys.begin(), g_input.rawKeys.end(), [](uint8_t key) { return (key & 0x80) != 0; });
+}
 }  // namespace
 
 void Screens::WatchAttract()
 {
     const float frameMs = g_frameClock.FrameMs(1.0f);
     if (inAttract == 1) {
-        if (AnyKeyPressed()) {
+        if (AnyKeyPressed() || AnyKeyDown()) {
             inAttract = 0;
             inMenu = 1;
             roundOver = 0;

@@ -73,5 +73,23 @@ TEST_F(AttractModeTest, RoundsFollowWithoutReturnAndAnyKeyEndsIt)
     EXPECT_EQ(g_screens.inMenu, 1);  // RETURN did not start a match
 }
 
+TEST_F(AttractModeTest, APressOfAKeyTheComputerHoldsEndsItToo)
+{
+    Seconds(31);
+    ASSERT_EQ(g_screens.inAttract, 1);
+    // A direction key the first computer player holds in this frame: its
+    // press is not new to the input, yet the person pressed it.
+    int held = -1;
+    for (int frame = 0; frame < 90 && held < 0; ++frame) {
+        Frame();
+        for (int key : {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN})
+            if (g_input.keyDown[size_t(key)]) held = key;
+    }
+    ASSERT_GE(held, 0);
+    Frame({held});
+    EXPECT_EQ(g_screens.inAttract, 0);
+    EXPECT_EQ(g_screens.inMenu, 1);
+}
+
 }  // namespace
 }  // namespace screenstest
