@@ -96,6 +96,18 @@ TEST_P(EveryLevel, DoesNotWalkIntoAChainAboutToGoOff)
     EXPECT_EQ(Computer().range, 2);
 }
 
+TEST_P(EveryLevel, CornersTheOtherPlayerInADeadEnd)
+{
+    // The other player stands at the closed end of a corridor; a bomb next
+    // to it leaves it no way out, and the way out for the bomber is round
+    // the far corner.
+    LayOut({"B...A", "####."});
+    Drive();
+    RunFrames(60 * 8, [] {});
+    EXPECT_TRUE(g_gameWorld.players[1].dead);
+    EXPECT_FALSE(Computer().dead);
+}
+
 TEST(Steering, WalksAWindingCorridorWithoutStoppingAtTheCorners)
 {
     // Seven cells with two turns to the bonus; the probes slide the figure
