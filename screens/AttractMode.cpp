@@ -8,9 +8,11 @@
 #include "screens/Screens.h"
 #include "shell/FrameClock.h"
 #include "shell/Input.h"
+#include "shell/RenderStates.h"
 #include "shell/platform/win.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace screens;
 
@@ -20,7 +22,8 @@ constexpr float kScoreboardMs = 3500.0f;  // the scoreboard fades in and holds, 
 constexpr const char* kCaption = "PRESS ANY KEY";
 constexpr float kCaptionX = 400.0f - 13.0f * 16.5f / 2.0f;  // 13 glyphs of 22 pixels, three quarters apart
 constexpr float kCaptionY = 540.0f;
-constexpr float kBlinkMs = 600.0f;  // shown for this long, then hidden as long
+constexpr float kBlinkCycleMs = 1200.0f;  // the caption blinks: shown for kBlinkOnMs of every cycle
+constexpr float kBlinkOnMs = 900.0f;
 
 bool AnyKeyPressed()
 {
@@ -77,12 +80,15 @@ void Screens::WatchAttract()
 void Screens::DrawAttractCaption()
 {
     if (inAttract != 1) return;
-    if (static_cast<int>(menuIdleMs / kBlinkMs) % 2 == 0) {
+    if (std::fmod(menuIdleMs, kBlinkCycleMs) < kBlinkOnMs) {
+        BlendAlpha();
+        // A red shadow under yellow letters, as the exit prompt.
         largeFont.color = kRed;
         largeFont.DrawString(kCaptionX - 2.0f, kCaptionY - 2.0f, kCaption);
         largeFont.color = kYellow;
         largeFont.DrawString(kCaptionX, kCaptionY, kCaption);
         largeFont.Flush();
+        BlendOff();
     }
     menuIdleMs += g_frameClock.FrameMs(1.0f);  // the blink's clock while the show runs
 }

@@ -60,7 +60,6 @@ TEST_F(AttractModeTest, RoundsFollowWithoutReturnAndAnyKeyEndsIt)
     EXPECT_EQ(g_screens.roundOver, 0);
     EXPECT_FALSE(g_gameWorld.players[0].dead);
     EXPECT_EQ(g_screens.inAttract, 1);
-    // The caption is up (it blinks: one of two half-second phases shows it).
     const int selected = g_screens.selectedItem;
     Press(DIK_RETURN);
     EXPECT_EQ(g_screens.inAttract, 0);
