@@ -14,6 +14,13 @@ constexpr float kMsPerPoint = 100.0f;
 constexpr float kBonusWorth[3] = {22.0f, 24.0f, 16.0f};  // bomb, flame, speed
 constexpr float kCrateWorth = 14.0f;
 constexpr float kEnemyInCrossWorth = 12.0f;
+// A long round makes even a careful player bold: after this much of it, it
+// no longer keeps a way out from a bomb the other player might answer with,
+// and a bomb that reaches the other player grows worth a point more every
+// kBoldnessMsPerPoint, so that two careful players do not circle each other
+// until the round's time is up.
+constexpr float kCarefulForMs = 45000.0f;
+constexpr float kBoldnessMsPerPoint = 5000.0f;
 constexpr float kTrapWorth = 400.0f;
 constexpr float kKeepGoalBonus = 4.0f;  // a new plan must beat the current one by this much
 constexpr int kEscapeChecks = 4;        // bomb places checked per decision, best first
@@ -33,6 +40,8 @@ Style StyleOf(Level level)
 }
 
 Brain::Brain(Level level, uint32_t seed) : m_level(level), m_style(StyleOf(level)), m_random(seed | 1u) {}
+
+bool Brain::Careful() const { return m_style.fearsReply && m_roundMs < kCarefulForMs; }
 
 float Brain::Noise()
 {
@@ -59,6 +68,7 @@ Keys Brain::Play(const GameWorld& world, int self, float frameMs)
     const Player& player = world.players[size_t(self)];
     if (player.dead) return {};
     m_sinceThinkMs += frameMs;
+    m_roundMs += frameMs;
     const ArenaView view = LookAt(world, self, m_style.noticeMs);
     if (--m_framesToThink <= 0) {
         Think(view, self);
@@ -93,7 +103,7 @@ void Brain::Think(const ArenaView& view, int self)
     // The careful levels keep out of places where a bomb the other player
     // dropped now would leave no way out.
     const PlayerSighting& enemy = view.players[size_t(1 - self)];
-    if (m_style.fearsReply && !enemy.dead && enemy.bombsLeft > 0 && enemy.cell != routes.start) {
+    if (Careful() && !enemy.dead && enemy.bombsLeft > 0 && enemy.cell != routes.start) {
         ArenaView replied = view;
         if (replied.AddBomb(enemy.cell, kFuseMs, enemy.range, 1 - self)) {
             const Forecast threat = Predict(replied, m_style.marginMs);
@@ -154,7 +164,7 @@ float Brain::BombValue(const ArenaView& view, const Forecast& forecast, int cell
             }
         }
     }
-    if (enemyInCross) value += kEnemyInCrossWorth;
+    if (enemyInCross) value += kEnemyInCrossWorth + m_roundMs / kBoldnessMsPerPoint;
     return value;
 }
 
@@ -185,7 +195,7 @@ void Brain::ChooseAction(const ArenaView& view, const Forecast& forecast, const 
     // The careful levels also keep a way out should the other player answer
     // with a bomb where it stands.
     ArenaView replied = view;
-    if (m_style.fearsReply && !enemy.dead && enemy.bombsLeft > 0)
+    if (Careful() && !enemy.dead && enemy.bombsLeft > 0)
         replied.AddBomb(enemy.cell, kFuseMs, enemy.range, 1 - self);
     const auto escapes = [&](const Candidate& candidate) {
         const Walker walker{candidate.cell == routes.start ? me.position : CenterOf(candidate.cell), me.msPerCell,

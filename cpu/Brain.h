@@ -66,12 +66,15 @@ private:
     float BombValue(const ArenaView& view, const Forecast& forecast, int cell, int range, int enemyCell,
                     bool& enemyInCross) const;
     float Noise();
+    // Keeps a way out from the other player's possible answer (early in a round).
+    bool Careful() const;
 
     Level m_level;
     Style m_style;
     uint32_t m_random;
     int m_framesToThink = 0;
     float m_sinceThinkMs = 0.0f;
+    float m_roundMs = 0.0f;  // since this player's round began
     std::array<int16_t, kGridCells> m_path{};
     std::array<float, kGridCells> m_pathDepart{};
     int m_pathLength = 0;
