@@ -26,6 +26,8 @@ constexpr float kKeepGoalBonus = 4.0f;  // a new plan must beat the current one 
 constexpr int kEscapeChecks = 4;        // bomb places checked per decision, best first
 constexpr float kStandTolerance = 2.5f; // world units from a cell's centre that count as standing in it
 constexpr float kTurnTolerance = 3.5f;  // across the way ahead, before turning into it
+constexpr int kStuckFrames = 4;         // walking without moving this long means stuck
+constexpr int kBackOffFrames = 6;       // then it walks back this long
 
 }  // namespace
 
@@ -83,11 +85,32 @@ Keys Brain::Play(const GameWorld& world, int self, float frameMs)
             keys.bomb = true;
         m_bombAtGoal = false;
         m_framesToThink = 0;  // decide again next frame, with the bomb in sight
+    } else if (m_backOffFrames > 0) {
+        --m_backOffFrames;
+        keys = m_backOffKeys;
     } else {
         keys = Steer(me);
+        BackOffWhenStuck(me, keys);
     }
+    m_lastPosition = me.position;
     m_bombKeyDown = keys.bomb;
     return keys;
+}
+
+// A figure that walks without moving for a few frames is held by something
+// the plan did not expect (a bomb whose square it stands exactly on the
+// border of, where it is in neither square): it backs off a little the way
+// it came and decides again.
+void Brain::BackOffWhenStuck(const PlayerSighting& me, const Keys& keys)
+{
+    const bool walking = keys.left || keys.right || keys.up || keys.down;
+    const bool still = std::fabs(me.position.x - m_lastPosition.x) + std::fabs(me.position.z - m_lastPosition.z) < 1e-3f;
+    m_stuckFrames = walking && still ? m_stuckFrames + 1 : 0;
+    if (m_stuckFrames < kStuckFrames) return;
+    m_stuckFrames = 0;
+    m_backOffKeys = {keys.right, keys.left, keys.down, keys.up, false};
+    m_backOffFrames = kBackOffFrames;
+    m_framesToThink = 0;
 }
 
 void Brain::Think(const ArenaView& view, int self)

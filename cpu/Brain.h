@@ -62,6 +62,7 @@ private:
     bool Hunt(const ArenaView& view, const Forecast& forecast, const Routes& routes, int self);
     void Follow(const Routes& routes, int goal, bool bomb);
     Keys Steer(const PlayerSighting& me);
+    void BackOffWhenStuck(const PlayerSighting& me, const Keys& keys);
     Keys ToCenter(const PlayerSighting& me, int cell, float tolerance) const;
     float BombValue(const ArenaView& view, const Forecast& forecast, int cell, int range, int enemyCell,
                     bool& enemyInCross) const;
@@ -81,6 +82,10 @@ private:
     int m_goal = -1;
     bool m_bombAtGoal = false;
     bool m_bombKeyDown = false;
+    Vector3 m_lastPosition;
+    int m_stuckFrames = 0;
+    int m_backOffFrames = 0;
+    Keys m_backOffKeys;
 };
 
 // True when a bomb of `range` dropped in `cell` at `dropMs` from now leaves

@@ -70,11 +70,11 @@ void RunGameFrame()
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();
         g_screens.DrawStatus();
+        g_screens.DrawAttractCaption();
     }
     g_screens.DrawMatchWinner();
     g_screens.DrawRoundEnd();
     g_screens.DrawExitPrompt();
-    g_screens.DrawAttractCaption();
 }
 }  // namespace
 

@@ -2,10 +2,10 @@
 // own X server with real key presses: on the players page (TAB) the second
 // player becomes the computer at the easy, then the normal, then the hard
 // level, and a whole match of one round is played against each; the person
-// stands still, so the computer has to come and get it. Then the main menu
-// is left alone until attract mode shows two computer players behind
-// "PRESS ANY KEY", and a key brings the menu back. Screenshots are kept
-// under build/e2e_cpu/.
+// stands still, so the computer has to come and get it. First of all the
+// main menu is left alone until attract mode shows two computer players
+// behind "PRESS ANY KEY", and a key brings the menu back. Screenshots are
+// kept under build/e2e_cpu/.
 #include "tests/e2e/EndToEndFixture.h"
 
 namespace {
@@ -36,6 +36,19 @@ TEST_F(CpuEndToEnd, AMatchAgainstEachLevelAndAttractMode)
     ShotWhen("opening", 10s * kSlowdown, [](const Screenshot& s) { return s.Share(kLogo, Bright) > 0.02; });
     Hold("space");
     WaitForMenu("menu");
+
+    // Left alone for 30 s, the menu gives way to two computer players.
+    const Screenshot attract = ShotWhen("attract", 60s * kSlowdown, [](const Screenshot& s) {
+        return s.Share(kArena, Slate) > 0.05 && s.Share(kAttractCaption, Yellow) > 0.03;
+    });
+    EXPECT_GT(attract.Share(kArena, Slate), 0.05) << "no arena behind the caption";
+    EXPECT_GT(attract.Share(kAttractCaption, Yellow), 0.03) << "no PRESS ANY KEY";
+    std::this_thread::sleep_for(2s);
+    EXPECT_GT(Shot("attract_running").ChangedShare(attract, kArena), 0.002) << "the attract match stands still";
+    Hold("q");
+    const Screenshot back = WaitForMenu("menu_after_attract");
+    ExpectSelected(back, kStartItem, "after attract mode");
+
     // One round win ends a match: DOWN, DOWN, LEFT, LEFT (3 to 1), UP, UP.
     for (const char* key : {"Down", "Down", "Left", "Left", "Up", "Up"}) Hold(key);
 
@@ -72,18 +85,6 @@ TEST_F(CpuEndToEnd, AMatchAgainstEachLevelAndAttractMode)
         Hold("Return");
         WaitForMenu(std::string("menu_after_") + level);
     }
-
-    // Left alone for 30 s, the menu gives way to two computer players.
-    const Screenshot attract = ShotWhen("attract", 60s * kSlowdown, [](const Screenshot& s) {
-        return s.Share(kArena, Slate) > 0.05 && s.Share(kAttractCaption, Yellow) > 0.03;
-    });
-    EXPECT_GT(attract.Share(kArena, Slate), 0.05) << "no arena behind the caption";
-    EXPECT_GT(attract.Share(kAttractCaption, Yellow), 0.03) << "no PRESS ANY KEY";
-    std::this_thread::sleep_for(2s);
-    EXPECT_GT(Shot("attract_running").ChangedShare(attract, kArena), 0.002) << "the attract match stands still";
-    Hold("q");
-    const Screenshot back = WaitForMenu("menu_after_attract");
-    ExpectSelected(back, kStartItem, "after attract mode");
 
     for (int i = 0; i < 6; ++i) Hold("Down");
     Hold("Return");
