@@ -95,9 +95,10 @@ void GameWorld::UpdatePlayer(int i)
     g_gameAssets.DrawPlayer(player.figure, player.position, player.animFrame, player.heading);
 }
 
-// Only the probe points are tested, never the destination: a slide moves the
-// figure sideways until the blocked probe comes free, and the next step goes
-// forward. A frame's walk is cut into steps of at most kMaxStep, each tested.
+// Only the probe points are tested for a step: a slide moves the figure
+// sideways until the blocked probe comes free, and the next step goes
+// forward; a slide is also refused when it would end inside a blocked cell.
+// A frame's walk is cut into steps of at most kMaxStep, each tested.
 void GameWorld::MovePlayer(int i, float heading)
 {
     Player& player = players[static_cast<size_t>(i)];
@@ -109,12 +110,17 @@ void GameWorld::MovePlayer(int i, float heading)
         const bool blockedA = IsBlocked(Probe(player.position, heading, kSideAngle), i);
         const bool blockedB = IsBlocked(Probe(player.position, heading, -kSideAngle), i);
         if (blockedA && blockedB) return;
-        if (blockedA)
-            MoveAlong(player.position, heading - kSideAngle, slide / static_cast<float>(steps));
-        else if (blockedB)
-            MoveAlong(player.position, heading + kSideAngle, slide / static_cast<float>(steps));
-        else
+        if (!blockedA && !blockedB) {
             MoveAlong(player.position, heading, walk / static_cast<float>(steps));
+            continue;
+        }
+        // The probes look ahead only: a slide that would end with the centre
+        // in a blocked cell beside the player (a crate next to it while a
+        // pillar is ahead) is refused, so the figure never stands in a block.
+        Vector3 end = player.position;
+        MoveAlong(end, blockedA ? heading - kSideAngle : heading + kSideAngle, slide / static_cast<float>(steps));
+        if (IsBlocked(end, i)) return;
+        player.position = end;
     }
 }
 

@@ -2,6 +2,7 @@
 // The subset of the ASCII scene export format that models are read from, as
 // it stands in the file: objects with their vertex, texture-vertex, face and
 // texture-face records, indices not yet checked, nothing converted.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ struct AseTexVertex {
 struct AseFace {
     int list = -1;
     int a = 0, b = 0, c = 0;
+    size_t verticesBefore = 0;  // the object's "*MESH_VERTEX" records read before this one
 };
 
 // "*MESH_TFACE f a b c". It addresses the face slot (faces read so far) -
@@ -35,6 +37,7 @@ struct AseTexFace {
     int list = -1;
     int64_t slot = 0;  // may lie outside the object, or be negative, in a broken file
     int a = 0, b = 0, c = 0;
+    size_t texVerticesBefore = 0;  // the object's "*MESH_TVERT" records read before this one
 };
 
 struct AseObject {

@@ -113,6 +113,7 @@ bool ReadAseObject(AseScanner& scanner, AseObject& object, int64_t textSize, int
         } else if (token == "*MESH_FACE") {
             AseFace& face = object.faces.emplace_back();
             face.list = LastList(object.vertexListSizes);
+            face.verticesBefore = object.vertices.size();
             scanner.Token();  // the face's label, "0:"
             scanner.Token();  // "A:"
             if (!scanner.Int(face.a)) return BadNumber(token, error);
@@ -133,6 +134,7 @@ bool ReadAseObject(AseScanner& scanner, AseObject& object, int64_t textSize, int
         } else if (token == "*MESH_TFACE") {
             AseTexFace& face = object.texFaces.emplace_back();
             face.list = LastList(object.texVertexListSizes);
+            face.texVerticesBefore = object.texVertices.size();
             int faceIndex = 0;
             if (!scanner.Int(faceIndex) || !scanner.Int(face.a) || !scanner.Int(face.b) || !scanner.Int(face.c))
                 return BadNumber(token, error);
@@ -186,17 +188,22 @@ std::string CheckAseFile(const AseFile& file, int firstSlot, int capacity)
     return {};
 }
 
-// Positions swap the file's y and z; corners run C, B, A. The file has been
+// Positions swap the file's y and z; corners run C, B, A. The records take
+// effect in file order: a face copies what its vertices hold when it is read,
+// so a vertex record after it changes only later faces. The file has been
 // checked, so every index lies in its list.
 void AppendAseObject(const AseObject& object, ModelFrame& frame)
 {
     std::vector<std::vector<Vector3>> positions;
     for (int size : object.vertexListSizes) positions.emplace_back(size);
-    for (const AseVertex& vertex : object.vertices)
-        positions[vertex.list][vertex.index] = {vertex.x, vertex.z, vertex.y};
+    size_t verticesRead = 0;
 
     const int objectStart = frame.count;
     for (const AseFace& record : object.faces) {
+        for (; verticesRead < record.verticesBefore; ++verticesRead) {
+            const AseVertex& vertex = object.vertices[verticesRead];
+            positions[vertex.list][vertex.index] = {vertex.x, vertex.z, vertex.y};
+        }
         ModelFace& face = frame.faces[frame.count++];
         const std::vector<Vector3>& list = positions[record.list];
         face.position[0] = list[record.c];
@@ -206,9 +213,12 @@ void AppendAseObject(const AseObject& object, ModelFrame& frame)
 
     std::vector<std::vector<ModelTexCoord>> texCoords;
     for (int size : object.texVertexListSizes) texCoords.emplace_back(size);
-    for (const AseTexVertex& vertex : object.texVertices)
-        texCoords[vertex.list][vertex.index] = {vertex.u, vertex.v};
+    size_t texVerticesRead = 0;
     for (const AseTexFace& record : object.texFaces) {
+        for (; texVerticesRead < record.texVerticesBefore; ++texVerticesRead) {
+            const AseTexVertex& vertex = object.texVertices[texVerticesRead];
+            texCoords[vertex.list][vertex.index] = {vertex.u, vertex.v};
+        }
         ModelFace& face = frame.faces[objectStart + record.slot];
         const std::vector<ModelTexCoord>& list = texCoords[record.list];
         face.uv[0] = list[record.c];

@@ -80,10 +80,12 @@ void ScreenPanel::UpdateVertices()
 
 IDirect3DTexture9* ScreenPanel::FrameTexture() const
 {
-    // A frame past the last one added (frame equal to the count) names no
-    // slot and draws untextured, like a frame whose file failed to load.
-    if (!(frame >= 0.0f && frame < float(m_frameCount))) return nullptr;
-    const auto index = size_t(frame);
+    // The integer part, truncated toward zero: a frame between -1 and 0 is
+    // the first one. A frame past the last one added (frame equal to the
+    // count) or at -1 and below names no slot and draws untextured, like a
+    // frame whose file failed to load.
+    if (!(frame > -1.0f && frame < float(m_frameCount))) return nullptr;
+    const auto index = size_t(int(frame));
     return index < m_textures.size() ? m_textures[index].get() : nullptr;
 }
 

@@ -70,7 +70,7 @@ void SmoothGroupNormals(std::span<SceneFace> faces, std::span<const int32_t> gro
             if (!shared.summed) {
                 Vector3 sum = faces[f].normal[k];
                 for (const CornerRef& c : shared.corners) sum = Vec3Add(sum, faces[c.face].normal[c.corner]);
-                Vec3Normalize(sum);
+                if (Vec3Length(sum) != 0.0f) Vec3Normalize(sum);  // only faces of zero area there: stays 0
                 shared.sum = sum;
                 shared.summed = shared.written;
             }

@@ -1,4 +1,5 @@
 #include "math/Geometry.h"
+#include "math/MathUtil.h"
 #include "scene/CollisionIndex.h"
 #include "scene/NormalSmoothing.h"
 #include "scene/Octree.h"
@@ -107,8 +108,14 @@ void BuildFace(const SceneFileFace& block, SceneFace& face)
         face.uv[k] = {c.u, c.v};
     }
     face.plane = PlaneFromPoints(face.position[0], face.position[1], face.position[2]);
+    // A face of zero area has no direction: a zero normal, which adds nothing
+    // when corners are smoothed, rather than the plane's 0 / 0.
+    const Vector3 across = Vec3Cross(Vec3Subtract(face.position[2], face.position[1]),
+                                     Vec3Subtract(face.position[0], face.position[1]));
+    const Vector3 normal = Vec3Length(across) == 0.0f ? Vector3{0.0f, 0.0f, 0.0f}
+                                                      : Vector3{face.plane.a, face.plane.b, face.plane.c};
     for (int k = 0; k < 3; ++k) {
-        face.normal[k] = {face.plane.a, face.plane.b, face.plane.c};
+        face.normal[k] = normal;
         face.uv2[k] = {face.position[k].x / kSecondLayerTile, face.position[k].z / kSecondLayerTile};
     }
     face.index = block.index;

@@ -122,6 +122,8 @@ TEST_F(ScreenPanelTest, DrawsTheFrameOfTheIntegerPartAndFailedFramesUntextured)
         {1.9f, false, 1.9f},  // the failed frame
         {2.0f, false, 2.0f},  // equal to the count: no slot
         {2.5f, true, 0.0f},   // above the count: back to frame 0
+        {-0.5f, true, -0.5f},  // truncated toward zero: the first frame
+        {-1.0f, false, -1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);

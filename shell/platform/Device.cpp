@@ -1,4 +1,5 @@
 #include "shell/platform/d3d9.h"
+#include "shell/platform/faults.h"
 #include "shell/platform/gl_backend.h"
 
 #include "math/MathUtil.h"
@@ -24,7 +25,7 @@ DeviceMode GetDeviceMode() { return g_deviceMode; }
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
-    if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+    if (sdkVersion != D3D_SDK_VERSION || PlatformFaultSet(kFailDirect3D)) return nullptr;
     return new IDirect3D9();
 }
 
@@ -39,6 +40,7 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND focusWindow, DWORD, D3DP
 {
     if (!device || !params) return D3DERR_INVALIDCALL;
     *device = nullptr;
+    if (PlatformFaultSet(kFailDevice)) return D3DERR_NOTAVAILABLE;
     auto* created = new IDirect3DDevice9();
     created->m_headless = (g_deviceMode == DeviceMode::Headless);
     created->m_window = focusWindow;

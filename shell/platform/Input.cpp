@@ -1,6 +1,7 @@
 // DirectInput over SDL: the keyboard by physical key position, the mouse by
 // buttons, relative motion and wheel. Headless (no SDL video) nothing is down.
 #include "shell/platform/dinput.h"
+#include "shell/platform/faults.h"
 #include "shell/platform/keymap.h"
 
 #include <SDL.h>
@@ -137,13 +138,14 @@ void ClearScriptedKeys() { g_scriptedKeys.fill(0); }
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, IID interfaceId, void** object, void*)
 {
     if (!object || version != DIRECTINPUT_VERSION || interfaceId != IID_IDirectInput8A) return DIERR_GENERIC;
+    if (PlatformFaultSet(kFailDirectInput)) return DIERR_GENERIC;
     *object = new IDirectInput8A();
     return DI_OK;
 }
 
 HRESULT IDirectInput8A::CreateDevice(GUID device, IDirectInputDevice8A** created, void*)
 {
-    if (!created) return DIERR_GENERIC;
+    if (!created || PlatformFaultSet(kFailInputDevice)) return DIERR_GENERIC;
     auto* input = new IDirectInputDevice8A();
     input->m_kind = device;
     *created = input;
@@ -158,7 +160,7 @@ ULONG IDirectInput8A::Release()
 
 HRESULT IDirectInputDevice8A::SetDataFormat(const DIDATAFORMAT* format)
 {
-    if (!format) return DIERR_GENERIC;
+    if (!format || PlatformFaultSet(kFailDataFormat)) return DIERR_GENERIC;
     const DWORD expected = m_kind == GUID_SysKeyboard ? c_dfDIKeyboard.size : c_dfDIMouse.size;
     if (format->size != expected) return DIERR_GENERIC;
     m_formatSize = format->size;
@@ -167,6 +169,7 @@ HRESULT IDirectInputDevice8A::SetDataFormat(const DIDATAFORMAT* format)
 
 HRESULT IDirectInputDevice8A::SetCooperativeLevel(HWND, DWORD flags)
 {
+    if (PlatformFaultSet(kFailCooperativeLevel)) return DIERR_GENERIC;
     const bool oneMode = ((flags & DISCL_EXCLUSIVE) != 0) != ((flags & DISCL_NONEXCLUSIVE) != 0);
     return oneMode ? DI_OK : DIERR_GENERIC;
 }

@@ -2,6 +2,7 @@
 // is captured by the post-mix hook and listened to for its tones.
 #include "shell/loop/FrameLoop.h"
 #include "sound/Sound.h"
+#include "sound/tests/SoundTestSupport.h"
 
 #include "shell/Log.h"
 #include "testsupport/TestSupport.h"
@@ -23,89 +24,15 @@
 
 namespace {
 
+using soundtest::Hears;
+using soundtest::kWindow;
+using soundtest::MixCapture;
 using soundtest::ToneAmplitude;
+using soundtest::Tones;
+using soundtest::WriteMp3;
+using soundtest::WriteWav;
 
-constexpr int kRate = 44100;
-
-// Tones one after another, each (hz, seconds), at amplitude 0.5.
-synth::Mono Tones(std::initializer_list<std::pair<double, double>> parts)
-{
-    synth::Mono samples;
-    synth::Oscillator oscillator;
-    for (const auto& [hz, seconds] : parts)
-        for (size_t i = 0; i < synth::Samples(seconds); ++i) samples.push_back(0.5f * oscillator.Sine(hz));
-    synth::FadeOut(samples, 441);
-    return samples;
-}
-
-void WriteWav(const std::filesystem::path& path, const synth::Mono& samples)
-{
-    ASSERT_TRUE(synth::WriteFileBytes(path, synth::EncodeWav(samples, 1, kRate)));
-}
-
-void WriteMp3(const std::filesystem::path& path, const synth::Mono& samples)
-{
-    ASSERT_TRUE(synth::WriteFileBytes(path, synth::EncodeMp3(samples, samples, 160)));
-}
-
-// Everything the output mixes, left channel, from the moment it is installed.
-class MixCapture {
-public:
-    MixCapture() { SetAudioPostMix(&MixCapture::Hook, this); }
-    ~MixCapture() { SetAudioPostMix(nullptr, nullptr); }
-
-    size_t Size()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_left.size();
-    }
-    std::vector<float> Samples(size_t first, size_t count)
-    {
-        std::lock_guard lock(m_mutex);
-        first = std::min(first, m_left.size());
-        count = std::min(count, m_left.size() - first);
-        return {m_left.begin() + first, m_left.begin() + first + count};
-    }
-    // Waits (up to 5 s of the dummy driver's real time) until `count`
-    // samples from `first` on have been mixed, and returns them.
-    std::vector<float> Await(size_t first, size_t count)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Size() < first + count && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return Samples(first, count);
-    }
-    // The first block of `window` samples, from `first` on, for which `test`
-    // holds; the number of samples mixed when it was found, or 0 if none
-    // came within 5 s.
-    size_t AwaitWindow(size_t first, size_t window, const std::function<bool(std::span<const float>)>& test)
-    {
-        for (size_t at = first; at < first + 5 * kRate; at += window / 2) {
-            const std::vector<float> block = Await(at, window);
-            if (block.size() < window) return 0;
-            if (test(block)) return at + window;
-        }
-        return 0;
-    }
-
-private:
-    static void Hook(void* user, std::span<const int16_t> samples)
-    {
-        auto* self = static_cast<MixCapture*>(user);
-        std::lock_guard lock(self->m_mutex);
-        for (size_t i = 0; i < samples.size(); i += 2) self->m_left.push_back(samples[i] / 32768.0f);
-    }
-
-    std::mutex m_mutex;
-    std::vector<float> m_left;
-};
-
-constexpr size_t kWindow = 2048;  // 46 ms
-
-auto Hears(double hz)
-{
-    return [hz](std::span<const float> block) { return ToneAmplitude(block, hz) > 0.2f; };
-}
+constexpr int kRate = soundtest::kMixRate;
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -219,6 +146,34 @@ TEST_F(SoundTest, MusicPlaysFromItsStartAndPlayJumpsBack)
     const std::vector<float> after = capture.Await(capture.Size(), kWindow * 3);
     EXPECT_GT(ToneAmplitude(after, 440.0), 0.2f);
     EXPECT_LT(ToneAmplitude(after, 880.0), 0.05f);
+}
+
+TEST_F(SoundTest, EffectAndMusicPlayOnceAndThenFallSilent)
+{
+    InitSound();
+    WriteWav(dir.Path() / "short.wav", Tones({{440.0, 0.3}}));
+    WriteMp3(dir.Path() / "short.mp3", Tones({{880.0, 0.3}}));
+    Sound effect;
+    Sound music;
+    effect.CreateEffect();
+    effect.Load("short.wav");
+    music.CreateMusic();
+    music.Load("short.mp3");
+    const struct {
+        Sound& sound;
+        double hz;
+    } cases[] = {{effect, 440.0}, {music, 880.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hz);
+        MixCapture capture;
+        c.sound.Play(0);
+        const size_t heard = capture.AwaitWindow(0, kWindow, Hears(c.hz));
+        ASSERT_NE(heard, 0u);
+        // From 0.25 s after the tone's end on, half a second without a sound.
+        const std::vector<float> after = capture.Await(heard + size_t(0.55 * kRate), kRate / 2);
+        ASSERT_EQ(after.size(), size_t(kRate / 2));
+        EXPECT_LT(soundtest::PeakOf(after), 0.02f) << "plays again";
+    }
 }
 
 TEST_F(SoundTest, LoadOnASoundNeverCreatedLogsAndLoadsNothing)

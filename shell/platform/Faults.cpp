@@ -1,0 +1,8 @@
+#include "shell/platform/faults.h"
+
+namespace {
+unsigned g_faults = 0;
+}  // namespace
+
+void SetPlatformFaults(unsigned faults) { g_faults = faults; }
+bool PlatformFaultSet(PlatformFault fault) { return (g_faults & fault) != 0; }
