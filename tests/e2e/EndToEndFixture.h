@@ -206,26 +206,39 @@ protected:
     // The screen now, kept as NN_name.png.
     Screenshot Shot(const std::string& name)
     {
-        std::string number = std::to_string(++m_shots);
-        if (number.size() < 2) number.insert(0, 1, '0');
-        Screenshot shot(m_artifacts / (number + "_" + name + ".png"));
+        Screenshot shot(NextShotPath(name));
         EXPECT_TRUE(shot.Taken()) << name;
         return shot;
     }
 
-    // Screenshots every 100 ms until `ready` holds for one (kept under `name`) or `limit` passes.
+    // Screenshots every 100 ms until `ready` holds for one or `limit` passes;
+    // that one is kept under `name` and returned, or after the limit the
+    // screen as it is then. The very picture that was judged is returned: the
+    // screen may have moved on since (a blinking caption, a fade), and a new
+    // picture would be checked for what it was never chosen for.
     Screenshot ShotWhen(const std::string& name, std::chrono::milliseconds limit,
                         const std::function<bool(const Screenshot&)>& ready)
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         const std::filesystem::path probe = m_artifacts / "probe.png";
         while (std::chrono::steady_clock::now() < end) {
-            const Screenshot shot(probe);
-            if (shot.Taken() && ready(shot)) break;
+            Screenshot shot(probe);
+            if (shot.Taken() && ready(shot)) {
+                std::filesystem::rename(probe, NextShotPath(name));
+                return shot;
+            }
             std::this_thread::sleep_for(100ms);
         }
         std::filesystem::remove(probe);
         return Shot(name);
+    }
+
+    // Where the next screenshot is kept: NN_name.png, numbered in order.
+    std::filesystem::path NextShotPath(const std::string& name)
+    {
+        std::string number = std::to_string(++m_shots);
+        if (number.size() < 2) number.insert(0, 1, '0');
+        return m_artifacts / (number + "_" + name + ".png");
     }
 
     // Every caption is there; the selected item's is red, every other one is not.
