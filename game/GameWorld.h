@@ -166,6 +166,11 @@ private:
 
 extern GameWorld g_gameWorld;
 
+// The match settings a fresh start offers (the menu's options, the headless rounds).
+inline constexpr int32_t kDefaultBonusOption = 5;
+inline constexpr int32_t kDefaultWallsOption = 65;
+inline constexpr int32_t kDefaultWinsOption = 3;
+
 // Where the match stands. The round outcome raises a counter and sets
 // `roundOver`; the screens read it, and the round-end sequence clears
 // `roundOver`, sets `matchOver` and starts a match afresh.

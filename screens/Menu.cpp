@@ -3,6 +3,7 @@
 // press, so a key held since before a page appeared does nothing on it.
 #include "screens/Screens.h"
 
+#include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "screens/ReplaysPage.h"
@@ -49,7 +50,7 @@ const OptionRange* RangeOf(int32_t item)
 constexpr Color kValueColor{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
 
-constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
+constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine    TAB: players";
 constexpr const char* kAttributionLine = "Fonts: League Spartan (OFL 1.1), DejaVu Sans, Liberation Sans (OFL 1.1)";
 
 struct CreditEntry {
@@ -96,6 +97,8 @@ void Screens::RunMenu()
         RunHelp();
     else if (inCredits == 1)
         RunCredits();
+    else if (inPlayers == 1)
+        RunPlayers();
 }
 
 void Screens::RunIntro()
@@ -143,6 +146,13 @@ void Screens::DrawMainMenu()
 
 void Screens::ReadMainMenuKeys()
 {
+    if (Pressed(DIK_TAB)) {
+        inPlayers = 1;
+        playersItem = 0;  // the page opens on the first player
+        inMainMenu = 0;
+        g_gameAssets.PlayMenuSound();
+        return;
+    }
     if (Pressed(DIK_DOWN)) {
         selectedItem = selectedItem >= kMenuItemCount - 1 ? 0 : selectedItem + 1;
         g_gameAssets.PlayMenuSound();
@@ -200,6 +210,8 @@ void Screens::StartMatch()
     g_match.roundOver = 0;
     roundEndTimer = 0.0f;
     g_match.matchOver = 0;
+    cpu::g_opponents.SetControls(static_cast<cpu::Control>(controlOption[0]),
+                                 static_cast<cpu::Control>(controlOption[1]), timeGetTime());
     g_gameWorld.SetupLevel();
 }
 

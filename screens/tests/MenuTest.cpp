@@ -73,20 +73,6 @@ TEST_F(IntroTest, KeyHeldSinceBeforeTheMenuDoesNotAct)
     EXPECT_EQ(g_screens.selectedItem, kBonusItem);
 }
 
-class MainMenuTest : public ScreensTest {
-protected:
-    void SetUp() override
-    {
-        ScreensTest::SetUp();
-        if (IsSkipped()) return;
-        SkipIntro();
-    }
-    void Select(int32_t item)
-    {
-        while (g_screens.selectedItem != item) Press(DIK_DOWN);
-    }
-};
-
 TEST_F(MainMenuTest, DrawsTheLayoutWithTheSelectedItemAndItsValueInRed)
 {
     Select(kWinsItem);

@@ -275,10 +275,15 @@ TEST(CommandLine, HelpListsEveryOptionAndAnUnknownOneFails)
     };
     const VerifyRun help = run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--help", "--replay FILE", "--verify-replay FILE"})
+    for (const char* option : {"--help", "--replay FILE", "--verify-replay FILE", "--tournament P1 P2 --rounds N --seed S"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_EQ(run("--bogus").status, 2);
     EXPECT_EQ(run("--verify-replay").status, 2);
+    // The tournament reads its own words and finds the arena beside the program.
+    const VerifyRun tournament = run("--tournament idle idle --rounds 1 --seed 3");
+    EXPECT_EQ(tournament.status, 0) << tournament.output;
+    EXPECT_EQ(tournament.output, "tournament idle vs idle: 0 wins, 0 wins, 1 draws, rounds 1\n");
+    EXPECT_EQ(run("--tournament idle").status, 2);
 }
 
 }  // namespace
