@@ -87,6 +87,11 @@ public:
     // A missing or short level file, or too few free cells, is logged and the
     // round is set up with what there is.
     void SetupLevel();
+    // Before a match's first set-up: every entry of the tables as a fresh
+    // run has it, not only switched off. A recorded match is played back in
+    // a run of its own, and the state digests read the unused entries too:
+    // a match later in a run must start from the very state the first does.
+    void ForgetEarlierMatches();
     // One game frame, inside the device's scene pass: blocks, bombs, blasts,
     // bonuses, both players, then the round outcome. Draws as it goes.
     void UpdateWorld();

@@ -212,6 +212,7 @@ void Screens::StartMatch()
     g_match.matchOver = 0;
     cpu::g_opponents.SetControls(static_cast<cpu::Control>(controlOption[0]),
                                  static_cast<cpu::Control>(controlOption[1]), timeGetTime());
+    g_gameWorld.ForgetEarlierMatches();
     g_gameWorld.SetupLevel();
 }
 
