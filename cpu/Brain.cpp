@@ -19,9 +19,24 @@ constexpr float kEnemyInCrossWorth = 12.0f;
 // and a bomb that reaches the other player grows worth a point more every
 // kBoldnessMsPerPoint, so that two careful players do not circle each other
 // until the round's time is up.
-constexpr float kCarefulForMs = 45000.0f;
-constexpr float kBoldnessMsPerPoint = 5000.0f;
+constexpr float kCarefulForMs = 15000.0f;
+constexpr float kBoldnessMsPerPoint = 15000.0f;
+// A bomb that leaves the other player few ways out presses it: worth up to
+// kPressureWorth when it leaves a single cell to flee to, less the more it
+// has (none counted past kWaysOutCounted), and more as the round goes on,
+// from half at the start to all of it after kPressureRampMs. The ways out
+// are the cells it can reach within kWaysOutMs and stay in.
 constexpr float kTrapWorth = 400.0f;
+constexpr float kPressureWorth = 80.0f;
+constexpr float kPressureRampMs = 60000.0f;
+constexpr int kWaysOutCounted = 12;
+constexpr float kWaysOutMs = 2500.0f;
+constexpr int kPressureChecks = 6;  // bomb places with the other player in the cross, nearest first
+// The other player is taken to answer a bomb this late, as a quick person
+// does: a place it could only get away from by moving at once counts as a
+// trap. (Against a player that reacts at once, no single bomb in the open
+// ever is one, and two such players circle each other until the time is up.)
+constexpr float kReactionMs = 250.0f;
 constexpr float kKeepGoalBonus = 4.0f;  // a new plan must beat the current one by this much
 constexpr int kEscapeChecks = 4;        // bomb places checked per decision, best first
 constexpr float kStandTolerance = 2.5f; // world units from a cell's centre that count as standing in it
@@ -36,7 +51,9 @@ Style StyleOf(Level level)
     switch (level) {
     case Level::Easy: return {900.0f, 60.0f, 4, 20.0f, false, false, 0.03f};
     case Level::Normal: return {150.0f, 60.0f, 1, 2.0f, true, true, 0.0f};
-    case Level::Hard: return {0.0f, 60.0f, 1, 0.0f, true, true, 0.0f};
+    // Even the hard level sees a new bomb of the other player a tenth of a
+    // second late, as the quickest person does.
+    case Level::Hard: return {100.0f, 60.0f, 1, 0.0f, true, true, 0.0f};
     }
     return {0.0f, 60.0f, 1, 0.0f, true, true, 0.0f};
 }
@@ -54,15 +71,22 @@ float Brain::Noise()
     return (static_cast<float>(m_random % 20001u) / 10000.0f - 1.0f);
 }
 
+int StayCells(const ArenaView& view, const Walker& walker, float marginMs, float withinMs, int enough, int except)
+{
+    const Forecast forecast = Predict(view, marginMs);
+    const Routes routes = PlanRoutes(view, forecast, walker);
+    int ways = 0;
+    for (int other = 0; other < kGridCells && ways < enough; ++other)
+        if (other != except && routes.arrive[size_t(other)] <= withinMs && routes.CanStay(forecast, other, walker.msPerCell))
+            ++ways;
+    return ways;
+}
+
 bool CanEscapeBomb(const ArenaView& view, int cell, int range, int owner, const Walker& walker, float marginMs)
 {
     ArenaView after = view;
     if (!after.AddBomb(cell, walker.startMs + kFuseMs, range, owner)) return false;
-    const Forecast forecast = Predict(after, marginMs);
-    const Routes routes = PlanRoutes(after, forecast, walker);
-    for (int other = 0; other < kGridCells; ++other)
-        if (other != cell && routes.CanStay(forecast, other, walker.msPerCell)) return true;
-    return false;
+    return StayCells(after, walker, marginMs, kNever, 1, cell) > 0;
 }
 
 Keys Brain::Play(const GameWorld& world, int self, float frameMs)
@@ -207,10 +231,11 @@ void Brain::ChooseAction(const ArenaView& view, const Forecast& forecast, const 
             bombValue = BombValue(view, forecast, cell, me.range, enemyCell, enemyInCross);
         if (worth + bombValue <= 0.0f) continue;
         const float score = worth + bombValue - routes.arrive[size_t(cell)] / kMsPerPoint + m_style.scoreNoise * Noise();
-        candidates[size_t(count++)] = {score, cell, bombValue, enemyInCross};
+        candidates[size_t(count++)] = {score, cell, bombValue, enemyInCross, false};
     }
     std::sort(candidates.begin(), candidates.begin() + count,
               [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    if (m_style.setsTraps && enemyCell >= 0) Press(view, routes, self, candidates, count);
 
     // Bomb places only count when the player can still get away; the best
     // few are checked. A place that leaves the other player no way out wins.
@@ -235,9 +260,7 @@ void Brain::ChooseAction(const ArenaView& view, const Forecast& forecast, const 
             break;
         }
         if (checks++ >= kEscapeChecks || !escapes(candidate)) continue;
-        if (m_style.setsTraps && candidate.enemyInCross &&
-            !CanEscapeBomb(view, candidate.cell, me.range, self, {enemy.position, enemy.msPerCell, 0.0f},
-                           m_style.marginMs)) {
+        if (candidate.trap) {
             Follow(routes, candidate.cell, true);
             return;
         }
@@ -261,6 +284,39 @@ void Brain::ChooseAction(const ArenaView& view, const Forecast& forecast, const 
         return;
     }
     if (!Hunt(view, forecast, routes, self)) Follow(routes, routes.start, false);
+}
+
+// The bomb places nearest to the player that have the other player in their
+// cross are worth more the fewer ways out they leave it; one that leaves it
+// none is a trap. The places are sorted by their worth again.
+void Brain::Press(const ArenaView& view, const Routes& routes, int self, std::array<Candidate, kGridCells>& candidates,
+                  int count) const
+{
+    const PlayerSighting& me = view.players[size_t(self)];
+    const PlayerSighting& enemy = view.players[size_t(1 - self)];
+    std::array<int, kGridCells> nearest{};
+    int near = 0;
+    for (int k = 0; k < count; ++k)
+        if (candidates[size_t(k)].enemyInCross) nearest[size_t(near++)] = k;
+    std::sort(nearest.begin(), nearest.begin() + near, [&](int a, int b) {
+        return routes.arrive[size_t(candidates[size_t(a)].cell)] < routes.arrive[size_t(candidates[size_t(b)].cell)];
+    });
+    const float worth = kPressureWorth * (0.5f + 0.5f * std::min(1.0f, m_roundMs / kPressureRampMs));
+    const Walker late{enemy.position, enemy.msPerCell, kReactionMs};
+    for (int k = 0; k < std::min(near, kPressureChecks); ++k) {
+        Candidate& candidate = candidates[size_t(nearest[size_t(k)])];
+        ArenaView after = view;
+        after.AddBomb(candidate.cell, kFuseMs, me.range, self);
+        const int ways = StayCells(after, late, m_style.marginMs, kWaysOutMs, kWaysOutCounted, candidate.cell);
+        if (ways == 0 && StayCells(after, late, m_style.marginMs, kNever, 1, candidate.cell) == 0) {
+            candidate.trap = true;
+            candidate.score += kTrapWorth;
+        } else {
+            candidate.score += worth * float(kWaysOutCounted - std::max(1, ways)) / float(kWaysOutCounted - 1);
+        }
+    }
+    std::sort(candidates.begin(), candidates.begin() + count,
+              [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
 }
 
 // Toward the other player: the safe cell nearest to it, by grid steps.

@@ -54,11 +54,14 @@ private:
         int cell;
         float bombValue;
         bool enemyInCross;
+        bool trap;  // the other player has no way out of this bomb's cross
     };
 
     void Think(const ArenaView& view, int self);
     void Flee(const ArenaView& view, const Forecast& forecast, const Routes& routes, float msPerCell);
     void ChooseAction(const ArenaView& view, const Forecast& forecast, const Routes& routes, int self);
+    void Press(const ArenaView& view, const Routes& routes, int self, std::array<Candidate, kGridCells>& candidates,
+               int count) const;
     bool Hunt(const ArenaView& view, const Forecast& forecast, const Routes& routes, int self);
     void Follow(const Routes& routes, int goal, bool bomb);
     Keys Steer(const PlayerSighting& me);
@@ -91,5 +94,8 @@ private:
 // True when a bomb of `range` dropped in `cell` at `dropMs` from now leaves
 // the walker a cell it can reach and stay in for good.
 bool CanEscapeBomb(const ArenaView& view, int cell, int range, int owner, const Walker& walker, float marginMs);
+// The cells other than `except` the walker can reach within `withinMs` in
+// the view and stay in, counted up to `enough`.
+int StayCells(const ArenaView& view, const Walker& walker, float marginMs, float withinMs, int enough, int except);
 
 }  // namespace cpu
