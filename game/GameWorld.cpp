@@ -5,6 +5,7 @@
 #include <cassert>
 
 GameWorld g_gameWorld;
+KeyTable g_playerKeys = DefaultKeyTable();
 MatchState g_match;
 
 void GameWorld::UpdateWorld()

@@ -13,6 +13,7 @@
 // The record is plain data with tables of fixed capacity; entries are
 // switched off, never removed, and reused in place.
 #include "math/Types.h"
+#include "shell/Settings.h"
 
 #include <array>
 #include <cstdint>
@@ -175,6 +176,10 @@ extern GameWorld g_gameWorld;
 inline constexpr int32_t kDefaultBonusOption = 5;
 inline constexpr int32_t kDefaultWallsOption = 65;
 inline constexpr int32_t kDefaultWinsOption = 3;
+
+// The keys each round gives the players, by player (the settings' keys; a
+// replay's own while it plays). The README's keys until something sets them.
+extern KeyTable g_playerKeys;
 
 // Where the match stands. The round outcome raises a counter and sets
 // `roundOver`; the screens read it, and the round-end sequence clears

@@ -5,6 +5,7 @@
 #include "cpu/Opponents.h"
 #include "game/GameWorld.h"
 #include "screens/ReplaysPage.h"
+#include "screens/SettingsPages.h"
 #include "screens/ScreenDrawing.h"
 #include "screens/Screens.h"
 #include "shell/FrameClock.h"
@@ -69,7 +70,8 @@ void Screens::WatchAttract()
         g_gameWorld.SetupLevel();
         return;
     }
-    const bool waiting = inMenu == 1 && inMainMenu == 1 && inIntro == 0 && !g_replaysPage.open;
+    const bool waiting = inMenu == 1 && inMainMenu == 1 && inIntro == 0 && !g_replaysPage.open &&
+                         !g_controlsPage.open && !g_optionsPage.open;
     menuIdleMs = waiting && !AnyKeyPressed() ? menuIdleMs + frameMs : 0.0f;
     if (menuIdleMs <= kMenuIdleMs) return;
     menuIdleMs = 0.0f;

@@ -34,7 +34,8 @@ inline constexpr int32_t kMenuItemCount = 7;
 
 class Screens {
 public:
-    // Loads the 25 panels, the two bitmap fonts and the text writer, each
+    // Loads the 25 panels, the two bitmap fonts, the text writer and the
+    // credits' backdrop, each
     // logging its own outcome (a picture that fails leaves its panel
     // untextured and the rest loads), then sets the state to a fresh start:
     // the opening sequence runs and the options hold their defaults.
@@ -116,6 +117,10 @@ public:
     uint8_t inAttract = 0;       // a computer-against-computer match plays behind "press any key"
     float menuIdleMs = 0.0f;     // milliseconds the main menu has gone untouched
     float attractRoundEndMs = 0.0f;  // milliseconds the attract match's scoreboard has been up
+
+    // Behind the credits, loaded after the fonts; a picture that failed to
+    // load is not drawn, and the credits stand on black as before.
+    ScreenPanel creditsBackdrop;
 
 private:
     void RunIntro();

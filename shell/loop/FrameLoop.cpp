@@ -14,9 +14,12 @@
 #include "shell/RenderStates.h"
 #include "shell/Window.h"
 #include "shell/loop/CameraPresets.h"
+#include "shell/loop/Entry.h"
 #include "shell/loop/ModeFlags.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplaySession.h"
+#include "shell/platform/controllers.h"
+#include "shell/platform/pacing.h"
 #include "sound/Sound.h"
 
 double g_musicTimer = 0.0;
@@ -45,8 +48,32 @@ void EndDrawing()
     g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+// A controller presses the arrow keys in the menus, where they are what
+// moves; in a round its player's own walk and bomb keys.
+void ChooseControllerKeys()
+{
+    const bool menus = *g_modeFlags.inMenu == 1;
+    for (int i = 0; i < kPlayerCount; ++i) {
+        const Player& player = g_gameWorld.players[size_t(i)];
+        SetControllerKeys(i, menus ? ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
+                                   : ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
+                                                    player.bombKey});
+    }
+}
+
+// With no vertical sync to wait for, a frame cap holds the frame rate down
+// by sleeping out the rest of the frame's time; with vertical sync, Present
+// alone paces the frames (a sleep as well would make them uneven).
+void PaceFrame()
+{
+    const int cap = FrameCap();
+    if (cap <= 0 || PresentWaitsForVerticalSync()) return;
+    SleepUntilMilliseconds(g_frameClock.frameStart + 1000.0 / cap);
+}
+
 void ReadInput()
 {
+    ChooseControllerKeys();
     g_input.ReadKeyboard();
     g_input.ReadMouse();
 }
@@ -112,6 +139,7 @@ void RunFrame()
     EndDrawing();
     g_replaySession.FrameDone();
     if (g_frameEndHook) g_frameEndHook();
+    PaceFrame();
     g_frameClock.EndFrame();
 }
 

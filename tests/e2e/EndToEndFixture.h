@@ -5,7 +5,9 @@
 // regions of the menu and the screens, --verify-replay, and the fixture that
 // starts the game. Include it after nothing else: Xlib's macros come in
 // through RealGame.h.
+#include "game/ReplayFormat.h"
 #include "shell/Window.h"
+#include "shell/platform/dinput.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -189,8 +191,12 @@ protected:
             << "xdotool and ImageMagick are needed (scripts/setup.sh installs them)";
         ASSERT_TRUE(m_xvfb.Running()) << "Xvfb did not start";
         // The playback's screenshots go beside the match's, not over them.
-        if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Replay") !=
-            std::string::npos)
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (name.find("Damaged") != std::string::npos)
+            m_artifacts += "-damaged-settings";
+        else if (name.find("Settings") != std::string::npos)
+            m_artifacts += "-settings";
+        else if (name.find("Replay") != std::string::npos)
             m_artifacts += "-replay";
         std::filesystem::remove_all(m_artifacts);
         std::filesystem::create_directories(m_artifacts);
@@ -283,6 +289,37 @@ protected:
     }
 
     VerifyResult Verify(const std::filesystem::path& file) const { return e2e::Verify(m_game.Path(), file); }
+
+    // Starts the game in its folder, gives its window the focus, skips the
+    // opening and waits for the main menu, kept as `name`.
+    Screenshot StartToMenu(XClient& x, const std::string& name)
+    {
+        m_pid = StartGame(m_game.Path());
+        EXPECT_GT(m_pid, 0);
+        std::optional<Window> window;
+        EXPECT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }));
+        EXPECT_TRUE(window && WaitFor(20s, [&] {
+            return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
+        }));
+        ShotWhen(name + "_opening", 10s * kSlowdown, [](const Screenshot& s) { return s.Share(kLogo, Bright) > 0.02; });
+        Hold("space");
+        return ShotWhen(name, 10s * kSlowdown, [](const Screenshot& s) {
+            return s.Share(kCaptions[kStartItem], CaptionRed) > 0.15;
+        });
+    }
+
+    // From the main menu: DOWN to the exit item, RETURN; the game must end with code 0.
+    void ExitFromMenu()
+    {
+        for (int i = 0; i < 6; ++i) Hold("Down");
+        Hold("Return");
+        const std::optional<int> status = WaitForExit(m_pid, 20s * kSlowdown);
+        m_pid = -1;
+        ASSERT_TRUE(status.has_value()) << "the game did not end on the exit item";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    }
+
+    std::filesystem::path SettingsFile() const { return m_game.Path() / "config/fusewick/settings.ini"; }
 
     testsupport::XvfbServer m_xvfb{"800x600x24"};
     testsupport::TempDir m_game;
