@@ -7,6 +7,7 @@
 #include "screens/ScreenDrawing.h"
 #include "screens/Screens.h"
 #include "shell/Input.h"
+#include "shell/Settings.h"
 #include "shell/platform/dinput.h"
 
 #include <string>
@@ -51,8 +52,11 @@ void Screens::RunPlayers()
     }
     const int step = (Pressed(DIK_RIGHT) ? 1 : 0) - (Pressed(DIK_LEFT) ? 1 : 0);
     if (step != 0) {
-        int32_t& option = controlOption[size_t(playersItem == 1 ? 1 : 0)];
+        const size_t player = playersItem == 1 ? 1 : 0;
+        int32_t& option = controlOption[player];
         option = Wrapped(option + step);
+        // Kept for the next run: the file is written when the match starts or the game ends.
+        g_settings.current.drivers[player] = static_cast<PlayerDriver>(option);
         g_gameAssets.PlayMenuSound();
     }
     if (Pressed(DIK_RETURN) || Pressed(DIK_TAB)) {

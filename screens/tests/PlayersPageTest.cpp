@@ -4,6 +4,7 @@
 #include "screens/tests/ScreensFixtures.h"
 
 #include "cpu/Opponents.h"
+#include "shell/Settings.h"
 
 #include <cmath>
 
@@ -63,6 +64,8 @@ TEST_F(PlayersPageTest, TheChoiceDrivesTheMatchAndIsKeptForTheNext)
     ASSERT_EQ(g_screens.inMenu, 0);
     EXPECT_EQ(cpu::g_opponents.ControlOf(0), Control::Human);
     EXPECT_EQ(cpu::g_opponents.ControlOf(1), Control::Hard);
+    EXPECT_EQ(g_settings.current.drivers[0], PlayerDriver::Human);
+    EXPECT_EQ(g_settings.current.drivers[1], PlayerDriver::Hard);  // written to the file with the options
 
     const Vector3 firstStart = g_gameWorld.players[0].position;
     const Vector3 secondStart = g_gameWorld.players[1].position;
