@@ -3,6 +3,7 @@
 // press, so a key held since before a page appeared does nothing on it.
 #include "screens/Screens.h"
 
+#include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "screens/ReplaysPage.h"
@@ -54,7 +55,7 @@ constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
 // The pages beyond the menu's own items, reached by their letters.
-constexpr const char* kPagesLine = "R: replays     C: controls     O: options";
+constexpr const char* kPagesLine = "R: replays     C: controls     O: options     TAB: players";
 constexpr LONG kPagesLineTop = 548;
 constexpr const char* kAttributionLine =
     "Fonts: League Spartan, Liberation Sans (OFL 1.1); DejaVu Sans (Bitstream Vera)";
@@ -112,6 +113,8 @@ void Screens::RunMenu()
         RunHelp();
     else if (inCredits == 1)
         RunCredits();
+    else if (inPlayers == 1)
+        RunPlayers();
 }
 
 void Screens::RunIntro()
@@ -163,6 +166,13 @@ void Screens::DrawMainMenu()
 
 void Screens::ReadMainMenuKeys()
 {
+    if (Pressed(DIK_TAB)) {
+        inPlayers = 1;
+        playersItem = 0;  // the page opens on the first player
+        inMainMenu = 0;
+        g_gameAssets.PlayMenuSound();
+        return;
+    }
     if (Pressed(DIK_DOWN)) {
         selectedItem = selectedItem >= kMenuItemCount - 1 ? 0 : selectedItem + 1;
         g_gameAssets.PlayMenuSound();
@@ -228,6 +238,9 @@ void Screens::StartMatch()
     g_match.roundOver = 0;
     roundEndTimer = 0.0f;
     g_match.matchOver = 0;
+    cpu::g_opponents.SetControls(static_cast<cpu::Control>(controlOption[0]),
+                                 static_cast<cpu::Control>(controlOption[1]), timeGetTime());
+    g_gameWorld.ForgetEarlierMatches();
     g_gameWorld.SetupLevel();
 }
 

@@ -48,7 +48,7 @@ void ApplyDisplaySettings(GraphicsSettings& graphics)
 }
 
 // What the settings hold for the sound, the players' keys, the instant
-// replay and the menu's options, once those exist.
+// replay, the menu's options and who drives each player, once those exist.
 void ApplyKeptSettings()
 {
     if (!g_settings.Loaded()) return;
@@ -59,6 +59,8 @@ void ApplyKeptSettings()
     g_screens.bonusOption = kept.bonuses;
     g_screens.winsOption = kept.wins;
     g_screens.wallsOption = kept.crates;
+    // The settings' drivers run human to hard in the players page's order.
+    for (size_t i = 0; i < kept.drivers.size(); ++i) g_screens.controlOption[i] = int32_t(kept.drivers[i]);
 }
 
 void RegisterWindowClass(HINSTANCE instance)

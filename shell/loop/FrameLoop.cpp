@@ -1,5 +1,6 @@
 #include "shell/loop/FrameLoop.h"
 
+#include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
@@ -96,11 +97,19 @@ void RunGameFrame()
     g_lights.Apply();
     if (playing) {
         if (seen) g_scene.DrawScene();
+        // Computer players answer with their keys after the keyboard was
+        // read and before the recording takes the frame's keys; a recording
+        // played back (or an instant replay) brings its own keys instead.
+        if (!g_replaySession.KeysFromRecording())
+            cpu::g_opponents.WriteKeys(g_gameWorld, g_input, g_frameClock.FrameMs(1.0f));
         g_replaySession.BeforeWorld();
         if (g_gameKeysHook) g_gameKeysHook();
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();
-        if (seen) g_screens.DrawStatus();
+        if (seen) {
+            g_screens.DrawStatus();
+            g_screens.DrawAttractCaption();
+        }
     }
     g_screens.DrawMatchWinner();
     g_screens.DrawRoundEnd();
@@ -124,6 +133,8 @@ void RunFrame()
     g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
+    // Attract mode sees the keyboard's own keys, before a playback writes its recorded ones.
+    g_screens.WatchAttract();
     g_replaySession.AfterInput();
     if (g_gameKeysHook) g_gameKeysHook();
     if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);

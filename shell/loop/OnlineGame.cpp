@@ -1,5 +1,6 @@
 #include "shell/loop/OnlineGame.h"
 
+#include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "game/RoundSeed.h"
@@ -70,6 +71,8 @@ void OnlineGame::Begin(const net::MatchSettings& settings)
     m_decided = false;
     m_drawStep = UINT32_MAX;
     g_replaySession.SetRecordingEnabled(false);
+    // Both players are people: a computer player's keys would be this machine's alone.
+    cpu::g_opponents.SetControls(cpu::Control::Human, cpu::Control::Human, 0);
     Activate();
     // Both machines start with no sparks or flames, whatever they showed before.
     for (size_t k = 0; k < 2; ++k) {
