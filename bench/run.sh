@@ -3,7 +3,8 @@
 # software renderer) and prints their figures next to the goals:
 #   - frames per second, uncapped, after a warm-up: the menu next to a bare
 #     SDL2 + GL loop, and a quiet and a busy round next to a program that draws
-#     the same frame's triangles and quads with none of the game's work;
+#     a recorded frame's triangles and quads (bench/loads) with none of the
+#     game's work;
 #   - start-up from process start to the first presented frame, and the
 #     share of each loading step;
 #   - the peak resident memory of a busy round.
@@ -36,12 +37,13 @@ cpu() { sed -n 's/.*, \([0-9.]*\) ms of the frame thread.*/\1/p'; }
 echo "Fusewick benchmarks, $(date -u "+%Y-%m-%d %H:%M UTC"), $(nproc) processors, load average $(cut -d" " -f1-3 /proc/loadavg), LP_NUM_THREADS=${LP_NUM_THREADS:-default}"
 echo
 
-# The loads of the game's own frames, recorded on the recording device.
+# The yardstick's loads: frames of the game's recorded once on the recording
+# device (game_frames STATE --warm-up 3 --record-load FILE) and kept in
+# bench/loads, so that same_load keeps drawing the game's frames as they were
+# drawn then, whatever the game's drawing has become since.
 for state in menu quiet busy; do
-  "$build/bench/game_frames" "$state" --warm-up 3 --record-load "$work/$state.load" 2>>"$work/stderr.txt" |
-    grep '^load' | sed "s|$work/||"
+  gzip -dc "$root/bench/loads/$state.load.gz" >"$work/$state.load"
 done
-echo
 
 # Interleaved, so that a change in the machine's load touches every program alike.
 declare -A results cpus
