@@ -82,3 +82,40 @@ void SetDefaultDeviceStates()
     SetShadeMode(D3DSHADE_GOURAUD);
     SetMipFilter(0, 1);
 }
+
+DrawStates DrawStates::Capture()
+{
+    DrawStates states;
+    if (!g_pD3DDevice) return states;
+    for (size_t i = 0; i < kRenderStates.size(); ++i) g_pD3DDevice->GetRenderState(kRenderStates[i], &states.m_render[i]);
+    for (DWORD stage = 0; stage < 2; ++stage) {
+        for (size_t i = 0; i < kStageStates.size(); ++i)
+            g_pD3DDevice->GetTextureStageState(stage, kStageStates[i], &states.m_stage[stage][i]);
+        for (size_t i = 0; i < kSamplerStates.size(); ++i)
+            g_pD3DDevice->GetSamplerState(stage, kSamplerStates[i], &states.m_sampler[stage][i]);
+        states.m_textures[stage] = g_pD3DDevice->GetTexture(stage);
+    }
+    return states;
+}
+
+void DrawStates::Apply() const
+{
+    if (!g_pD3DDevice) return;
+    const DrawStates now = Capture();
+    for (size_t i = 0; i < kRenderStates.size(); ++i)
+        if (now.m_render[i] != m_render[i]) RenderState(kRenderStates[i], m_render[i]);
+    for (DWORD stage = 0; stage < 2; ++stage) {
+        for (size_t i = 0; i < kStageStates.size(); ++i)
+            if (now.m_stage[stage][i] != m_stage[stage][i]) StageState(stage, kStageStates[i], m_stage[stage][i]);
+        for (size_t i = 0; i < kSamplerStates.size(); ++i)
+            if (now.m_sampler[stage][i] != m_sampler[stage][i])
+                SamplerState(stage, kSamplerStates[i], m_sampler[stage][i]);
+        if (now.m_textures[stage] != m_textures[stage]) g_pD3DDevice->SetTexture(stage, m_textures[stage]);
+    }
+}
+
+void DrawStates::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    for (size_t i = 0; i < kRenderStates.size(); ++i)
+        if (kRenderStates[i] == state) m_render[i] = value;
+}
