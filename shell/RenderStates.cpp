@@ -41,10 +41,29 @@ void SetFilter(DWORD sampler, DWORD filter)
     SamplerState(sampler, D3DSAMP_MAGFILTER, filter);
 }
 
+namespace {
+bool g_fastFiltering = false;
+
+DWORD MipFilterOn() { return g_fastFiltering ? D3DTEXF_POINT : D3DTEXF_LINEAR; }
+}  // namespace
+
 void SetMipFilter(DWORD sampler, uint8_t on)
 {
-    SamplerState(sampler, D3DSAMP_MIPFILTER, on == 1 ? D3DTEXF_LINEAR : D3DTEXF_NONE);
+    SamplerState(sampler, D3DSAMP_MIPFILTER, on == 1 ? MipFilterOn() : D3DTEXF_NONE);
 }
+
+void SetFastFiltering(bool on)
+{
+    g_fastFiltering = on;
+    if (!g_pD3DDevice) return;
+    for (DWORD sampler = 0; sampler < 2; ++sampler) {
+        DWORD mip = D3DTEXF_NONE;
+        g_pD3DDevice->GetSamplerState(sampler, D3DSAMP_MIPFILTER, &mip);
+        if (mip != D3DTEXF_NONE && mip != MipFilterOn()) SamplerState(sampler, D3DSAMP_MIPFILTER, MipFilterOn());
+    }
+}
+
+bool FastFiltering() { return g_fastFiltering; }
 
 void SetDepthTest(uint8_t on) { RenderState(D3DRS_ZENABLE, on); }
 void SetDepthWrite(uint8_t on) { RenderState(D3DRS_ZWRITEENABLE, on); }
@@ -56,6 +75,13 @@ void SetAlphaTest(uint8_t on)
     RenderState(D3DRS_ALPHATESTENABLE, on);
     RenderState(D3DRS_ALPHAREF, on);  // reference/255: 1 keeps every texel that is not fully transparent
     RenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+}
+
+void SetDropTransparent(uint8_t on)
+{
+    RenderState(D3DRS_ALPHATESTENABLE, on);
+    RenderState(D3DRS_ALPHAREF, 0);
+    RenderState(D3DRS_ALPHAFUNC, on ? D3DCMP_GREATER : D3DCMP_GREATEREQUAL);
 }
 
 void TextureCombineDefault()

@@ -23,8 +23,17 @@ void SetFillMode(DWORD mode);   // D3DFILL_*
 void SetShadeMode(DWORD mode);  // D3DSHADE_*
 // Minification, then magnification filter of one sampler (D3DTEXF_*).
 void SetFilter(DWORD sampler, DWORD filter);
-// Linear mip filtering when `on` is exactly 1, none for any other value.
+// Linear mip filtering when `on` is exactly 1 (the nearest mip level under
+// fast filtering), none for any other value.
 void SetMipFilter(DWORD sampler, uint8_t on);
+
+// Fast filtering, a graphics option for slow machines (off unless chosen):
+// textures are filtered bilinearly in the nearest mip level instead of
+// between the two nearest, which costs a software renderer a fifth less of
+// its shading but moves some pixels visibly. Switching it applies at once to
+// a sampler whose mip filter is on.
+void SetFastFiltering(bool on);
+bool FastFiltering();
 
 void SetDepthTest(uint8_t on);
 void SetDepthWrite(uint8_t on);
@@ -32,6 +41,13 @@ void SetLighting(uint8_t on);
 void SetSpecular(uint8_t on);
 // On (1): keeps texels whose alpha is at least 1/255. Off (0): no test, reference 0.
 void SetAlphaTest(uint8_t on);
+
+// On: only fully transparent fragments (alpha exactly 0) are dropped. Under
+// blending weighted by the source alpha such a fragment leaves its pixel as
+// it is, so the picture stays the same, while a software renderer skips
+// blending and writing every block of pixels that holds no other. Off: no
+// test, as SetAlphaTest(0) leaves it.
+void SetDropTransparent(uint8_t on);
 
 // Lighting and specular off; stage 0 modulates texture by diffuse colour and
 // texture alpha by the current alpha; stage 1 is disabled.
