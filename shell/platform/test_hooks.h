@@ -2,8 +2,9 @@
 // The platform layer's hooks for tests, benchmarks and fuzzers that drive the
 // program with nobody at the keyboard: a clock and a keyboard that move only
 // when told to, an audio system that refuses to open, a look at every block
-// the mixer plays, and picture workers held up as by a file system that does
-// not answer. The game itself never calls them.
+// the mixer plays, game controllers limited to virtual ones, and picture
+// workers held up as by a file system that does not answer. The game itself
+// never calls them.
 #include <cstdint>
 #include <span>
 
