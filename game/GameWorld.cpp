@@ -5,6 +5,7 @@
 #include <cassert>
 
 GameWorld g_gameWorld;
+KeyTable g_playerKeys = DefaultKeyTable();
 MatchState g_match;
 
 void GameWorld::UpdateWorld()
@@ -27,6 +28,15 @@ void GameWorld::ClearTables()
     for (Bomb& bomb : bombs) bomb.active = false;
     for (Blast& blast : blasts) blast.active = false;
     for (Bonus& bonus : bonuses) bonus.active = false;
+}
+
+void GameWorld::ForgetEarlierMatches()
+{
+    blocks.fill(Block{});
+    bombs.fill(Bomb{});
+    blasts.fill(Blast{});
+    bonuses.fill(Bonus{});
+    players.fill(Player{});
 }
 
 void GameWorld::AddBlock(Vector3 position, int kind)

@@ -65,6 +65,9 @@ constexpr ScreenPanel Screens::*kLeadingPanels[] = {
     &Screens::player1Label,   &Screens::player2Label, &Screens::winMark,
 };
 
+// Loaded last, after the fonts, so the pictures and fonts above keep their order.
+constexpr PanelAsset kCreditsBackdrop{&Screens::creditsBackdrop, "textures/menu/creditsback.jpg", 800, 600, kGreenKey};
+
 constexpr const char* kFontGrid = "textures/font.bmp";
 constexpr int kSmallGlyph = 13;  // pixels
 constexpr int kLargeGlyph = 22;  // pixels
@@ -98,6 +101,8 @@ void Screens::LoadScreens()
     smallFont.CreateBitmapFont(kFontGrid, kBlackKey, kSmallGlyph, kSmallGlyph);
     textFont = CreateTextWriter();
     largeFont.CreateBitmapFont(kFontGrid, kBlackKey, kLargeGlyph, kLargeGlyph);
+    creditsBackdrop.CreatePanel(kCreditsBackdrop.width, kCreditsBackdrop.height, 1);
+    creditsBackdrop.AddFrame(kCreditsBackdrop.file, kCreditsBackdrop.colorKey);
 
     textRect = {0, 0, 800, 600};
     inIntro = 1;
@@ -106,18 +111,25 @@ void Screens::LoadScreens()
     selectedItem = kStartItem;
     inCredits = 0;
     inHelp = 0;
-    bonusOption = 5;
-    wallsOption = 65;
-    winsOption = 3;
+    bonusOption = kDefaultBonusOption;
+    wallsOption = kDefaultWallsOption;
+    winsOption = kDefaultWinsOption;
     g_match.roundWins = {0, 0};
     g_match.roundOver = 0;
     roundEndTimer = 0.0f;
     exitPrompt = 0;
     g_match.matchOver = 0;
+    inPlayers = 0;
+    playersItem = 0;
+    controlOption = {0, 0};
+    inAttract = 0;
+    menuIdleMs = 0.0f;
+    attractRoundEndMs = 0.0f;
 }
 
 void Screens::Release()
 {
+    creditsBackdrop.Release();
     smallFont.Release();
     statusPanel2.Release();
     statusPanel1.Release();

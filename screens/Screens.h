@@ -34,7 +34,8 @@ inline constexpr int32_t kMenuItemCount = 7;
 
 class Screens {
 public:
-    // Loads the 25 panels, the two bitmap fonts and the text writer, each
+    // Loads the 25 panels, the two bitmap fonts, the text writer and the
+    // credits' backdrop, each
     // logging its own outcome (a picture that fails leaves its panel
     // untextured and the rest loads), then sets the state to a fresh start:
     // the opening sequence runs and the options hold their defaults.
@@ -58,6 +59,14 @@ public:
     void DrawMatchWinner();
     void DrawRoundEnd();
     void DrawExitPrompt();
+
+    // Attract mode. Runs every frame after the keyboard is read: after 30 s
+    // untouched in the main menu it starts a match of two computer players;
+    // any key then ends it and returns to the menu, the key doing nothing
+    // else. Its rounds follow each other without RETURN.
+    void WatchAttract();
+    // "PRESS ANY KEY" over the attract match; nothing otherwise.
+    void DrawAttractCaption();
 
     ScreenPanel gameLogo;
     ScreenPanel makerLogo;   // the opening sequence
@@ -102,12 +111,23 @@ public:
     int32_t winsOption = 0;      // round wins that end the match, 1-10
     float roundEndTimer = 0.0f;  // phase of the scoreboard: 0-1 fading in, 1 holding, 2.005-3 fading out
     uint8_t exitPrompt = 0;      // the exit prompt is shown
+    uint8_t inPlayers = 0;       // the players page (TAB in the main menu): who drives each player
+    int32_t playersItem = 0;     // the page's selected row: 0 the first player, 1 the second
+    std::array<int32_t, 2> controlOption{};  // cpu::Control of each player, human to hard; kept for the run
+    uint8_t inAttract = 0;       // a computer-against-computer match plays behind "press any key"
+    float menuIdleMs = 0.0f;     // milliseconds the main menu has gone untouched
+    float attractRoundEndMs = 0.0f;  // milliseconds the attract match's scoreboard has been up
+
+    // Behind the credits, loaded after the fonts; a picture that failed to
+    // load is not drawn, and the credits stand on black as before.
+    ScreenPanel creditsBackdrop;
 
 private:
     void RunIntro();
     void RunMainMenu();
     void RunHelp();
     void RunCredits();
+    void RunPlayers();
     // RETURN leaves the help or credits page whose flag is given.
     void ReturnToMainMenuOnReturn(uint8_t& pageFlag);
     void DrawMainMenu();

@@ -1,8 +1,10 @@
 #include "shell/loop/CommandLine.h"
 
+#include "cpu/Tournament.h"
 #include "shell/loop/Entry.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplayVerify.h"
+#include "shell/Settings.h"
 #include "shell/platform/paths.h"
 
 #include <cstdio>
@@ -17,23 +19,55 @@ struct CommandLineOption {
     const char* argument;  // nullptr: the option takes none
     const char* help;
     int (*run)(const char* argument);
+    // An option of several words takes the rest of the command line instead
+    // and reads it itself.
+    int (*runWords)(int count, char** words) = nullptr;
 };
 
 int PrintHelp(const char*);
+
+// Switches that shape the game's start and may come together, before an option or alone.
+struct StartSwitch {
+    const char* name;
+    const char* help;
+    void (*apply)();
+};
+constexpr StartSwitch kSwitches[] = {
+    {"--windowed", "start in an 800 x 600 window (this run only; Alt+Enter still switches)",
+     [] { g_launchSwitches.fullScreen = 0; }},
+    {"--fullscreen", "start full screen (this run only)", [] { g_launchSwitches.fullScreen = 1; }},
+    {"--no-vsync", "do not wait for the display's vertical sync (this run only)", [] { g_launchSwitches.noVsync = true; }},
+};
+
+const StartSwitch* FindSwitch(const char* argument)
+{
+    for (const StartSwitch& option : kSwitches)
+        if (std::strcmp(argument, option.name) == 0) return &option;
+    return nullptr;
+}
 
 constexpr CommandLineOption kOptions[] = {
     {"--help", nullptr, "print these options and exit", PrintHelp},
     {"--replay", "FILE", "play a recorded match in the window", [](const char* file) { return PlayReplayInWindow(file); }},
     {"--verify-replay", "FILE", "play a recorded match without a window and check it (exit 0 ok, 1 desync, 2 refused)",
      [](const char* file) { return VerifyReplayFile(file); }},
+    {"--tournament", "P1 P2 --rounds N --seed S",
+     "play N rounds between two computer players headless and print the score (P1, P2: easy, normal, hard, idle, random)",
+     nullptr, [](int count, char** words) { return cpu::RunTournament(count, words); }},
 };
 
 void WriteUsage(std::FILE* out)
 {
-    std::fprintf(out, "Usage: fusewick [OPTION]\nWith no option the game starts.\n\n");
+    std::fprintf(out, "Usage: fusewick [--windowed | --fullscreen] [--no-vsync] [OPTION]\n"
+                      "With no option the game starts. Its settings are kept in %s.\n\n",
+                 SettingsFilePath().empty() ? "$XDG_CONFIG_HOME/fusewick/settings.ini" : SettingsFilePath().c_str());
+    for (const StartSwitch& option : kSwitches) std::fprintf(out, "  %-22s %s\n", option.name, option.help);
     for (const CommandLineOption& option : kOptions) {
         const std::string left = std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "");
-        std::fprintf(out, "  %-22s %s\n", left.c_str(), option.help);
+        if (left.size() > 22)
+            std::fprintf(out, "  %s\n  %-22s %s\n", left.c_str(), "", option.help);
+        else
+            std::fprintf(out, "  %-22s %s\n", left.c_str(), option.help);
     }
 }
 
@@ -47,13 +81,23 @@ int PrintHelp(const char*)
 
 int RunCommandLine(int argc, char** argv)
 {
+    // The start switches first, each applied; what follows is one option or nothing.
+    int first = 1;
+    for (; first < argc && FindSwitch(argv[first]); ++first) FindSwitch(argv[first])->apply();
+    argv += first - 1;
+    argc -= first - 1;
     if (argc <= 1) {
+        LoadSettings();
         // An installed game reads its data from its own share folder, wherever it was started from.
         EnterInstalledDataFolder();
         return WinMain(nullptr, nullptr, nullptr, 0);
     }
     for (const CommandLineOption& option : kOptions) {
         if (std::strcmp(argv[1], option.name) != 0) continue;
+        if (option.runWords) {
+            EnterInstalledDataFolder();
+            return option.runWords(argc - 2, argv + 2);
+        }
         const int needed = option.argument ? 3 : 2;
         if (argc != needed) {
             std::fprintf(stderr, "fusewick: %s %s\n\n", option.name,

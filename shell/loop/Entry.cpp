@@ -1,18 +1,22 @@
 #include "shell/loop/Entry.h"
 
 #include "game/GameAssets.h"
+#include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
 #include "scene/Scene.h"
+#include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Lights.h"
 #include "shell/Log.h"
 #include "shell/RenderStates.h"
+#include "shell/Settings.h"
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
 #include "shell/loop/ReplaySession.h"
+#include "shell/platform/audio.h"
 #include "shell/platform/d3dx9.h"
 #include "shell/platform/memory.h"
 #include "sound/Sound.h"
@@ -21,8 +25,43 @@
 #include <cstdlib>
 #include <string>
 
+LaunchSwitches g_launchSwitches;
+
 namespace {
 constexpr const char* kScenePath = "models/scene.geo";
+
+bool Uncapped()
+{
+    const char* uncapped = std::getenv("FUSEWICK_UNCAPPED");
+    return uncapped && std::string(uncapped) == "1";
+}
+
+// The window and the vertical sync: the settings', then the command line's, then the benchmarks'.
+void ApplyDisplaySettings(GraphicsSettings& graphics)
+{
+    if (g_settings.Loaded()) {
+        graphics.windowed = g_settings.current.fullscreen ? 0 : 1;
+        graphics.verticalSync = g_settings.current.vsync ? 1 : 0;
+    }
+    if (g_launchSwitches.fullScreen >= 0) graphics.windowed = g_launchSwitches.fullScreen ? 0 : 1;
+    if (g_launchSwitches.noVsync || Uncapped()) graphics.verticalSync = 0;
+}
+
+// What the settings hold for the sound, the players' keys, the instant
+// replay, the menu's options and who drives each player, once those exist.
+void ApplyKeptSettings()
+{
+    if (!g_settings.Loaded()) return;
+    const Settings& kept = g_settings.current;
+    SetAudioVolumes(kept.musicVolume, kept.effectsVolume);
+    g_playerKeys = kept.keys;
+    g_instantReplayOn = kept.instantReplay;
+    g_screens.bonusOption = kept.bonuses;
+    g_screens.winsOption = kept.wins;
+    g_screens.wallsOption = kept.crates;
+    // The settings' drivers run human to hard in the players page's order.
+    for (size_t i = 0; i < kept.drivers.size(); ++i) g_screens.controlOption[i] = int32_t(kept.drivers[i]);
+}
 
 void RegisterWindowClass(HINSTANCE instance)
 {
@@ -107,18 +146,21 @@ void StartUp(HINSTANCE instance)
     PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
     g_graphicsSettings = FixedGraphicsSettings();
+    ApplyDisplaySettings(g_graphicsSettings);
     g_hWnd = CreateMainWindow(g_graphicsSettings, instance);
     g_hInstance = instance;
     InitGraphics(g_graphicsSettings);
     // The log starts in InitGraphics: a window that could not be opened (no
     // display, or none with OpenGL) is reported right after it.
     if (!g_hWnd) LogWrite("chyba: nepodarilo sa otvorit okno pre g_pD3D");
+    g_settings.LogLoadLines();
     SetDefaultDeviceStates();
     g_graphicsSettings.textureMipLevels = 8;
     g_input.InitInput();
     InitSound();
     ShowMainWindow();
     g_screens.LoadScreens();
+    ApplyKeptSettings();
     *g_modeFlags.inMenu = 1;
     g_scene.LoadScene(kScenePath);
     CreateBackground();
@@ -130,9 +172,14 @@ void StartUp(HINSTANCE instance)
     StartMusic();
 }
 
+void LoadSettings() { g_settings.Load(); }
+
+int FrameCap() { return g_settings.Loaded() && !Uncapped() ? g_settings.current.frameCap : 0; }
+
 void ShutDown()
 {
     g_replaySession.ShutDown();
+    g_settings.SaveIfChanged();
     g_lights.Free();
     g_input.ReleaseInput();
     ShutdownSound();

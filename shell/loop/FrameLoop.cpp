@@ -1,5 +1,6 @@
 #include "shell/loop/FrameLoop.h"
 
+#include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
@@ -13,10 +14,12 @@
 #include "shell/RenderStates.h"
 #include "shell/Window.h"
 #include "shell/loop/CameraPresets.h"
+#include "shell/loop/Entry.h"
 #include "shell/loop/ModeFlags.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/controllers.h"
+#include "shell/platform/pacing.h"
 #include "sound/Sound.h"
 
 double g_musicTimer = 0.0;
@@ -58,6 +61,16 @@ void ChooseControllerKeys()
     }
 }
 
+// With no vertical sync to wait for, a frame cap holds the frame rate down
+// by sleeping out the rest of the frame's time; with vertical sync, Present
+// alone paces the frames (a sleep as well would make them uneven).
+void PaceFrame()
+{
+    const int cap = FrameCap();
+    if (cap <= 0 || PresentWaitsForVerticalSync()) return;
+    SleepUntilMilliseconds(g_frameClock.frameStart + 1000.0 / cap);
+}
+
 void ReadInput()
 {
     ChooseControllerKeys();
@@ -81,10 +94,16 @@ void RunGameFrame()
     g_lights.Apply();
     if (playing) {
         g_scene.DrawScene();
+        // Computer players answer with their keys after the keyboard was
+        // read and before the recording takes the frame's keys; a recording
+        // played back (or an instant replay) brings its own keys instead.
+        if (!g_replaySession.KeysFromRecording())
+            cpu::g_opponents.WriteKeys(g_gameWorld, g_input, g_frameClock.FrameMs(1.0f));
         g_replaySession.BeforeWorld();
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();
         g_screens.DrawStatus();
+        g_screens.DrawAttractCaption();
     }
     g_screens.DrawMatchWinner();
     g_screens.DrawRoundEnd();
@@ -108,6 +127,8 @@ void RunFrame()
     g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
+    // Attract mode sees the keyboard's own keys, before a playback writes its recorded ones.
+    g_screens.WatchAttract();
     g_replaySession.AfterInput();
     if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
@@ -118,6 +139,7 @@ void RunFrame()
     EndDrawing();
     g_replaySession.FrameDone();
     if (g_frameEndHook) g_frameEndHook();
+    PaceFrame();
     g_frameClock.EndFrame();
 }
 

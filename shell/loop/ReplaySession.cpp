@@ -85,7 +85,9 @@ void ReplaySession::BeforeWorld()
 
 void ReplaySession::FrameDone()
 {
-    if (m_mode == Mode::Idle && m_recordingEnabled && m_wasInMenu && g_screens.inMenu == 0) BeginRecording();
+    // Attract mode's show matches are not the players' and are not kept.
+    if (m_mode == Mode::Idle && m_recordingEnabled && m_wasInMenu && g_screens.inMenu == 0 && g_screens.inAttract == 0)
+        BeginRecording();
     m_wasInMenu = g_screens.inMenu == 1;
     if (m_mode == Mode::Playing) {
         CheckPlayedFrame();
@@ -205,6 +207,10 @@ std::string ReplaySession::StartPlayback(Replay replay)
         if (replay.effects[k].particles.size() != EffectEmitter(k).Particles().size())
             return "the effects of this game differ from the recorded ones";
     m_replay = std::move(replay);
+    // The rounds give the players the keys they had when the match was played.
+    if (m_mode != Mode::Playing) m_keysBeforePlayback = g_playerKeys;
+    for (size_t player = 0; player < g_playerKeys.size(); ++player)
+        for (size_t k = 0; k < kPlayerKeyCount; ++k) g_playerKeys[player][k] = m_replay.keys[player * kPlayerKeyCount + k];
     for (size_t k = 0; k < m_replay.effects.size(); ++k)
         EffectEmitter(k).RestoreParticles(m_replay.effects[k].particles, m_replay.effects[k].nextSlot);
     m_mode = Mode::Playing;
@@ -232,6 +238,7 @@ void ReplaySession::StopPlayback()
     if (m_mode != Mode::Playing) return;
     m_mode = Mode::Idle;
     PlayRoundSeeds(nullptr);
+    g_playerKeys = m_keysBeforePlayback;
 }
 
 float ReplaySession::NextFrameRate() const

@@ -12,6 +12,7 @@
 // A match is recorded from the menu frame that starts it to the frame that
 // decides it (the winner screen comes up) or leaves it (back to the menu),
 // or to the shutdown.
+#include "game/GameWorld.h"
 #include "game/ReplayFormat.h"
 #include "shell/loop/InstantReplay.h"
 
@@ -39,6 +40,9 @@ public:
     void StopPlayback();
     bool Playing() const { return m_mode == Mode::Playing; }
     bool Recording() const { return m_mode == Mode::Recording; }
+    // The game keys of this frame come from a recording (a playback or an
+    // instant replay), not from the players.
+    bool KeysFromRecording() const { return m_mode == Mode::Playing || m_instant.Active(); }
     PlaybackResult Result() const { return m_result; }
     // The frame at which a playback ended or diverged, counted from 0.
     uint32_t ResultFrame() const { return m_resultFrame; }
@@ -76,6 +80,7 @@ private:
     PlaybackResult m_result = PlaybackResult::Running;
     uint32_t m_resultFrame = 0;
     std::function<void(const Replay&)> m_saver;
+    KeyTable m_keysBeforePlayback{};  // the settings' keys, given back when a playback ends
 };
 
 extern ReplaySession g_replaySession;
