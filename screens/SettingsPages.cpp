@@ -5,6 +5,7 @@
 #include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/Input.h"
+#include "shell/RenderStates.h"
 #include "shell/platform/audio.h"
 #include "shell/platform/controllers.h"
 #include "shell/platform/dinput.h"
@@ -194,9 +195,11 @@ void OptionsPage::Run()
             s.frameCap = kCaps[at];
             break;
         }
-        default: s.fullscreen = !s.fullscreen; break;
+        case 5: s.fullscreen = !s.fullscreen; break;
+        default: s.fastFiltering = !s.fastFiltering; break;
         }
         SetAudioVolumes(s.musicVolume, s.effectsVolume);
+        SetFastFiltering(s.fastFiltering);
         g_instantReplayOn = s.instantReplay;
     }
 
@@ -207,9 +210,11 @@ void OptionsPage::Run()
         s.vsync ? "ON" : "OFF",
         s.frameCap == 0 ? "OFF" : std::to_string(s.frameCap),
         s.fullscreen ? "ON" : "OFF",
+        s.fastFiltering ? "ON" : "OFF",
     };
     constexpr const char* kCaptions[kOptionsRows] = {"MUSIC VOLUME", "EFFECTS VOLUME", "INSTANT REPLAY",
-                                                     "VERTICAL SYNC", "FRAME CAP", "FULL SCREEN"};
+                                                     "VERTICAL SYNC", "FRAME CAP", "FULL SCREEN",
+                                                     "FAST FILTERING"};
     BitmapFont& font = g_screens.largeFont;
     font.color = kEntryColor;
     font.DrawString(kLabelLeft, kTitleTop, "OPTIONS");
@@ -223,8 +228,8 @@ void OptionsPage::Run()
     }
     BitmapFont& small = g_screens.smallFont;
     small.color = kMessageColor;
-    small.DrawString(kLabelLeft, kTableTop + kLineStep * 6.5f, "VERTICAL SYNC AND FULL SCREEN TAKE EFFECT AT THE NEXT START;");
-    small.DrawString(kLabelLeft, kTableTop + kLineStep * 6.5f + 20.0f, "THE FRAME CAP HOLDS WHEN THERE IS NO VERTICAL SYNC");
+    small.DrawString(kLabelLeft, kTableTop + kLineStep * 7.5f, "VERTICAL SYNC AND FULL SCREEN TAKE EFFECT AT THE NEXT START;");
+    small.DrawString(kLabelLeft, kTableTop + kLineStep * 7.5f + 20.0f, "THE FRAME CAP HOLDS WHEN THERE IS NO VERTICAL SYNC");
     small.Flush();
     DrawHint("UP DOWN CHOOSE   LEFT RIGHT CHANGE", "ESC BACK TO THE MENU");
 }

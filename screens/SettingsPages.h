@@ -39,7 +39,7 @@ public:
 };
 
 inline constexpr int kControlsRows = kPlayerKeyCount + 1;
-inline constexpr int kOptionsRows = 6;
+inline constexpr int kOptionsRows = 7;
 
 extern ControlsPage g_controlsPage;
 extern OptionsPage g_optionsPage;

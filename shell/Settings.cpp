@@ -105,6 +105,7 @@ constexpr BooleanKey kBooleanKeys[] = {
     {"fullscreen", &Settings::fullscreen},
     {"vsync", &Settings::vsync},
     {"instant_replay", &Settings::instantReplay},
+    {"fast_filtering", &Settings::fastFiltering},
 };
 
 std::string Lower(std::string_view text)

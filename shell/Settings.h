@@ -40,6 +40,7 @@ struct Settings {
     int32_t musicVolume = 10;   // 0-10
     int32_t effectsVolume = 10; // 0-10
     bool instantReplay = true;  // a catch that decides a round is shown again before the scoreboard
+    bool fastFiltering = false; // bilinear with the nearest mip level, for slow renderers
     // Keys this version does not know, with their values, in file order: written back unchanged.
     std::vector<std::pair<std::string, std::string>> unknown;
 

@@ -28,7 +28,8 @@ TEST(SettingsFile, AHandWrittenFileSetsEveryKind)
     const Settings s = Parse(
         "bonuses = 0\nWINS=10\n  crates =127  \n"
         "p1_left = j\np1_bomb = space\np2_up = kp8\np2 = hard\n"
-        "fullscreen = no\nvsync = off\nframe_cap = 144\nmusic_volume = 0\neffects_volume = 7\ninstant_replay = false\n");
+        "fullscreen = no\nvsync = off\nframe_cap = 144\nmusic_volume = 0\neffects_volume = 7\ninstant_replay = false\n"
+        "fast_filtering = yes\n");
     EXPECT_EQ(s.bonuses, 0);
     EXPECT_EQ(s.wins, 10);
     EXPECT_EQ(s.crates, 127);
@@ -44,6 +45,7 @@ TEST(SettingsFile, AHandWrittenFileSetsEveryKind)
     EXPECT_EQ(s.musicVolume, 0);
     EXPECT_EQ(s.effectsVolume, 7);
     EXPECT_FALSE(s.instantReplay);
+    EXPECT_TRUE(s.fastFiltering);
 }
 
 TEST(SettingsFile, TheDefaultsAreTheReadmesGame)
@@ -58,6 +60,7 @@ TEST(SettingsFile, TheDefaultsAreTheReadmesGame)
     EXPECT_TRUE(s.fullscreen);
     EXPECT_TRUE(s.vsync);
     EXPECT_EQ(s.frameCap, 0);
+    EXPECT_FALSE(s.fastFiltering);
     EXPECT_EQ(s.musicVolume, 10);
     EXPECT_EQ(s.effectsVolume, 10);
     EXPECT_TRUE(s.instantReplay);

@@ -5,6 +5,7 @@
 #include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/FrameClock.h"
+#include "shell/RenderStates.h"
 #include "shell/Settings.h"
 #include "shell/loop/Entry.h"
 #include "shell/loop/FrameLoop.h"
@@ -35,6 +36,7 @@ protected:
         g_settings = SettingsStore{};
         g_playerKeys = DefaultKeyTable();
         g_instantReplayOn = false;
+        SetFastFiltering(false);
         setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
         setenv("FUSEWICK_UNCAPPED", "1", 1);
     }
@@ -46,7 +48,8 @@ protected:
 
 TEST_F(KeptSettings, TheFilesOptionsKeysAndInstantReplayAreTheStartsOwn)
 {
-    Load("wins = 1\ncrates = 9\nbonuses = 0\np2_bomb = space\ninstant_replay = no\np1 = easy\np2 = hard\n");
+    Load("wins = 1\ncrates = 9\nbonuses = 0\np2_bomb = space\ninstant_replay = no\np1 = easy\np2 = hard\n"
+         "fast_filtering = yes\n");
     m_driver = std::make_unique<TestDriver>(m_game.Path());
     EXPECT_EQ(g_screens.winsOption, 1);
     EXPECT_EQ(g_screens.wallsOption, 9);
@@ -56,6 +59,7 @@ TEST_F(KeptSettings, TheFilesOptionsKeysAndInstantReplayAreTheStartsOwn)
     // The players page's values run human, easy, normal, hard.
     EXPECT_EQ(g_screens.controlOption[0], 1);
     EXPECT_EQ(g_screens.controlOption[1], 3);
+    EXPECT_TRUE(FastFiltering());
     EXPECT_NE(m_driver->Log().find("Nastavenia nacitane z "), std::string::npos) << m_driver->Log();
 }
 
