@@ -56,6 +56,7 @@ void ApplyKeptSettings()
     SetAudioVolumes(kept.musicVolume, kept.effectsVolume);
     g_playerKeys = kept.keys;
     g_instantReplayOn = kept.instantReplay;
+    SetFastFiltering(kept.fastFiltering);
     g_screens.bonusOption = kept.bonuses;
     g_screens.winsOption = kept.wins;
     g_screens.wallsOption = kept.crates;
