@@ -8,6 +8,7 @@
 
 #include "shell/FileReader.h"
 #include "shell/Log.h"
+#include "shell/platform/job_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -196,22 +196,6 @@ KeyframeCache g_keyframeCache;
 
 std::atomic<bool> g_keyframesInline{false};
 
-// Runs work(0) .. work(count - 1), spread over the processor's cores; every
-// call has returned when this does.
-template <typename Work>
-void RunInParallel(int count, const Work& work)
-{
-    const int cores = g_keyframesInline ? 1 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int threads = std::min(count, cores);
-    std::atomic<int> next{0};
-    const auto drain = [&] {
-        for (int i = next++; i < count; i = next++) work(i);
-    };
-    std::vector<std::jthread> helpers;
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(drain);
-    drain();
-}
-
 }  // namespace
 
 void SetMd2KeyframesInline(bool buildInline) { g_keyframesInline = buildInline; }
@@ -280,11 +264,14 @@ void Model::LoadMd2(const char* path, int frameCount)
     // Each keyframe is built from its own file frame alone: they are built side
     // by side, each in memory its own thread first touches.
     frames.Reset(static_cast<size_t>(frameCount));
-    RunInParallel(frameCount, [&](int q) {
-        ModelFrame& frame = frames[static_cast<size_t>(q)];
-        AllocateFrame(frame, faceCount);
-        BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
-        DeriveFrame(frame);
-    });
+    g_jobPool.RunSideBySide(
+        frameCount,
+        [&](int q) {
+            ModelFrame& frame = frames[static_cast<size_t>(q)];
+            AllocateFrame(frame, faceCount);
+            BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
+            DeriveFrame(frame);
+        },
+        g_keyframesInline);
     g_keyframeCache.Add(*content, frameCount, *this, frames);
 }

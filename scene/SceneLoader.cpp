@@ -9,12 +9,11 @@
 #include "shell/Graphics.h"
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
+#include "shell/platform/job_pool.h"
 
-#include <chrono>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -42,46 +41,44 @@ SceneFileRead ReadSceneFileAt(const std::string& path)
     return read;
 }
 
-// Longer than any whole scene takes to read and check; a read that takes
-// longer is stuck (a file system that never answers) and is given up.
-constexpr auto kPrefetchWaitLimit = std::chrono::seconds(20);
-
-// A read started ahead by PrefetchSceneFile, taken by the next LoadScene. The
-// read runs on a thread of its own that owns its result, so that a read that
-// never ends holds up neither the loader nor the program's exit.
+// A read started ahead by PrefetchSceneFile on the job pool, taken by the
+// next LoadScene. The job owns its result, so that a read that never ends
+// holds up neither the loader (past the start-up bound) nor the program's exit.
 class SceneFilePrefetch {
 public:
     void Start(const char* path)
     {
         const std::lock_guard lock(m_mutex);
         m_path = path;
-        std::promise<SceneFileRead> promise;
-        m_read = promise.get_future();
-        std::thread([path = m_path](std::promise<SceneFileRead> result) { result.set_value(ReadSceneFileAt(path)); },
-                    std::move(promise))
-            .detach();
+        m_read = std::make_shared<SceneFileRead>();
+        m_job = g_jobPool.Submit([path = m_path, read = m_read] { *read = ReadSceneFileAt(path); }, 1);
     }
 
     SceneFileRead Take(const char* path)
     {
         std::unique_lock lock(m_mutex);
-        if (!m_read.valid()) return ReadSceneFileAt(path);
-        std::future<SceneFileRead> pending = std::move(m_read);
+        if (!m_read) return ReadSceneFileAt(path);
+        const std::shared_ptr<SceneFileRead> pending = std::move(m_read);
         const std::string pendingPath = m_path;
+        const JobPool::JobId job = m_job;
         lock.unlock();
-        if (pendingPath != path) return ReadSceneFileAt(path);  // the read ahead of another path is dropped
-        if (pending.wait_for(kPrefetchWaitLimit) != std::future_status::ready) {
+        if (pendingPath != path) {  // the read ahead of another path is dropped
+            g_jobPool.Cancel(job);
+            return ReadSceneFileAt(path);
+        }
+        if (!g_jobPool.Wait(job, kStartUpWaitLimit)) {
             SceneFileRead stuck;
             stuck.refusal = " chyba: citanie suboru " + pendingPath + " neskoncilo";
             return stuck;
         }
-        return pending.get();
+        return std::move(*pending);
     }
 
 private:
     std::mutex m_mutex;
     std::string m_path;
-    std::future<SceneFileRead> m_read;
+    std::shared_ptr<SceneFileRead> m_read;  // written by the job alone, read once it has ended
+    JobPool::JobId m_job = 0;
 };
 
 SceneFilePrefetch g_sceneFilePrefetch;

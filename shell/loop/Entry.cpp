@@ -14,6 +14,7 @@
 #include "shell/loop/ModeFlags.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/d3dx9.h"
+#include "shell/platform/job_pool.h"
 #include "shell/platform/memory.h"
 #include "sound/Sound.h"
 
@@ -102,7 +103,8 @@ void StartMusic()
 void StartUp(HINSTANCE instance)
 {
     LimitHeapArenas();
-    // The scene file and the pictures are read on other threads while the window and the device start.
+    // The scene file and the pictures are read on the job pool while the
+    // window and the device start; their loaders wait for them.
     PrefetchSceneFile(kScenePath);
     PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
@@ -125,6 +127,7 @@ void StartUp(HINSTANCE instance)
     *g_modeFlags.cameraPreset = 0;
     g_gameAssets.LoadGameAssets();
     FinishTexturePrefetch();
+    g_jobPool.Finish();
     ReturnFreedMemory();
     AddLight();
     StartMusic();

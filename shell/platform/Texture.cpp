@@ -1,6 +1,7 @@
 #include "shell/platform/d3dx9.h"
 
 #include "shell/platform/file_read.h"
+#include "shell/platform/job_pool.h"
 #include "shell/platform/sdl_cpu.h"
 
 #include <SDL.h>
@@ -8,10 +9,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -145,94 +146,57 @@ DecodedImage DecodeImage(const std::string& path)
 
 std::string PathKey(const std::string& path) { return std::filesystem::path(path).lexically_normal().generic_string(); }
 
-// Pictures decoded ahead on worker threads. Whoever comes to a picture first
-// decodes it: a worker, or the loader that asks for it before any worker
-// has started on it. A loader that asks for a picture a worker is decoding
-// waits for it. Every decoded picture is kept for a second ask until Finish.
+// Pictures decoded ahead on the job pool. Whoever comes to a picture first
+// decodes it: a worker, or the loader that asks for it before any worker has
+// started on it. A loader that asks for a picture a worker is decoding waits
+// for it, within the start-up bound; a picture still not decoded then is
+// refused. Every decoded picture is kept for a second ask until Finish.
 class TexturePrefetch {
 public:
-    void Start(std::vector<std::string> paths, unsigned threads)
+    void Start(std::vector<std::string> paths, unsigned workers)
     {
         const std::lock_guard lock(m_mutex);
         for (std::string& path : paths) {
             std::string key = PathKey(path);
-            if (m_index.count(key)) continue;
-            m_index.emplace(key, m_jobs.size());
-            m_jobs.push_back({std::move(path), State::Waiting, {}});
+            if (m_pictures.count(key)) continue;
+            auto decoded = std::make_shared<DecodedImage>();
+            const JobPool::JobId job =
+                g_jobPool.Submit([decoded, path = std::move(path)] { *decoded = DecodeImage(path); }, workers);
+            m_pictures.emplace(std::move(key), Picture{job, std::move(decoded)});
         }
-        // SDL keeps error state for each thread that calls it and frees it
-        // by itself only for threads it made: a worker drops its own at the end.
-        for (unsigned t = 0; t < threads; ++t)
-            m_workers.emplace_back([this] {
-                Work();
-                SDL_TLSCleanup();
-            });
     }
 
     // The picture at path, when it is among those decoded ahead.
     std::optional<DecodedImage> Take(const std::string& path)
     {
         std::unique_lock lock(m_mutex);
-        const auto found = m_index.find(PathKey(path));
-        if (found == m_index.end()) return std::nullopt;
-        Job& job = m_jobs[found->second];
-        if (job.state == State::Waiting) {
-            job.state = State::Decoding;
-            lock.unlock();
-            DecodedImage image = DecodeImage(job.path);
-            lock.lock();
-            job.image = image;
-            job.state = State::Done;
-            m_decoded.notify_all();
-            return image;
-        }
-        m_decoded.wait(lock, [&job] { return job.state == State::Done; });
-        return job.image;
+        const auto found = m_pictures.find(PathKey(path));
+        if (found == m_pictures.end()) return std::nullopt;
+        const Picture picture = found->second;
+        lock.unlock();
+        if (!g_jobPool.Wait(picture.job, kStartUpWaitLimit)) return DecodedImage{};
+        return *picture.decoded;
     }
 
     void Finish()
     {
+        std::map<std::string, Picture> pictures;
         {
             const std::lock_guard lock(m_mutex);
-            m_next = m_jobs.size();  // the workers start nothing more
+            pictures.swap(m_pictures);
         }
-        m_workers.clear();  // joins them
-        m_jobs.clear();
-        m_index.clear();
-        m_next = 0;
+        for (const auto& [key, picture] : pictures) g_jobPool.Cancel(picture.job);  // start nothing more
+        for (const auto& [key, picture] : pictures) g_jobPool.Wait(picture.job, kStartUpWaitLimit);
     }
 
 private:
-    enum class State { Waiting, Decoding, Done };
-    struct Job {
-        std::string path;
-        State state = State::Waiting;
-        DecodedImage image;
+    struct Picture {
+        JobPool::JobId job = 0;
+        std::shared_ptr<DecodedImage> decoded;  // written by the job alone, read once it has ended
     };
 
-    void Work()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            while (m_next < m_jobs.size() && m_jobs[m_next].state != State::Waiting) ++m_next;
-            if (m_next == m_jobs.size()) return;
-            Job& job = m_jobs[m_next];
-            job.state = State::Decoding;
-            lock.unlock();
-            DecodedImage image = DecodeImage(job.path);
-            lock.lock();
-            job.image = std::move(image);
-            job.state = State::Done;
-            m_decoded.notify_all();
-        }
-    }
-
     std::mutex m_mutex;
-    std::condition_variable m_decoded;
-    std::vector<Job> m_jobs;  // never grows while the workers run
-    std::map<std::string, size_t> m_index;
-    size_t m_next = 0;  // jobs before it are taken
-    std::vector<std::jthread> m_workers;
+    std::map<std::string, Picture> m_pictures;  // by PathKey
 };
 
 TexturePrefetch g_prefetch;
