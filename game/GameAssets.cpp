@@ -1,5 +1,6 @@
 #include "game/GameAssets.h"
 
+#include "game/AssetPaths.h"
 #include "scene/Scene.h"
 #include "shell/RenderStates.h"
 
@@ -15,8 +16,6 @@ constexpr Color kBonusColorKey{1.0f, 0.0f, 1.0f, 0.0f};   // 0x00FF00FF
 constexpr Color kSparkColorKey{1.0f, 0.0f, 1.0f, 1.0f};   // 0xFFFF00FF
 constexpr Color kFlameColorKey{0.0f, 0.0f, 0.0f, 1.0f};   // 0xFF000000
 
-constexpr const char* kBlockMeshA = "models/kockas.ase";
-constexpr const char* kBlockMeshB = "models/kockav.ase";
 constexpr const char* kBonusTextures[] = {
     "textures/bonusbomb.bmp", "textures/bonusflame.bmp", "textures/bonusspeed.bmp"};
 constexpr const char* kFlameTextures[] = {
@@ -30,10 +29,10 @@ struct EffectFile {
     const char* path;
 };
 constexpr EffectFile kEffectFiles[] = {
-    {&GameAssets::explosionSound, "sounds/explode.wav"},
-    {&GameAssets::deathSound, "sounds/death.wav"},
-    {&GameAssets::bonusSound, "sounds/bonus.wav"},
-    {&GameAssets::menuSound, "sounds/menu.wav"},
+    {&GameAssets::explosionSound, kExplosionSoundPath},
+    {&GameAssets::deathSound, kDeathSoundPath},
+    {&GameAssets::bonusSound, kBonusSoundPath},
+    {&GameAssets::menuSound, kMenuSoundPath},
 };
 
 constexpr int kPlayerKeyframes = 50;
@@ -143,11 +142,11 @@ void UpdateAndDraw(Emitter& emitter)
 
 void GameAssets::LoadGameAssets()
 {
-    LoadBlockMesh(solidBlockA, kBlockMeshA, "textures/stena2a.jpg");
-    LoadBlockMesh(solidBlockB, kBlockMeshB, "textures/stena2b.jpg");
-    LoadBlockMesh(breakableBlockA, kBlockMeshA, "textures/stena1a.jpg");
-    LoadBlockMesh(breakableBlockB, kBlockMeshB, "textures/stena1b.jpg");
-    LoadFigure(bombModel, "models/bomba.md2", 1, "textures/bomba.jpg", kBombMaterial);
+    LoadBlockMesh(solidBlockA, kBlockMeshAPath, "textures/stena2a.jpg");
+    LoadBlockMesh(solidBlockB, kBlockMeshBPath, "textures/stena2b.jpg");
+    LoadBlockMesh(breakableBlockA, kBlockMeshAPath, "textures/stena1a.jpg");
+    LoadBlockMesh(breakableBlockB, kBlockMeshBPath, "textures/stena1b.jpg");
+    LoadFigure(bombModel, kBombModelPath, 1, "textures/bomba.jpg", kBombMaterial);
 
     CreateFrames(bonusSprites, kBonusSpriteCapacity, kBonusTextures, kBonusColorKey);
     CreateFrames(burstParticles, kSparkCapacity, kSparkTextures, kSparkColorKey);
@@ -164,7 +163,7 @@ void GameAssets::LoadGameAssets()
 
     for (int figure = 0; figure < 2; ++figure) {
         playerFigures[figure].scale = {0.26f, 0.32f, 0.26f};
-        LoadFigure(playerFigures[figure], "models/player1.md2", kPlayerKeyframes,
+        LoadFigure(playerFigures[figure], kPlayerModelPath, kPlayerKeyframes,
                    figure == 0 ? "textures/player1.jpg" : "textures/player2.jpg", kPlayerMaterial);
     }
 }

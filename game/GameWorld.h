@@ -12,12 +12,12 @@
 //
 // The record is plain data with tables of fixed capacity; entries are
 // switched off, never removed, and reused in place.
+#include "game/LevelLayout.h"
 #include "math/Types.h"
 
 #include <array>
 #include <cstdint>
 
-inline constexpr int kArenaCells = 13;       // cells along each axis
 inline constexpr float kCellSize = 10.0f;    // world units
 inline constexpr int kBlockCapacity = 200;
 inline constexpr int kBombCapacity = 200;    // a ring

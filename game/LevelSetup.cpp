@@ -2,6 +2,7 @@
 // and hidden bonuses, and the players' start.
 #include "game/GameWorld.h"
 
+#include "game/AssetPaths.h"
 #include "game/RoundSeed.h"
 #include "math/MathUtil.h"
 #include "shell/FileReader.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kLevelPath = "models/level.txt";
 // 13 cell characters and the line end per row; the line end is read as a
 // cell too (a '0' or '1' there lies outside the arena).
 constexpr int kLevelRowLength = kArenaCells + 1;
@@ -161,8 +161,8 @@ void GameWorld::ReadLevelFile()
             const int index = row * kLevelRowLength + k;
             if (index >= length) return;
             const char cell = (*text)[static_cast<size_t>(index)];
-            if (cell == '0') AddBlock(CellCenter(row, k), kSolidBlock);
-            if (cell == '1') AddBlock(CellCenter(row, k), kBreakableBlock);
+            if (cell == kLevelSolidCell) AddBlock(CellCenter(row, k), kSolidBlock);
+            if (cell == kLevelBreakableCell) AddBlock(CellCenter(row, k), kBreakableBlock);
         }
     }
 }

@@ -2,6 +2,7 @@
 // checked against its own lists and against the keyframe, and only then is it
 // converted into faces.
 #include "model/AseFile.h"
+#include "model/AseLayout.h"
 #include "model/Model.h"
 #include "model/ModelFile.h"
 
@@ -26,10 +27,9 @@ public:
     // The next run of non-blank characters, cut at 79; empty at the end.
     std::string_view Token()
     {
-        constexpr size_t kMaxTokenLength = 79;
         SkipSpace();
         const size_t begin = m_pos;
-        while (m_pos < m_text.size() && m_pos - begin < kMaxTokenLength && !IsSpace(m_text[m_pos])) ++m_pos;
+        while (m_pos < m_text.size() && m_pos - begin < size_t(kAseLongestToken) && !IsSpace(m_text[m_pos])) ++m_pos;
         return m_text.substr(begin, m_pos - begin);
     }
 
@@ -95,23 +95,23 @@ bool ReadAseObject(AseScanner& scanner, AseObject& object, int64_t textSize, int
             error = "konci bez *PROP_MOTIONBLUR";
             return false;
         }
-        if (token == "*MESH_NUMVERTEX") {
+        if (token == kAseVertexCount) {
             int count = 0;
             if (!ReadCount(scanner, token, textSize, announced, count, error)) return false;
             object.vertexListSizes.push_back(count);
-        } else if (token == "*MESH_NUMTVERTEX") {
+        } else if (token == kAseTexVertexCount) {
             int count = 0;
             if (!ReadCount(scanner, token, textSize, announced, count, error)) return false;
             object.texVertexListSizes.push_back(count);
-        } else if (token == "*MESH_NUMFACES") {
+        } else if (token == kAseFaceCount) {
             if (!ReadCount(scanner, token, textSize, announced, objectFaceCount, error)) return false;
-        } else if (token == "*MESH_VERTEX") {
+        } else if (token == kAseVertex) {
             AseVertex& vertex = object.vertices.emplace_back();
             vertex.list = LastList(object.vertexListSizes);
             if (!scanner.Int(vertex.index) || !scanner.Float(vertex.x) || !scanner.Float(vertex.y) ||
                 !scanner.Float(vertex.z))
                 return BadNumber(token, error);
-        } else if (token == "*MESH_FACE") {
+        } else if (token == kAseFace) {
             AseFace& face = object.faces.emplace_back();
             face.list = LastList(object.vertexListSizes);
             face.verticesBefore = object.vertices.size();
@@ -125,14 +125,14 @@ bool ReadAseObject(AseScanner& scanner, AseObject& object, int64_t textSize, int
             // Edge visibility, smoothing group and material id: a line that
             // lacks one of them pulls tokens of the next line in.
             for (int dropped = 0; dropped < 10; ++dropped) scanner.Token();
-        } else if (token == "*MESH_TVERT") {
+        } else if (token == kAseTexVertex) {
             AseTexVertex& vertex = object.texVertices.emplace_back();
             vertex.list = LastList(object.texVertexListSizes);
             float w = 0.0f;
             if (!scanner.Int(vertex.index) || !scanner.Float(vertex.u) || !scanner.Float(vertex.v) ||
                 !scanner.Float(w))
                 return BadNumber(token, error);
-        } else if (token == "*MESH_TFACE") {
+        } else if (token == kAseTexFace) {
             AseTexFace& face = object.texFaces.emplace_back();
             face.list = LastList(object.texVertexListSizes);
             face.texVerticesBefore = object.texVertices.size();
@@ -140,7 +140,7 @@ bool ReadAseObject(AseScanner& scanner, AseObject& object, int64_t textSize, int
             if (!scanner.Int(faceIndex) || !scanner.Int(face.a) || !scanner.Int(face.b) || !scanner.Int(face.c))
                 return BadNumber(token, error);
             face.slot = static_cast<int64_t>(object.faces.size()) - objectFaceCount + faceIndex;
-        } else if (token == "*PROP_MOTIONBLUR") {
+        } else if (token == kAseObjectEnd) {
             return true;
         }
     }
@@ -256,7 +256,7 @@ std::optional<AseFile> ParseAse(std::string_view text, std::string& error)
     int64_t announced = 0;
     const auto textSize = static_cast<int64_t>(text.size());
     for (std::string_view token = scanner.Token(); !token.empty(); token = scanner.Token()) {
-        if (token != "*GEOMOBJECT") continue;
+        if (token != kAseObject) continue;
         AseObject& object = file.objects.emplace_back();
         if (!ReadAseObject(scanner, object, textSize, announced, error)) {
             error = FormatText("objekt %d: ", static_cast<int>(file.objects.size())) + error;
@@ -272,7 +272,7 @@ std::optional<int> CountAseFaceRecords(std::string_view text, std::string& error
     int64_t announced = 0;
     for (std::string_view token = scanner.Token(); !token.empty(); token = scanner.Token()) {
         int count = 0;
-        if (token == "*MESH_NUMFACES" &&
+        if (token == kAseFaceCount &&
             !ReadCount(scanner, token, static_cast<int64_t>(text.size()), announced, count, error))
             return std::nullopt;
     }

@@ -75,7 +75,7 @@ Md2Frame ReadMd2Frame(ByteReader reader, int vertexCount)
     Md2Frame frame;
     for (float& value : frame.scale) value = reader.F32();
     for (float& value : frame.translate) value = reader.F32();
-    frame.name = reader.Chars<16>();
+    frame.name = reader.Chars<kMd2FrameNameSize>();
     frame.vertices.resize(vertexCount);
     for (Md2PackedVertex& vertex : frame.vertices) {
         vertex.x = reader.U8();

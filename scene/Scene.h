@@ -8,6 +8,7 @@
 // that can't be read or doesn't follow the format leaves the scene empty: it
 // draws nothing and no query hits.
 #include "math/Types.h"
+#include "scene/SceneLayout.h"
 #include "shell/DeviceResource.h"
 #include "shell/platform/d3d9.h"
 
@@ -60,7 +61,7 @@ struct SceneVertex {
     TexCoord uv;   // layer 0
     TexCoord uv2;  // layer 1
 };
-static_assert(sizeof(SceneVertex) == 40);
+static_assert(sizeof(SceneVertex) == kSceneVertexSize);
 constexpr DWORD kSceneVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
 
 struct Scene {

@@ -2,6 +2,7 @@
 // Small scene files written by the tests, and a loaded scene to go with them.
 #include "math/Types.h"
 #include "scene/Scene.h"
+#include "scene/SceneLayout.h"
 #include "shell/Graphics.h"
 #include "shell/Log.h"
 #include "testsupport/TestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,27 +69,23 @@ inline std::string GeoText(int minPolygonsInNode, const std::vector<GroupBlock>&
         return any;
     };
     std::ostringstream out;
-    out << label("MinPolygonsInNode") << ' ' << minPolygonsInNode << '\n'
-        << label("NumGroups") << ' ' << groups.size() << '\n'
-        << label("NumFaces") << ' ' << faces.size() << '\n';
+    out << label(kSceneMinPolygonsLabel) << ' ' << minPolygonsInNode << '\n'
+        << label(kSceneGroupCountLabel) << ' ' << groups.size() << '\n'
+        << label(kSceneFaceCountLabel) << ' ' << faces.size() << '\n';
     for (const GroupBlock& g : groups) {
-        out << label("Group") << '\n'
-            << ' ' << label("Index") << ' ' << g.index << '\n'
-            << ' ' << label("NumTextures") << ' ' << g.textures.size() << '\n'
-            << ' ' << label("FrameDuration") << ' ' << Real(g.frameDuration) << '\n';
+        out << label(kSceneGroupWord) << '\n'
+            << ' ' << label(kSceneIndexLabel) << ' ' << g.index << '\n'
+            << ' ' << label(kSceneTextureCountLabel) << ' ' << g.textures.size() << '\n'
+            << ' ' << label(kSceneFrameDurationLabel) << ' ' << Real(g.frameDuration) << '\n';
         for (size_t j = 0; j < g.textures.size(); ++j)
-            out << ' ' << label("Texture") << ' ' << j << ' ' << g.textures[j] << '\n';
-        out << ' ' << label("BlendMode") << ' ' << g.blendMode << '\n'
-            << ' ' << label("TextureMode") << ' ' << g.textureMode << '\n'
-            << ' ' << label("MaterialKind") << ' ' << g.materialKind << '\n'
-            << ' ' << label("NoCollision") << ' ' << g.noCollision << '\n'
-            << ' ' << label("Specular") << ' ' << g.specular << '\n'
-            << ' ' << label("SmoothNormals") << ' ' << g.smoothNormals << '\n';
+            out << ' ' << label(kSceneTextureLabel) << ' ' << j << ' ' << g.textures[j] << '\n';
+        const int flags[] = {g.blendMode, g.textureMode, g.materialKind, g.noCollision, g.specular, g.smoothNormals};
+        for (size_t k = 0; k < std::size(flags); ++k) out << ' ' << label(kSceneGroupFlagLabels[k]) << ' ' << flags[k] << '\n';
     }
     for (const FaceBlock& f : faces) {
-        out << label("Face") << '\n'
-            << ' ' << label("Index") << ' ' << f.index << '\n'
-            << ' ' << label("Group") << ' ' << f.group << '\n';
+        out << label(kSceneFaceWord) << '\n'
+            << ' ' << label(kSceneIndexLabel) << ' ' << f.index << '\n'
+            << ' ' << label(kSceneFaceGroupLabel) << ' ' << f.group << '\n';
         for (const Corner& c : f.corners)
             out << ' ' << Real(c.p.x) << ' ' << Real(c.p.y) << ' ' << Real(c.p.z) << ' ' << Real(c.u) << ' '
                 << Real(c.v) << '\n';

@@ -1,5 +1,6 @@
 #include "shell/loop/Entry.h"
 
+#include "game/AssetPaths.h"
 #include "game/GameAssets.h"
 #include "overlay/ScreenPanel.h"
 #include "scene/Scene.h"
@@ -23,8 +24,6 @@
 #include <string>
 
 namespace {
-constexpr const char* kScenePath = "models/scene.geo";
-
 void RegisterWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXA windowClass;
@@ -95,7 +94,7 @@ void ReportMissingDevice()
 void StartMusic()
 {
     g_music.CreateMusic();
-    g_music.Load("sounds/music.mp3");
+    g_music.Load(kMusicPath);
     g_music.Play(0);
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/loop/ReplaySession.h"
 
+#include "game/AssetPaths.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "game/ReplayLibrary.h"
@@ -22,7 +23,6 @@
 ReplaySession g_replaySession;
 
 namespace {
-constexpr const char* kLevelPath = "models/level.txt";
 constexpr double kCheckpointMs = 1000.0;  // a digest per second of play
 constexpr size_t kReservedFrames = 16384;  // about four and a half minutes at 60 frames per second
 
