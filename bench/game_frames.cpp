@@ -96,7 +96,7 @@ public:
     {
         const bool running = PumpAndRunFrame();
         if (m_busy) m_round.Refill();
-        if (g_pD3DDevice->IsHeadless()) g_pD3DDevice->ClearCalls();  // it keeps a copy of every draw
+        if (g_pD3DDevice->IsHeadless()) testsupport::ClearRecordedCalls(*g_pD3DDevice);  // it keeps a copy of every draw
         return running;
     }
 
@@ -108,10 +108,10 @@ private:
 int Record(GameState& game, const bench::FrameRateOptions& options, const std::string& path)
 {
     bench::MeasureFrames({options.warmUpSeconds, 0.0}, [&] { game.Frame(); });
-    g_pD3DDevice->ClearCalls();
+    testsupport::ClearRecordedCalls(*g_pD3DDevice);
     bench::LoadRecorder recorder(*g_pD3DDevice);
     RunFrame();
-    const bench::FrameLoad load = recorder.Record(g_pD3DDevice->Calls());
+    const bench::FrameLoad load = recorder.Record(testsupport::RecordedCalls(*g_pD3DDevice));
     if (!bench::WriteFrameLoad(path, load)) {
         std::fprintf(stderr, "can't write %s\n", path.c_str());
         return 1;

@@ -82,7 +82,7 @@ void BM_DrawFigure(benchmark::State& state)
     for (auto _ : state) {
         model.frameTime = frameTime;
         model.Draw();
-        g_pD3DDevice->ClearCalls();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);
         frameTime = frameTime >= 30.0f ? 6.0f : frameTime + 0.37f;
     }
 }

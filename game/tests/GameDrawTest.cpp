@@ -56,10 +56,10 @@ protected:
         round.Setup();
         round.Measure(kFrameMs30);
         round.Frame();  // places the camera
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
     }
     IDirect3DDevice9& Device() { return round.Driver().Device(); }
-    const std::vector<DeviceCall>& Calls() { return Device().Calls(); }
+    const std::vector<DeviceCall>& Calls() { return testsupport::RecordedCalls(Device()); }
     Round round;
 };
 
@@ -141,7 +141,7 @@ TEST_F(GameDrawTest, BlocksDrawTwoMeshesOnTheGroundWithTheFadeAsAlpha)
     };
     const GameAssets& a = g_gameAssets;
     for (const Case& c : {Case{0, 1.0f, 0xFF}, Case{1, 1.0f, 0xFF}, Case{1, 0.44f, 112}}) {
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
         g_gameAssets.DrawBlock(c.kind, {30, 7, 50}, c.fade);
         const IDirect3DTexture9* meshA = (c.kind == 0 ? a.solidBlockA : a.breakableBlockA).texture.get();
         const IDirect3DTexture9* meshB = (c.kind == 0 ? a.solidBlockB : a.breakableBlockB).texture.get();
@@ -161,7 +161,7 @@ TEST_F(GameDrawTest, BlocksDrawTwoMeshesOnTheGroundWithTheFadeAsAlpha)
                 ASSERT_EQ(vertex.diffuse, (c.alpha << 24) | 0xFFFFFFu) << c.kind << " " << c.fade;
         }
     }
-    Device().ClearCalls();
+    testsupport::ClearRecordedCalls(Device());
     g_gameAssets.DrawBlock(2, {30, 0, 50}, 1.0f);
     EXPECT_TRUE(Calls().empty());
 }
@@ -173,7 +173,7 @@ TEST_F(GameDrawTest, FiguresShowKeyframeZeroOutsideTheWalkingRange)
         float drawn;
     };
     for (const Case& c : {Case{35.95f, 0.0f}, Case{35.9f, 35.9f}, Case{-0.2f, 0.0f}, Case{12.25f, 12.25f}}) {
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
         g_gameAssets.DrawPlayer(1, {42, 3, 17}, c.animFrame, 1.57f);
         const Model& figure = g_gameAssets.playerFigures[1];
         EXPECT_EQ(figure.frameTime, c.drawn) << c.animFrame;
@@ -197,7 +197,7 @@ TEST_F(GameDrawTest, BombsPulseWithTheirFuseAndVanishWhenTheyExplode)
                           Case{628.3f - float(kFrameMs30), 1.0f}}) {
         g_gameWorld.ClearTables();
         BombAt(4, {60, 0, 60}, 1, 0, c.elapsedBefore);
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
         round.Frame();
         const std::vector<size_t> draws = DrawsOf(Calls(), bomb);
         ASSERT_EQ(draws.size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(GameDrawTest, BombsPulseWithTheirFuseAndVanishWhenTheyExplode)
             << c.elapsedBefore;
     }
     g_gameWorld.bombs[4].elapsedMs = 2990.0f;
-    Device().ClearCalls();
+    testsupport::ClearRecordedCalls(Device());
     round.Frame();
     EXPECT_TRUE(DrawsOf(Calls(), bomb).empty());
 }

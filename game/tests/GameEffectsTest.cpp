@@ -20,7 +20,7 @@ constexpr float kSteps = 1.5f;  // 1/30 s steps in a 50 ms frame
 std::vector<ParticleVertex> QuadsDrawnWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
 {
     std::vector<ParticleVertex> vertices;
-    for (const DeviceCall& call : device.Calls())
+    for (const DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) {
             const auto drawn = fixtures::DrawnVertices<ParticleVertex>(call);
             vertices.insert(vertices.end(), drawn.begin(), drawn.end());
@@ -83,7 +83,7 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
     for (int frame = 1; frame <= 61; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         const std::vector<EmitterParticle> last(sparks.Particles().begin(), sparks.Particles().end());
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
         round.Frame({}, kFrameMs);
         const float age = float(kFrameMs) * float(frame);
         for (int i = 0; i < 50; ++i) {
@@ -125,7 +125,7 @@ TEST_F(GameEffectsTest, ABlastFlameStaysPutAndRunsThroughItsFramesFor760Ms)
     g_gameAssets.EmitBlastFlame({30, 0, 40});
     for (int frame = 1; frame <= 16; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
         round.Frame({}, kFrameMs);
         const EmitterParticle& p = flames.Particles()[size_t(slot)];
         if (frame == 16) {  // 800 ms

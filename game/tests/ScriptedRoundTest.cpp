@@ -22,7 +22,7 @@ bool FramesUntil(Round& round, std::initializer_list<int> held, const std::funct
 
 bool DrawsWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
 {
-    for (const DeviceCall& call : device.Calls())
+    for (const DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) return true;
     return false;
 }
@@ -53,7 +53,7 @@ TEST(ScriptedRound, BombCrateBonusPickUpAndCaughtByOwnBomb)
     EXPECT_FALSE(player.dead);
 
     // The bonus lies open and is drawn.
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     EXPECT_TRUE(DrawsWith(driver.Device(), g_gameAssets.bonusSprites.FrameTexture(kind)));
 
@@ -72,7 +72,7 @@ TEST(ScriptedRound, BombCrateBonusPickUpAndCaughtByOwnBomb)
     EXPECT_EQ(g_match.roundWins[1], 1);
     EXPECT_EQ(g_gameAssets.soundPlays.death, 1);
 
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     EXPECT_FALSE(DrawsWith(driver.Device(), g_gameAssets.playerFigures[0].texture.get()));
     EXPECT_TRUE(DrawsWith(driver.Device(), g_gameAssets.playerFigures[1].texture.get()));

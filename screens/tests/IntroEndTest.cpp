@@ -11,7 +11,7 @@ TEST_F(IntroEnd, AtExactlyTwoAndAHalfSecondsTheLogoIsStillShown)
 {
     // The first frame counts 1 ms; each later one the duration of the one before.
     for (double frameMs : {2048.0, 256.0, 128.0, 64.0, 2.0, 1.0}) Driver().Frame({}, frameMs);
-    Driver().Device().ClearCalls();
+    testsupport::ClearRecordedCalls(Driver().Device());
     Driver().Frame({}, 1.0);
     ASSERT_EQ(g_screens.introTimer, 2500.0f);
     EXPECT_EQ(g_screens.inIntro, 1);

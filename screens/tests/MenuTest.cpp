@@ -24,7 +24,7 @@ TEST_F(IntroTest, LogoFadesInHoldsFadesOutThenTheMenuFollows)
     const Step steps[] = {{101, 0.202f}, {401, 0.802f}, {501, 0.802f}, {1901, 0.802f}, {2101, 0.798f}, {2401, 0.198f}};
     for (const Step& step : steps) {
         while (g_screens.introTimer < step.timerMs) {
-            Driver().Device().ClearCalls();
+            testsupport::ClearRecordedCalls(Driver().Device());
             Driver().Frame({}, 100.0);
         }
         SCOPED_TRACE(step.timerMs);
@@ -40,7 +40,7 @@ TEST_F(IntroTest, LogoFadesInHoldsFadesOutThenTheMenuFollows)
     EXPECT_NEAR(logo.CenterY(), 300.0f, 1.0f);
     EXPECT_EQ(logo.Diffuse(), PackColor({0.198f, 0.198f, 0.198f, 255.0f}));
 
-    Driver().Device().ClearCalls();
+    testsupport::ClearRecordedCalls(Driver().Device());
     Driver().Frame({}, 100.0);  // 2501 ms: over
     EXPECT_EQ(g_screens.inIntro, 0);
     EXPECT_EQ(g_screens.inMainMenu, 1);

@@ -78,7 +78,7 @@ protected:
     // The draws of one frame.
     std::vector<ScreenDraw> RecordedFrame()
     {
-        m_driver->Device().ClearCalls();
+        testsupport::ClearRecordedCalls(m_driver->Device());
         Frame();
         return ScreenDraws(m_driver->Device());
     }

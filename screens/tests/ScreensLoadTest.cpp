@@ -72,7 +72,7 @@ TEST(LoadMissing, AMissingPictureLeavesItsPanelBlankAndTheRestLoads)
     TestDriver driver(dir.Path());
     EXPECT_NE(driver.Log().find("  chyba pri vytvarani textury: textures/menu/help.jpg"), std::string::npos);
     driver.Press(DIK_SPACE);
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     const std::vector<ScreenDraw> draws = ScreenDraws(driver.Device());
     ASSERT_EQ(draws.size(), 10u);

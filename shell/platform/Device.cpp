@@ -102,15 +102,6 @@ IDirect3DDevice9::~IDirect3DDevice9() { delete m_backend; }
 
 bool IDirect3DDevice9::IsHeadless() const { return !m_backend->Draws(); }
 
-const std::vector<DeviceCall>& IDirect3DDevice9::Calls() const
-{
-    static const std::vector<DeviceCall> none;
-    const std::vector<DeviceCall>* calls = m_backend->Calls();
-    return calls ? *calls : none;
-}
-
-void IDirect3DDevice9::ClearCalls() { m_backend->ClearCalls(); }
-
 void IDirect3DDevice9::KeepCalls(bool keep) { m_backend->KeepCalls(keep); }
 
 HRESULT IDirect3DDevice9::Clear(DWORD count, const void*, DWORD flags, D3DCOLOR color, float z, DWORD stencil)

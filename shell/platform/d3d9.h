@@ -245,9 +245,6 @@ private:
     UINT m_lockOffset = 0;
 };
 
-// One call as the recording backend keeps it (shell/platform/recorded_call.h).
-struct DeviceCall;
-
 class IDirect3DDevice9 {
 public:
     HRESULT Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
@@ -291,12 +288,10 @@ public:
     // --- Beyond Direct3D: what the headless mode and the tests need. ---
     // Whether the backend draws nothing (the headless mode's recording backend).
     bool IsHeadless() const;
-    // Every call since creation or the last ClearCalls, in order (headless only; empty otherwise).
-    const std::vector<DeviceCall>& Calls() const;
-    void ClearCalls();
-    // Headless, whether calls are kept (true from creation). A run that only
-    // needs the frames' logic, such as a replay check, turns it off: keeping
-    // them costs more than the rules.
+    // Headless, whether calls are recorded for the tests (true from creation;
+    // shell/platform/test_hooks.h says where they go). A run that only needs
+    // the frames' logic, such as a replay check, turns it off: recording them
+    // costs more than the rules.
     void KeepCalls(bool keep);
     // The back buffer's pixels as 0xAARRGGBB, row 0 at the top (GL only; empty headless).
     std::vector<uint32_t> ReadBackBuffer() const;

@@ -4,9 +4,8 @@
 // backend is told each call the game made and what to draw. Two backends:
 // OpenGL (GlBackend.cpp), which draws with the front's current states, and
 // the recording one of the headless mode (RecordingBackend.cpp), which draws
-// nothing and keeps a record of every call for tests.
+// nothing and hands a record of every call to the tests' sink.
 #include "shell/platform/d3d9.h"
-#include "shell/platform/recorded_call.h"
 
 #include <initializer_list>
 #include <memory>
@@ -26,10 +25,7 @@ public:
     virtual void CalledSetLight(DWORD /*index*/, const D3DLIGHT9& /*light*/) {}
     virtual void CalledSetTexture(DWORD /*stage*/, const IDirect3DTexture9* /*texture*/) {}
     virtual void CalledDrawText(const RECT& /*rect*/, D3DCOLOR /*color*/, std::string_view /*text*/) {}
-    // What only a recording backend holds: the calls since creation or the last ClearCalls.
-    virtual const std::vector<DeviceCall>* Calls() const { return nullptr; }
-    virtual void ClearCalls() {}
-    // Whether calls are kept (the recording backend keeps them from creation).
+    // Whether calls are recorded (the recording backend records them from creation).
     virtual void KeepCalls(bool) {}
 
     virtual void Clear(DWORD flags, D3DCOLOR color, float z) = 0;

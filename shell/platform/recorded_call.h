@@ -1,6 +1,8 @@
 #pragma once
-// The record the headless mode's recording backend keeps of each device call,
-// read by tests and benchmarks through IDirect3DDevice9::Calls.
+// The record the headless mode's recording backend makes of each device call,
+// and where it sends it: to the sink the tests and benchmarks set
+// (SetDeviceCallSink, in test_hooks.h), which keeps them. With no sink set the
+// backend makes no records at all.
 #include "shell/platform/d3d9.h"
 
 #include <array>
@@ -21,4 +23,15 @@ struct DeviceCall {
     Material material;             // SetMaterial
     D3DLIGHT9 light;               // SetLight
     std::string text;              // DrawTextA
+};
+
+// Receives every call a headless device records, from the thread that uses the device.
+class DeviceCallSink {
+public:
+    virtual void Record(const IDirect3DDevice9& device, DeviceCall call) = 0;
+    // The device is released: no more calls come from it (and its address may be used again).
+    virtual void Released(const IDirect3DDevice9& device) = 0;
+
+protected:
+    ~DeviceCallSink() = default;
 };

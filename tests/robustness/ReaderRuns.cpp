@@ -56,7 +56,7 @@ public:
     InputRun() : m_inFolder(TheProcess().folder.Path())
     {
         g_pD3DDevice = &TheProcess().device.Device();
-        g_pD3DDevice->ClearCalls();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);
         g_graphicsSettings = FixedGraphicsSettings();
         g_graphicsSettings.textureMipLevels = 8;
         LogStart();
@@ -283,7 +283,7 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
     for (int frame = 0; frame < (g_quick ? kQuickLevelFrames : kLevelFrames); ++frame) {
         HoldKeys(frame);
         g_gameWorld.UpdateWorld();
-        g_pD3DDevice->ClearCalls();  // the headless device records every call
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);  // the headless device records every call
         if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty())
             return "after frame " + std::to_string(frame) + ": " + broken;
     }
@@ -330,7 +330,7 @@ std::string RunReplayInput(std::span<const uint8_t> bytes)
     size_t played = 0;
     while (g_replaySession.Playing() && played <= frames) {
         RunFrame();
-        g_pD3DDevice->ClearCalls();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);
         ++played;
     }
     g_replaySession.StopPlayback();

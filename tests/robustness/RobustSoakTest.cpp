@@ -108,7 +108,7 @@ SoakFigures Soak(int frames, uint32_t seed)
         keys.Next();
         frameMs = keys.FrameMs();
         RunFrame();
-        driver.Device().ClearCalls();  // the headless device records every call
+        testsupport::ClearRecordedCalls(driver.Device());  // the headless device records every call
 
         const std::string broken = BrokenWorldRule(g_gameWorld);
         if (!broken.empty()) {

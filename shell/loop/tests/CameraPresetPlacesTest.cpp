@@ -24,7 +24,7 @@ const Place kPlaces[] = {
 Matrix4 LastView(const IDirect3DDevice9& device)
 {
     Matrix4 view = IdentityMatrix();
-    for (const DeviceCall& call : device.Calls())
+    for (const DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "SetTransform" && call.args[0] == double(D3DTS_VIEW)) view = call.matrix;
     return view;
 }
@@ -44,7 +44,7 @@ TEST(CameraPresetPlaces, EachDigitKeyLooksFromItsEyeAtItsTarget)
         EXPECT_EQ(g_camera.target.z, place.target.z);
 
         // In view space the eye is the origin and the target lies straight ahead.
-        driver.Device().ClearCalls();
+        testsupport::ClearRecordedCalls(driver.Device());
         driver.Frame();
         const Matrix4 view = LastView(driver.Device());
         const Vector3 eye = TransformPoint(place.eye, view);

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> CallNames(const IDirect3DDevice9& device)
 {
     std::vector<std::string> names;
-    for (const auto& call : device.Calls()) names.push_back(call.name);
+    for (const auto& call : testsupport::RecordedCalls(device)) names.push_back(call.name);
     return names;
 }
 
@@ -81,7 +81,7 @@ TEST(StartUp, SetsTheDefaultStatesAndStartsInTheMenu)
 TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
 {
     TestDriver driver;
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     // The opening logo under the menu's flat-page states, and nothing of the game.
     EXPECT_EQ(CallNames(driver.Device()),
@@ -89,7 +89,7 @@ TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
                                         "SetFVF", "DrawPrimitiveUP", "SetRenderState", "SetRenderState", "EndScene",
                                         "Present"}));
     // Only the colour: nothing in a menu frame reads depth.
-    const DeviceCall& clear = driver.Device().Calls()[0];
+    const DeviceCall& clear = testsupport::RecordedCalls(driver.Device())[0];
     EXPECT_EQ(clear.args, (std::vector<double>{0, D3DCLEAR_TARGET, 0xFF000000u, 1.0, 0}));
 }
 
@@ -97,7 +97,7 @@ TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
 {
     TestDriver driver;
     *g_modeFlags.inMenu = 0;
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     // The background is drawn between depth writes off and on; the empty
     // scene and game world then only set the effects' blend states.
@@ -109,7 +109,7 @@ TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
     ASSERT_GT(names.size(), expectedStart.size() + 2);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expectedStart.size()), expectedStart);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"EndScene", "Present"}));
-    const auto& calls = driver.Device().Calls();
+    const auto& calls = testsupport::RecordedCalls(driver.Device());
     EXPECT_EQ(calls[0].args, (std::vector<double>{0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0, 0}));
     EXPECT_EQ(calls[2].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
     EXPECT_EQ(calls[6].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
@@ -125,7 +125,7 @@ TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)
     g_gameWorld.winsNeeded = 3;
     g_match.roundWins = {3, 1};
     g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     // Only the winner screen's backdrop, title and winner: no background, no status boxes.
     const std::vector<std::string> names = CallNames(driver.Device());

@@ -20,7 +20,7 @@ using namespace gametest;
 std::vector<std::string> DrawKinds(const IDirect3DDevice9& device)
 {
     std::vector<std::string> kinds;
-    for (const DeviceCall& call : device.Calls()) {
+    for (const DeviceCall& call : testsupport::RecordedCalls(device)) {
         if (call.name.rfind("Draw", 0) != 0 || call.name == "DrawTextA") continue;
         std::string kind = "other";
         if (call.fvf == kScreenVertexFvf) {
@@ -61,7 +61,7 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     g_screens.roundEndTimer = 1.0f;  // the scoreboard holds
     g_screens.exitPrompt = 1;
     round.Frame();
-    round.Driver().Device().ClearCalls();
+    testsupport::ClearRecordedCalls(round.Driver().Device());
     round.Frame();
     // The background; the scene; the crate, the bomb and both figures; the
     // flame; the status boxes, the camera hint's plate and the numbers; the

@@ -104,7 +104,7 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
         for (int key : frame.keys) SetScriptedKey(key, true);
         driver.SetFrameMs(frame.ms);
         RunFrame();
-        if (g_pD3DDevice) g_pD3DDevice->ClearCalls();  // the headless device keeps every call otherwise
+        if (g_pD3DDevice) testsupport::ClearRecordedCalls(*g_pD3DDevice);  // the headless device keeps every call otherwise
         ++played.frames;
         if (!wasOver && g_match.roundOver == 1) {
             ++played.roundsDecided;
