@@ -75,7 +75,7 @@ private:
         constexpr int kStep = 11;  // shares no factor with kCells (7 x 13): every cell comes in turn
         for (int tries = 0; tries < kCells; ++tries) {
             m_cursor = (m_cursor + kStep) % kCells;
-            const Vector3 cell{10.0f * float(kFirstColumn + m_cursor % kColumns), 0,
+            const math::Vector3 cell{10.0f * float(kFirstColumn + m_cursor % kColumns), 0,
                                10.0f * float(m_cursor / kColumns)};
             if (g_gameWorld.FindBlockAt(cell) >= 0 || g_gameWorld.FindBombAt(cell) >= 0) continue;
             Player& player = g_gameWorld.players[size_t(i)];

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+using namespace math;
+
 namespace {
 
 constexpr int kSparks = 2500;

@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace math;
+
 namespace {
 
 constexpr int kBombsPerPlayer = 11;

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <sstream>
 
+using namespace math;
+
 namespace {
 
 constexpr int kCopies = 10;

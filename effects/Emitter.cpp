@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace math;
+
 namespace {
 constexpr float kPi = 3.1415927f;
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace math;
+
 namespace {
 constexpr float kHalfTurn = 3.14f;  // the facing turn uses 3.14, not pi
 

@@ -30,12 +30,12 @@ public:
     // texture frames; logs and creates the vertex buffer.
     void CreateParticleSystem(int maxParticles, int maxFrames);
     // Loads the texture of frame `index` (0 .. maxFrames - 1).
-    void SetFrameTexture(int index, const char* path, Color colorKey);
+    void SetFrameTexture(int index, const char* path, math::Color colorKey);
     // Queues one camera-facing quad centred at `position`, 2 x halfSize wide and
     // high, turned by `roll` radians about its facing axis, textured with frame
     // trunc(frame). Quads beyond maxParticles before the next Flush are dropped;
     // frames outside 0 .. maxFrames - 1 are queued but never drawn.
-    void AddParticle(Vector3 position, Color color, float halfSize, float roll, float frame);
+    void AddParticle(math::Vector3 position, math::Color color, float halfSize, float roll, float frame);
     // Draws the queue, frame 0's quads first, each frame's in queue order, and
     // empties it. Touches nothing when the queue is empty.
     void Flush();

@@ -10,6 +10,8 @@
 
 #include <cassert>
 
+using namespace math;
+
 namespace {
 
 constexpr float kFuseMs = 3000.0f;          // a bomb explodes in the first frame past this

@@ -6,6 +6,8 @@
 
 #include <span>
 
+using namespace math;
+
 GameAssets g_gameAssets;
 
 namespace {

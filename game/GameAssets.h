@@ -33,14 +33,14 @@ public:
 
     // All drawing happens inside the device's scene pass.
     // Kind 0 solid, 1 breakable, other kinds nothing; `fade` (0-1) is the opacity.
-    void DrawBlock(int kind, Vector3 position, float fade);
+    void DrawBlock(int kind, math::Vector3 position, float fade);
     // `pulse` (-1 to 1) swells the bomb to 1 + 0.1 pulse of its size.
-    void DrawBomb(Vector3 position, float pulse);
+    void DrawBomb(math::Vector3 position, float pulse);
     // A camera-facing sprite one cell wide, 5 units above the cell.
-    void DrawBonus(int kind, Vector3 position);
+    void DrawBonus(int kind, math::Vector3 position);
     // `animFrame` is the walking animation's keyframe position; values above
     // 35.9 or below 0 show keyframe 0. `heading` in radians.
-    void DrawPlayer(int figure, Vector3 position, float animFrame, float heading);
+    void DrawPlayer(int figure, math::Vector3 position, float animFrame, float heading);
     // Gives both emitters their rings and settings (LoadGameAssets does it;
     // a headless replay check needs the same effects without any picture).
     void AttachEmitters();
@@ -48,9 +48,9 @@ public:
     void DrawEffects();
 
     // 50 sparks thrown up from 5 units above the point.
-    void EmitBurst(Vector3 position);
+    void EmitBurst(math::Vector3 position);
     // One flame 5 units above the point.
-    void EmitBlastFlame(Vector3 position);
+    void EmitBlastFlame(math::Vector3 position);
 
     // Each plays its effect once from the beginning, cutting off its own
     // previous playback; different effects sound together.

@@ -4,6 +4,8 @@
 
 #include <cassert>
 
+using namespace math;
+
 GameWorld g_gameWorld;
 MatchState g_match;
 

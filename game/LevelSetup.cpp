@@ -15,6 +15,8 @@
 #include <string_view>
 #include <utility>
 
+using namespace math;
+
 namespace {
 
 // 13 cell characters and the line end per row; the line end is read as a

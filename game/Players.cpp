@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace math;
+
 namespace {
 
 // Headings in radians, with the decimal constants the figures have always

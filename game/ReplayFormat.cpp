@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 
+using namespace math;
+
 namespace {
 
 constexpr char kMagic[8] = {'F', 'W', 'R', 'E', 'P', 'L', 'A', 'Y'};

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace math;
+
 namespace {
 
 // Every record a count announces takes at least this many characters, so a

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <mutex>
 
+using namespace math;
+
 namespace {
 
 // Little-endian fields at a position the caller has checked to lie in the file.

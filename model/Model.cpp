@@ -11,6 +11,8 @@
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
 
+using namespace math;
+
 
 void KeyframeSet::Reset(size_t count)
 {

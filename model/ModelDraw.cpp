@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <iterator>
 
+using namespace math;
+
 namespace {
 
 Vector3 Lerp(Vector3 from, Vector3 to, float t)

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace math;
+
 // The same arithmetic as Vec3Length and Vec3Normalize, with the length taken
 // once: smoothing runs this for every corner of every keyframe at start-up.
 Vector3 NormalizeOrZero(Vector3 v)

@@ -8,7 +8,7 @@
 
 // v divided by its length; a zero vector stays zero (a triangle of no area,
 // or two opposite normals that cancel, has no direction to give).
-Vector3 NormalizeOrZero(Vector3 v);
+math::Vector3 NormalizeOrZero(math::Vector3 v);
 
 // For every corner in face and corner order: start from its own normal, add
 // the current normal of every corner at exactly its position (itself

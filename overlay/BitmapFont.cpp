@@ -4,6 +4,8 @@
 #include "shell/Graphics.h"
 #include "shell/Log.h"
 
+using namespace math;
+
 
 namespace {
 constexpr int kGridCells = 16;      // cells per row and per column of the grid

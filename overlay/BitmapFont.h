@@ -15,10 +15,10 @@ public:
     static constexpr int kMaxCharacters = 200;
 
     // Colour of the characters queued from now on; each keeps its own.
-    Color color{255.0f, 255.0f, 255.0f, 255.0f};
+    math::Color color{255.0f, 255.0f, 255.0f, 255.0f};
 
     // Allocates the batch, logs and loads the grid texture with a full mip chain.
-    void CreateBitmapFont(const char* path, Color colorKey, int glyphWidth, int glyphHeight);
+    void CreateBitmapFont(const char* path, math::Color colorKey, int glyphWidth, int glyphHeight);
     // Queues `text` with the first character's top-left corner at (x, y) pixels.
     // Each character advances by three quarters of the glyph width; there is no
     // line break. Codes above 127 draw nothing but keep their advance.

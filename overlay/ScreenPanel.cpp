@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+using namespace math;
+
 ScreenPanel g_background;
 
 namespace {

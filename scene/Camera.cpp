@@ -5,6 +5,8 @@
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 
+using namespace math;
+
 Camera g_camera;
 Matrix4 g_viewMatrix;
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace math;
+
 namespace {
 
 struct Vector3d {

@@ -6,6 +6,8 @@
 #include "shell/Graphics.h"
 #include "shell/RenderStates.h"
 
+using namespace math;
+
 namespace {
 
 constexpr int32_t kOpaque = 0;

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <optional>
 
+using namespace math;
+
 namespace {
 
 // Opaque magenta texels of scene textures become transparent black.

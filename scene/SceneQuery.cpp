@@ -3,6 +3,8 @@
 #include "scene/CollisionIndex.h"
 #include "scene/Scene.h"
 
+using namespace math;
+
 namespace {
 
 // The three edges seen from a point inside the triangle subtend a full turn

@@ -13,6 +13,8 @@
 
 #include <string>
 
+using namespace math;
+
 using namespace screens;
 
 namespace {

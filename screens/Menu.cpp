@@ -14,6 +14,8 @@
 
 #include <string>
 
+using namespace math;
+
 using namespace screens;
 
 namespace {

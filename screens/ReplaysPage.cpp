@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <ctime>
 
+using namespace math;
+
 using namespace screens;
 
 ReplaysPage g_replaysPage;

@@ -8,6 +8,8 @@
 
 #include <iterator>
 
+using namespace math;
+
 Screens g_screens;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
 
+using namespace math;
+
 TextureHandle LoadTextureFile(const char* path, UINT mipLevels, Color colorKey)
 {
     IDirect3DTexture9* texture = nullptr;

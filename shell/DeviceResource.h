@@ -16,4 +16,4 @@ using VertexBufferHandle = std::unique_ptr<IDirect3DVertexBuffer9, DeviceRelease
 // An image file as a texture in the settings' texture format, with `mipLevels`
 // levels (0 = the full chain) and every texel equal to the packed `colorKey`
 // made transparent. Empty when the file can't be read; the caller logs that.
-TextureHandle LoadTextureFile(const char* path, UINT mipLevels, Color colorKey);
+TextureHandle LoadTextureFile(const char* path, UINT mipLevels, math::Color colorKey);

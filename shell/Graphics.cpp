@@ -4,6 +4,8 @@
 #include "shell/Log.h"
 #include "shell/Window.h"
 
+using namespace math;
+
 GraphicsSettings g_graphicsSettings;
 IDirect3D9* g_pD3D = nullptr;
 IDirect3DDevice9* g_pD3DDevice = nullptr;

@@ -2,6 +2,8 @@
 
 #include "shell/Graphics.h"
 
+using namespace math;
+
 LightList g_lights;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace math;
+
 namespace {
 
 // A 100 x 100 floor at y = 0, facing up, loaded with the scene loader. A

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+using namespace math;
+
 namespace {
 
 class EmitterMotionTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace math;
+
 namespace {
 
 constexpr float kPi = 3.1415927f;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <numbers>
 
+using namespace math;
+
 namespace {
 
 class ParticleSystemTest : public ::testing::Test {

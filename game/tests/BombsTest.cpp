@@ -4,6 +4,8 @@
 
 #include "scene/Camera.h"
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;

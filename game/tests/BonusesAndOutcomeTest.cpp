@@ -1,6 +1,8 @@
 // Picking up bonuses, and the end of a round when a blast catches a player.
 #include "game/tests/GameTestSupport.h"
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;

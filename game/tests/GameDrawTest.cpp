@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;

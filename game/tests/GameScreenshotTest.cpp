@@ -8,6 +8,8 @@
 #include <fstream>
 #include <set>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;

@@ -102,7 +102,7 @@ private:
     TestDriver m_driver;
 };
 
-inline Player& PlayerAt(int i, Vector3 position)
+inline Player& PlayerAt(int i, math::Vector3 position)
 {
     Player& player = g_gameWorld.players[static_cast<size_t>(i)];
     player.position = position;
@@ -110,7 +110,7 @@ inline Player& PlayerAt(int i, Vector3 position)
 }
 
 // A bomb in a given slot, as DropBomb would leave it.
-inline Bomb& BombAt(int slot, Vector3 position, int range = 1, int owner = 0, float elapsedMs = 0.0f)
+inline Bomb& BombAt(int slot, math::Vector3 position, int range = 1, int owner = 0, float elapsedMs = 0.0f)
 {
     Bomb& bomb = g_gameWorld.bombs[static_cast<size_t>(slot)];
     bomb = {position, elapsedMs, true, range, owner};

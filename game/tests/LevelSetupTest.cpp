@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <set>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;

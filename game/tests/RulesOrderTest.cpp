@@ -4,6 +4,8 @@
 // Also the bomb key, which acts on a new press only, and slides beside blocks.
 #include "game/tests/GameTestSupport.h"
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;

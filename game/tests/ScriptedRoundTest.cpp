@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace math;
+
 namespace {
 
 using modeltest::ExpectNear;

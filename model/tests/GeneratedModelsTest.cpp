@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+using namespace math;
+
 namespace {
 
 const std::string kGame = FUSEWICK_GAME_DIR;

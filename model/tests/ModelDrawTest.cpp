@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace math;
+
 namespace {
 
 using modeltest::ExpectNear;

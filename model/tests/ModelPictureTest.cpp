@@ -23,6 +23,8 @@
 #include <fstream>
 #include <memory>
 
+using namespace math;
+
 namespace {
 
 const std::string kGame = FUSEWICK_GAME_DIR;

@@ -58,7 +58,7 @@ protected:
     testsupport::HeadlessDevice device;
 };
 
-inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f)
+inline void ExpectNear(math::Vector3 actual, math::Vector3 expected, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -67,7 +67,7 @@ inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f
 
 // An ASE object in the exporter's layout.
 struct AseObjectText {
-    std::vector<Vector3> vertices;            // written as "*MESH_VERTEX i x y z"
+    std::vector<math::Vector3> vertices;            // written as "*MESH_VERTEX i x y z"
     std::vector<std::array<int, 3>> faces;    // A, B, C
     std::vector<std::array<float, 2>> texVertices;
     std::vector<std::array<int, 3>> texFaces;  // one per face when given

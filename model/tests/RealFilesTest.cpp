@@ -16,6 +16,8 @@
 #include <regex>
 #include <sstream>
 
+using namespace math;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,8 @@
 
 #include <numbers>
 
+using namespace math;
+
 namespace {
 
 class ScreenPanelTest : public ::testing::Test {

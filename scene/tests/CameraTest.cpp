@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+using namespace math;
+
 namespace {
 
 class CameraTest : public ::testing::Test {

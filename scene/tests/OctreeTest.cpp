@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+using namespace math;
+
 namespace {
 
 SceneFace Face(Vector3 a, Vector3 b, Vector3 c)

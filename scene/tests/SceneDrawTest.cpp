@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+using namespace math;
+
 namespace scenetest {
 namespace {
 

@@ -31,7 +31,7 @@ struct GroupBlock {
 };
 
 struct Corner {
-    Vector3 p;
+    math::Vector3 p;
     float u = 0.0f, v = 0.0f;
 };
 
@@ -42,7 +42,7 @@ struct FaceBlock {
 };
 
 // A triangle with its texture coordinates all 0.
-inline FaceBlock Triangle(int index, int group, Vector3 a, Vector3 b, Vector3 c)
+inline FaceBlock Triangle(int index, int group, math::Vector3 a, math::Vector3 b, math::Vector3 c)
 {
     return {index, group, {{a}, {b}, {c}}};
 }

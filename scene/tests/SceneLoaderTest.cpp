@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+using namespace math;
+
 namespace scenetest {
 namespace {
 

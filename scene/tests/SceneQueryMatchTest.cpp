@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 
+using namespace math;
+
 namespace scenetest {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "math/MathUtil.h"
 
+using namespace math;
+
 namespace screenstest {
 namespace {
 

@@ -3,8 +3,8 @@
 #include "math/Types.h"
 
 struct CameraPreset {
-    Vector3 eye;     // scene units
-    Vector3 target;  // scene units
+    math::Vector3 eye;     // scene units
+    math::Vector3 target;  // scene units
 };
 
 inline constexpr int kCameraPresetCount = 7;

@@ -16,6 +16,8 @@
 #include <bit>
 #include <thread>
 
+using namespace math;
+
 namespace {
 constexpr Vector3 kCameraOffset{4.0f, 48.0f, 40.0f};  // from the caught player up and toward the viewer
 constexpr const char* kCaption = "INSTANT REPLAY";

@@ -7,6 +7,8 @@
 
 #include <bit>
 
+using namespace math;
+
 namespace {
 
 // Feeds fields one by one: padding bytes never reach the digest.

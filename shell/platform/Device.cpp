@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+using namespace math;
+
 namespace {
 DeviceMode g_deviceMode = DeviceMode::OpenGL;
 }  // namespace

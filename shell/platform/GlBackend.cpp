@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+using namespace math;
+
 // A piece of GL state as the backend last set it. Unknown after the context
 // is made or after GL was called outside the tracked paths, so that the next
 // draw sets it again.

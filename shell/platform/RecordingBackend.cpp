@@ -7,6 +7,8 @@
 #include <atomic>
 #include <utility>
 
+using namespace math;
+
 namespace {
 std::atomic<DeviceCallSink*> g_callSink{nullptr};
 

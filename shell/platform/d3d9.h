@@ -16,10 +16,10 @@
 #include <vector>
 
 using D3DCOLOR = DWORD;
-using D3DMATRIX = Matrix4;
-using D3DMATERIAL9 = Material;
-using D3DCOLORVALUE = Color;
-using D3DVECTOR = Vector3;
+using D3DMATRIX = math::Matrix4;
+using D3DMATERIAL9 = math::Material;
+using D3DCOLORVALUE = math::Color;
+using D3DVECTOR = math::Vector3;
 
 constexpr HRESULT D3D_OK = 0;
 constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086CL);
@@ -320,8 +320,8 @@ private:
     std::array<DWORD, 256> m_renderStates{};
     std::array<DWORD, 16> m_samplerStates[2]{};
     std::array<std::optional<DWORD>, 33> m_stageStates[2]{};
-    Matrix4 m_world, m_view, m_projection;
-    Material m_material;
+    math::Matrix4 m_world, m_view, m_projection;
+    math::Material m_material;
     std::array<std::optional<D3DLIGHT9>, 8> m_lights{};
     std::array<BOOL, 8> m_lightEnabled{};
     IDirect3DTexture9* m_textures[2] = {nullptr, nullptr};

@@ -20,8 +20,8 @@ public:
 
     // Every call the game made, before the front checks it (only the recording backend keeps them).
     virtual void Called(const char* /*name*/, std::initializer_list<double> /*args*/) {}
-    virtual void CalledSetTransform(D3DTRANSFORMSTATETYPE /*state*/, const Matrix4& /*matrix*/) {}
-    virtual void CalledSetMaterial(const Material& /*material*/) {}
+    virtual void CalledSetTransform(D3DTRANSFORMSTATETYPE /*state*/, const math::Matrix4& /*matrix*/) {}
+    virtual void CalledSetMaterial(const math::Material& /*material*/) {}
     virtual void CalledSetLight(DWORD /*index*/, const D3DLIGHT9& /*light*/) {}
     virtual void CalledSetTexture(DWORD /*stage*/, const IDirect3DTexture9* /*texture*/) {}
     virtual void CalledDrawText(const RECT& /*rect*/, D3DCOLOR /*color*/, std::string_view /*text*/) {}

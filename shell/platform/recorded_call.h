@@ -19,8 +19,8 @@ struct DeviceCall {
     DWORD fvf = 0;                 // draws only
     UINT stride = 0;               // draws only
     std::array<const IDirect3DTexture9*, 2> textures{};  // draws and SetTexture
-    Matrix4 matrix;                // SetTransform
-    Material material;             // SetMaterial
+    math::Matrix4 matrix;                // SetTransform
+    math::Material material;             // SetMaterial
     D3DLIGHT9 light;               // SetLight
     std::string text;              // DrawTextA
 };

@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 
+using namespace math;
+
 namespace {
 
 // One recorded state change: which kind, and its numeric arguments.

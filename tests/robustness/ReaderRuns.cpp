@@ -27,6 +27,8 @@
 #include <iterator>
 #include <limits>
 
+using namespace math;
+
 namespace robust {
 
 namespace {

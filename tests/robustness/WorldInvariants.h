@@ -10,7 +10,7 @@
 
 namespace robust {
 
-inline bool IsFinite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+inline bool IsFinite(math::Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The first rule the world breaks, in words; empty when it keeps them all.
 inline std::string BrokenWorldRule(const GameWorld& world)
@@ -26,7 +26,7 @@ inline std::string BrokenWorldRule(const GameWorld& world)
     if (world.nextBlast < 0 || world.nextBlast >= kBlastCapacity) return broken("nextBlast %d", world.nextBlast);
     for (int i = 0; i < kPlayerCount; ++i) {
         const Player& player = world.players[static_cast<size_t>(i)];
-        const Vector3 p = player.position;
+        const math::Vector3 p = player.position;
         if (!IsFinite(p)) return broken("player %d at (%g, %g, %g)", i, p.x, p.y, p.z);
         if (GameWorld::IsOutsideArena(p)) return broken("player %d outside the arena at (%g, %g)", i, p.x, p.z);
         if (player.bombsPlaced < 0 || player.bombsPlaced > player.maxBombs)

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace math;
+
 namespace {
 
 // A working directory of its own (for log.txt) that sees the generated

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace math;
+
 using namespace geometry_test;
 using namespace geometry;
 namespace skin = names::skin;

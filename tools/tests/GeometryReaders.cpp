@@ -13,6 +13,8 @@
 #include <iterator>
 #include <sstream>
 
+using namespace math;
+
 namespace geometry_test {
 
 Vector3 ModelFaceNormal(const LoadedFace& face)

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <set>
 
+using namespace math;
+
 using namespace geometry_test;
 
 namespace {

@@ -163,8 +163,8 @@ inline MatchScript MeetInTheMiddle()
     return [=](int frame) {
         ScriptFrame out;
         out.ms = frame % 3 == 0 ? 36.0 : 30.0;
-        const Vector3 a = g_gameWorld.players[0].position;
-        const Vector3 b = g_gameWorld.players[1].position;
+        const math::Vector3 a = g_gameWorld.players[0].position;
+        const math::Vector3 b = g_gameWorld.players[1].position;
         const bool firstRound = g_match.roundWins[0] + g_match.roundWins[1] == 0 && *roundsSeen == 0;
         if (g_match.roundOver == 1) {
             if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) *roundsSeen = 1;
