@@ -29,10 +29,10 @@ constexpr float kCell = 10.0f;  // world units
 struct EffectsBench {
     EffectsBench()
     {
-        g_graphicsSettings = FixedGraphicsSettings();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
         g_camera.eye = {65, 120, -40};
-        g_frameClock.framesPerSecond = 60.0f;
-        LogStart();
+        shell::g_frameClock.framesPerSecond = 60.0f;
+        shell::LogStart();
     }
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};

@@ -37,9 +37,9 @@ struct BusyArena {
         std::filesystem::create_directory_symlink(game / "models", dir.Path() / "models");
         std::filesystem::create_directory_symlink(game / "textures", dir.Path() / "textures");
         std::filesystem::create_directory_symlink(game / "sounds", dir.Path() / "sounds");
-        g_graphicsSettings = FixedGraphicsSettings();
-        g_graphicsSettings.textureMipLevels = 8;
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::g_graphicsSettings.textureMipLevels = 8;
+        shell::LogStart();
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // the effects play, unheard
         InitSound();
         loaded = g_scene.LoadScene("models/scene.geo");
@@ -47,7 +47,7 @@ struct BusyArena {
         g_camera.eye = {75, 164, 165};
         g_camera.target = {65, 74, 111};
         g_camera.UpdateCamera();
-        g_frameClock.framesPerSecond = 60.0f;
+        shell::g_frameClock.framesPerSecond = 60.0f;
         g_gameAssets.burstEmitter.lifetime = 1e30f;  // the sparks stay alive for the whole run
         for (int burst = 0; burst < kSparks / 50; ++burst)
             g_gameAssets.EmitBurst({10.0f * float(burst % 13), 0, 10.0f * float(burst / 13 % 13)});
@@ -102,8 +102,8 @@ struct BusyArena {
             while (g_gameWorld.players[size_t(i)].bombsPlaced < kBombsPerPlayer) DropOnFreeCell(i, 0.0f);
         for (Player& player : g_gameWorld.players) player.dead = false;
         g_match.roundOver = 0;
-        g_input.keyDown[DIK_DOWN] = 1;
-        g_input.keyDown[DIK_W] = 1;
+        shell::g_input.keyDown[DIK_DOWN] = 1;
+        shell::g_input.keyDown[DIK_W] = 1;
     }
 
     testsupport::TempDir dir;

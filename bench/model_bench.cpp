@@ -102,8 +102,8 @@ int main(int argc, char** argv)
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd(dir.Path());
     testsupport::HeadlessDevice device;
-    LogStart();
-    g_graphicsSettings = FixedGraphicsSettings();
+    shell::LogStart();
+    shell::g_graphicsSettings = shell::FixedGraphicsSettings();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

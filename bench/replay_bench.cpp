@@ -23,7 +23,7 @@ void RecordingFrame(benchmark::State& state)
 {
     g_replaySession = ReplaySession{};
     g_replaySession.SetSaver([](const Replay&) {});
-    g_frameClock.framesPerSecond = 60.0f;
+    shell::g_frameClock.framesPerSecond = 60.0f;
     g_screens.inMenu = 1;
     g_replaySession.FrameDone();
     g_screens.inMenu = 0;

@@ -77,7 +77,7 @@ struct Bench {
 
     Bench()
     {
-        g_graphicsSettings = FixedGraphicsSettings();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
         const std::filesystem::path game(FUSEWICK_GAME_DIR);
         const std::string arena = ReadText(game / "models/scene.geo");
         SceneFile file;

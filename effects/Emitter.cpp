@@ -103,10 +103,10 @@ void Emitter::Bounce(EmitterParticle& particle) const
 
 void Emitter::UpdateParticles()
 {
-    const float elapsedMs = g_frameClock.FrameMs(1.0f);
-    const float moveStep = g_frameClock.PerFrame(moveScale);
-    const Vector3 pull = Vec3Scale(gravity, g_frameClock.PerFrame(gravityScale));
-    const float spinStep = g_frameClock.PerFrame(spin);
+    const float elapsedMs = shell::g_frameClock.FrameMs(1.0f);
+    const float moveStep = shell::g_frameClock.PerFrame(moveScale);
+    const Vector3 pull = Vec3Scale(gravity, shell::g_frameClock.PerFrame(gravityScale));
+    const float spinStep = shell::g_frameClock.PerFrame(spin);
     for (EmitterParticle& particle : m_particles) {
         if (!particle.alive) continue;
         particle.age += elapsedMs;
@@ -134,9 +134,9 @@ void Emitter::DrawParticles()
         m_particleSystem->AddParticle(particle.position, Mix(startColor, endColor, k), Mix(startSize, endSize, k),
                                       particle.roll, Mix(startFrame, endFrame, k));
     }
-    SetDepthWrite(false);
+    shell::SetDepthWrite(false);
     m_particleSystem->Flush();
-    SetDepthWrite(true);
+    shell::SetDepthWrite(true);
 }
 
 void Emitter::Release()

@@ -46,9 +46,9 @@ ParticleVertex MakeVertex(Vector3 p, uint32_t diffuse, float u, float v) { retur
 
 void ParticleSystem::CreateParticleSystem(int maxParticles, int maxFrames)
 {
-    LogWrite("Vytvaram Particle");
-    LogFormat("  MaxParticles: %d", maxParticles);
-    LogFormat("  MaxFrames: %d", maxFrames);
+    shell::LogWrite("Vytvaram Particle");
+    shell::LogFormat("  MaxParticles: %d", maxParticles);
+    shell::LogFormat("  MaxFrames: %d", maxFrames);
     m_maxParticles = std::max(0, maxParticles);
     m_maxFrames = std::max(0, maxFrames);
     m_particleCount = 0;
@@ -66,21 +66,21 @@ void ParticleSystem::CreateParticleSystem(int maxParticles, int maxFrames)
                                                                            D3DPOOL_DEFAULT, &buffer, nullptr)
                                         : E_FAIL;
     m_vertexBuffer.reset(SUCCEEDED(result) ? buffer : nullptr);
-    LogWrite(m_vertexBuffer ? "  Vertex Buffer vytvoreny" : "  chyba pri vytvarani Vertex Bufferu");
+    shell::LogWrite(m_vertexBuffer ? "  Vertex Buffer vytvoreny" : "  chyba pri vytvarani Vertex Bufferu");
 }
 
 void ParticleSystem::SetFrameTexture(int index, const char* path, Color colorKey)
 {
-    LogFormat("  Textura: %d %s", index, path);
+    shell::LogFormat("  Textura: %d %s", index, path);
     if (index < 0 || index >= m_maxFrames) {
-        LogFormat("  chyba pri vytvarani textury: index %d mimo rozsahu", index);
+        shell::LogFormat("  chyba pri vytvarani textury: index %d mimo rozsahu", index);
         return;
     }
-    m_textures[size_t(index)] = LoadTextureFile(path, UINT(g_graphicsSettings.textureMipLevels), colorKey);
+    m_textures[size_t(index)] = shell::LoadTextureFile(path, UINT(shell::g_graphicsSettings.textureMipLevels), colorKey);
     if (m_textures[size_t(index)])
-        LogWrite("  Textura particlu vytvorena");
+        shell::LogWrite("  Textura particlu vytvorena");
     else
-        LogFormat("  chyba pri vytvarani textury: %s", path);
+        shell::LogFormat("  chyba pri vytvarani textury: %s", path);
 }
 
 IDirect3DTexture9* ParticleSystem::FrameTexture(int index) const
@@ -158,7 +158,7 @@ void ParticleSystem::Flush()
 void ParticleSystem::Release()
 {
     m_vertices = {};
-    m_textures = std::vector<TextureHandle>();
+    m_textures = std::vector<shell::TextureHandle>();
     m_vertexBuffer.reset();
     m_particleFrames = {};
     m_copyCursors = {};

@@ -56,7 +56,7 @@ void GameWorld::DropBomb(int i)
 // after the exploding one, and in the next frame when it comes before.
 void GameWorld::UpdateBombs()
 {
-    const float elapsed = g_frameClock.FrameMs(1.0f);
+    const float elapsed = shell::g_frameClock.FrameMs(1.0f);
     for (Bomb& bomb : bombs) {
         if (!bomb.active) continue;
         bomb.elapsedMs += elapsed;
@@ -119,7 +119,7 @@ void GameWorld::AddBlast(Vector3 cell)
 
 void GameWorld::UpdateBlasts()
 {
-    const float elapsed = g_frameClock.FrameMs(1.0f);
+    const float elapsed = shell::g_frameClock.FrameMs(1.0f);
     for (Blast& blast : blasts) {
         if (!blast.active) continue;
         blast.elapsedMs += elapsed;
@@ -136,7 +136,7 @@ void GameWorld::UpdateBlocks()
 {
     for (Block& block : blocks) {
         if (!block.active) continue;
-        if (block.fade < kFadingBelow) block.fade -= g_frameClock.PerFrame(kFadeRate);
+        if (block.fade < kFadingBelow) block.fade -= shell::g_frameClock.PerFrame(kFadeRate);
         if (block.fade < 0.0f)
             block.active = false;
         else

@@ -128,7 +128,7 @@ void ConfigureFlame(Emitter& emitter)
 
 void DrawFaded(Model& model, Vector3 position, float fade)
 {
-    BlendAlpha();
+    shell::BlendAlpha();
     model.position = {position.x, 0.0f, position.z};
     model.color = {1.0f, 1.0f, 1.0f, fade};
     model.Draw();
@@ -218,13 +218,13 @@ void GameAssets::DrawBomb(Vector3 position, float pulse)
 
 void GameAssets::DrawBonus(int kind, Vector3 position)
 {
-    BlendAlpha();
-    SetAlphaTest(1);
+    shell::BlendAlpha();
+    shell::SetAlphaTest(1);
     bonusSprites.AddParticle({position.x, kEffectHeight, position.z}, {1.0f, 1.0f, 1.0f, 1.0f}, kBonusHalfSize, 0.0f,
                              static_cast<float>(kind));
     bonusSprites.Flush();
-    SetAlphaTest(0);
-    BlendOff();
+    shell::SetAlphaTest(0);
+    shell::BlendOff();
 }
 
 void GameAssets::DrawPlayer(int figure, Vector3 position, float animFrame, float heading)
@@ -240,12 +240,12 @@ void GameAssets::DrawPlayer(int figure, Vector3 position, float animFrame, float
 
 void GameAssets::DrawEffects()
 {
-    BlendAlpha();
+    shell::BlendAlpha();
     UpdateAndDraw(burstEmitter);
-    BlendOff();
-    BlendCustom(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+    shell::BlendOff();
+    shell::BlendCustom(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
     UpdateAndDraw(flameEmitter);
-    BlendOff();
+    shell::BlendOff();
 }
 
 void GameAssets::EmitBurst(Vector3 position)

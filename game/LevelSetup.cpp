@@ -62,7 +62,7 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian)
 // dropped. Empty when the file can't be opened or read.
 std::optional<std::string> ReadLevelText(const char* path)
 {
-    const std::optional<std::string> bytes = ReadDataFile(path, kLevelFileLimit);
+    const std::optional<std::string> bytes = shell::ReadDataFile(path, kLevelFileLimit);
     if (!bytes) return std::nullopt;
     std::string_view raw = *bytes;
     std::string decoded;
@@ -148,15 +148,15 @@ void GameWorld::ReadLevelFile()
 {
     const std::optional<std::string> text = ReadLevelText(kLevelPath);
     if (!text) {
-        LogFormat("chyba: level %s sa nepodarilo nacitat, policka ostavaju prazdne", kLevelPath);
+        shell::LogFormat("chyba: level %s sa nepodarilo nacitat, policka ostavaju prazdne", kLevelPath);
         return;
     }
     const int length = static_cast<int>(text->size());
     if (length < kLevelCellsLength)
-        LogFormat("chyba: level %s ma len %d znakov z %d, chybajuce policka ostavaju prazdne", kLevelPath, length,
+        shell::LogFormat("chyba: level %s ma len %d znakov z %d, chybajuce policka ostavaju prazdne", kLevelPath, length,
                   kLevelLength);
     else if (const auto row = FirstMisshapenRow(*text))
-        LogFormat("chyba: level %s ma v riadku %d %d znakov namiesto %d, policka mozu byt posunute", kLevelPath,
+        shell::LogFormat("chyba: level %s ma v riadku %d %d znakov namiesto %d, policka mozu byt posunute", kLevelPath,
                   row->first, row->second, kArenaCells);
     for (int row = 0; row < kArenaCells; ++row) {
         for (int k = 0; k < kLevelRowLength; ++k) {
@@ -179,7 +179,7 @@ void GameWorld::PlaceWalls()
     int freeCells = CountCells(isFree);
     for (int placed = 0; placed < wallCount; ++placed) {
         if (freeCells == 0) {
-            LogFormat("chyba: volne policko nie je, umiestnenych %d z %d stien", placed, wallCount);
+            shell::LogFormat("chyba: volne policko nie je, umiestnenych %d z %d stien", placed, wallCount);
             return;
         }
         AddBlock(DrawQualifyingCell(isFree), kBreakableBlock);
@@ -201,7 +201,7 @@ void GameWorld::PlaceBonuses()
     for (int kind = 0; kind < kBonusKinds; ++kind) {
         for (int placed = 0; placed < bonusesPerKind; ++placed) {
             if (hidingPlaces == 0) {
-                LogFormat("chyba: miesto pre bonus nie je, umiestnenych %d z %d bonusov druhu %d", placed,
+                shell::LogFormat("chyba: miesto pre bonus nie je, umiestnenych %d z %d bonusov druhu %d", placed,
                           bonusesPerKind, kind);
                 break;
             }

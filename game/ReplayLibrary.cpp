@@ -117,7 +117,7 @@ std::string SaveToReplayLibrary(const Replay& replay)
 {
     fs::path saved;
     const std::string problem = SaveReplayInto(ReplayLibraryFolder(), replay, &saved);
-    if (problem.empty()) LogFormat("zaznam zapasu ulozeny: %s", saved.c_str());
+    if (problem.empty()) shell::LogFormat("zaznam zapasu ulozeny: %s", saved.c_str());
     return problem;
 }
 

@@ -232,15 +232,15 @@ void AppendAseObject(const AseObject& object, ModelFrame& frame)
 
 void LogRefused(const char* path, const std::string& reason)
 {
-    LogFormat("  chyba v subore %s: %s", path, reason.c_str());
+    shell::LogFormat("  chyba v subore %s: %s", path, reason.c_str());
 }
 
 // The number of faces of all objects of the file, from its "*MESH_NUMFACES" records.
 std::optional<int> CountAseFaces(const char* path)
 {
-    const std::optional<std::string> text = ReadDataFile(path);
+    const std::optional<std::string> text = shell::ReadDataFile(path);
     if (!text) {
-        LogFormat("  Nenasiel som subor %s", path);
+        shell::LogFormat("  Nenasiel som subor %s", path);
         return std::nullopt;
     }
     std::string error;
@@ -283,14 +283,14 @@ std::optional<int> CountAseFaceRecords(std::string_view text, std::string& error
 
 void Model::InitAse(int frameCount, const char* path)
 {
-    LogWrite("Inicializujem ASE model");
+    shell::LogWrite("Inicializujem ASE model");
     Release();
     const std::optional<int> faces = CountAseFaces(path);
     if (!faces) return;
-    LogFormat("  NumFrames: %d", frameCount);
-    LogFormat("  NumFaces: %d", *faces);
+    shell::LogFormat("  NumFrames: %d", frameCount);
+    shell::LogFormat("  NumFaces: %d", *faces);
     if (frameCount < 1) {
-        LogFormat("  chyba: pocet snimkov %d", frameCount);
+        shell::LogFormat("  chyba: pocet snimkov %d", frameCount);
         return;
     }
     if (*faces == 0) LogRefused(path, "ziadne trojuholniky");
@@ -301,12 +301,12 @@ void Model::InitAse(int frameCount, const char* path)
 void Model::LoadAseFrame(int frameIndex, const char* path)
 {
     if (frameIndex < 0 || frameIndex >= frameCount) {
-        LogFormat("  chyba: snimok %d modelu s %d snimkami", frameIndex, frameCount);
+        shell::LogFormat("  chyba: snimok %d modelu s %d snimkami", frameIndex, frameCount);
         return;
     }
-    const std::optional<std::string> text = ReadDataFile(path);
+    const std::optional<std::string> text = shell::ReadDataFile(path);
     if (!text) {
-        LogFormat("  Nenasiel som subor %s", path);
+        shell::LogFormat("  Nenasiel som subor %s", path);
         return;
     }
     std::string error;

@@ -234,27 +234,27 @@ std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& erro
 
 void Model::LoadMd2(const char* path, int frameCount)
 {
-    LogWrite("Inicializujem MD2 model");
-    LogFormat("  Subor: %s", path);
+    shell::LogWrite("Inicializujem MD2 model");
+    shell::LogFormat("  Subor: %s", path);
     ReleaseMesh();
-    const std::optional<std::string> content = ReadDataFile(path);
+    const std::optional<std::string> content = shell::ReadDataFile(path);
     if (!content) {
-        LogWrite("  Subor sa nenasiel");
+        shell::LogWrite("  Subor sa nenasiel");
         return;
     }
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(content->data()), content->size());
     std::string error;
     const std::optional<Md2Header> header = ReadMd2Header(bytes, error);
     if (header) {
-        LogFormat("  Pocet snimkov: %d", header->frameCount);
-        LogFormat("  Pocet vertex: %d", header->vertexCount);
-        LogFormat("  Pocet trojholnikov: %d", header->triangleCount);
+        shell::LogFormat("  Pocet snimkov: %d", header->frameCount);
+        shell::LogFormat("  Pocet vertex: %d", header->vertexCount);
+        shell::LogFormat("  Pocet trojholnikov: %d", header->triangleCount);
     }
     const std::optional<Md2File> file = ReadMd2(bytes, error);
     if (file && (frameCount < 1 || frameCount > file->header.frameCount))
         error = FormatText("pozadovanych %d snimkov, subor ma %d", frameCount, file->header.frameCount);
     if (!error.empty()) {
-        LogFormat("  chyba: %s", error.c_str());
+        shell::LogFormat("  chyba: %s", error.c_str());
         return;
     }
 

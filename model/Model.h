@@ -142,8 +142,8 @@ public:
     void UpdateWorldBounds(ModelFrame& frame, const math::Matrix4& worldMatrix);
     void FillAndDrawBuffer(const ModelFrame& frame);
 
-    VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
-    TextureHandle texture;             // empty: drawn untextured
+    shell::VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
+    shell::TextureHandle texture;             // empty: drawn untextured
     math::Material material;
     KeyframeSet frames;                              // the keyframes as loaded
     ModelFrame current;                              // rebuilt from frames on every draw

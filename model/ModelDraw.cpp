@@ -93,10 +93,10 @@ void Model::FillAndDrawBuffer(const ModelFrame& frame)
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     g_pD3DDevice->SetMaterial(&material);
-    SetLighting(lighting);
-    SetSpecular(specular);
+    shell::SetLighting(lighting);
+    shell::SetSpecular(specular);
     g_pD3DDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(ModelVertex));
     g_pD3DDevice->SetFVF(kModelVertexFvf);
     g_pD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(faceCount));
-    TextureCombineDefault();
+    shell::TextureCombineDefault();
 }

@@ -21,13 +21,13 @@ void BitmapFont::CreateBitmapFont(const char* path, Color colorKey, int glyphWid
     m_vertexCount = 0;
     m_triangleCount = 0;
     m_vertices.assign(size_t(kMaxCharacters) * 6, ScreenVertex{});
-    LogWrite("Vytvaram 2D Font");
-    LogFormat("  Font: %s", path);
-    m_texture = LoadTextureFile(path, 0, colorKey);
+    shell::LogWrite("Vytvaram 2D Font");
+    shell::LogFormat("  Font: %s", path);
+    m_texture = shell::LoadTextureFile(path, 0, colorKey);
     if (m_texture)
-        LogWrite("  Textura fontu vytvorena");
+        shell::LogWrite("  Textura fontu vytvorena");
     else
-        LogFormat("  chyba pri vytvarani textury: %s", path);
+        shell::LogFormat("  chyba pri vytvarani textury: %s", path);
 }
 
 void BitmapFont::DrawString(float x, float y, std::string_view text)

@@ -34,7 +34,7 @@ private:
     void AddChar(float x, float y, unsigned char code);
 
     std::vector<ScreenVertex> m_vertices;  // six per character, allocated once
-    TextureHandle m_texture;
+    shell::TextureHandle m_texture;
     int m_vertexCount = 0;
     int m_triangleCount = 0;
     int m_glyphWidth = 0;   // pixels

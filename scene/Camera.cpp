@@ -31,7 +31,7 @@ void Camera::UpdateCamera()
     }
     const Vector3 shakenEye = Vec3Add(eye, shake);
     const Vector3 shakenTarget = Vec3Add(target, shake);
-    if (shaking == 1) shakePhase += g_frameClock.PerFrame(1.0f);
+    if (shaking == 1) shakePhase += shell::g_frameClock.PerFrame(1.0f);
     if (shakePhase > 3.14f) {
         shakePhase = 0.0f;
         shaking = 0;

@@ -26,7 +26,7 @@ struct TexCoord {
 
 // Faces that share textures and drawing settings.
 struct SceneGroup {
-    std::vector<TextureHandle> textures;  // textureCount slots; a slot stays empty when its file fails to load
+    std::vector<shell::TextureHandle> textures;  // textureCount slots; a slot stays empty when its file fails to load
     int32_t textureCount = 0;
     float frameDuration = 0.0f;  // milliseconds each texture of an animated group stays on
     float frameTimer = 0.0f;     // milliseconds accumulated toward the next animation step
@@ -65,7 +65,7 @@ static_assert(sizeof(SceneVertex) == kSceneVertexSize);
 constexpr DWORD kSceneVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
 
 struct Scene {
-    VertexBufferHandle vertexBuffer;  // room for every face; holds this frame's visible faces
+    shell::VertexBufferHandle vertexBuffer;  // room for every face; holds this frame's visible faces
     std::unique_ptr<OctreeNode> root;
     std::unique_ptr<CollisionIndex> collision;  // what the segment query reads, built from root at load
     int32_t MinPolygonsInNode = 0;  // the octree's subdivision threshold: a half-width in world units

@@ -85,12 +85,12 @@ private:
 
 SceneFilePrefetch g_sceneFilePrefetch;
 
-TextureHandle LoadSceneTexture(const std::string& path)
+shell::TextureHandle LoadSceneTexture(const std::string& path)
 {
-    LogFormat("  Textura %s", path.c_str());
-    TextureHandle texture = LoadTextureFile(path.c_str(), static_cast<UINT>(g_graphicsSettings.textureMipLevels),
+    shell::LogFormat("  Textura %s", path.c_str());
+    shell::TextureHandle texture = shell::LoadTextureFile(path.c_str(), static_cast<UINT>(shell::g_graphicsSettings.textureMipLevels),
                                             kSceneColorKey);
-    if (!texture) LogFormat("  chyba pri vytvarani textury: %s", path.c_str());
+    if (!texture) shell::LogFormat("  chyba pri vytvarani textury: %s", path.c_str());
     return texture;
 }
 
@@ -98,7 +98,7 @@ void BuildGroup(const SceneFileGroup& block, SceneGroup& group)
 {
     group.textureCount = block.textureCount;
     group.frameDuration = block.frameDuration;
-    LogFormat(" Material %d", block.index);
+    shell::LogFormat(" Material %d", block.index);
     group.frameTimer = 0.0f;
     group.currentFrame = 0;
     for (const std::string& path : block.texturePaths) group.textures.push_back(LoadSceneTexture(path));
@@ -133,15 +133,15 @@ void BuildFace(const SceneFileFace& block, SceneFace& face)
 }
 
 // Room for every face as three vertices.
-VertexBufferHandle CreateVertexBufferHandle(int32_t faceCount)
+shell::VertexBufferHandle CreateVertexBufferHandle(int32_t faceCount)
 {
     IDirect3DVertexBuffer9* buffer = nullptr;
     const UINT length = static_cast<UINT>(faceCount) * 3u * sizeof(SceneVertex);
     const bool created = g_pD3DDevice && g_pD3DDevice->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY,
                                                                           kSceneVertexFormat, D3DPOOL_DEFAULT,
                                                                           &buffer, nullptr) >= 0;
-    LogWrite(created ? " Vertex Buffer vytvoreny" : " Chyba pri vytvarani VB");
-    return VertexBufferHandle(created ? buffer : nullptr);
+    shell::LogWrite(created ? " Vertex Buffer vytvoreny" : " Chyba pri vytvarani VB");
+    return shell::VertexBufferHandle(created ? buffer : nullptr);
 }
 
 }  // namespace
@@ -149,16 +149,16 @@ VertexBufferHandle CreateVertexBufferHandle(int32_t faceCount)
 bool Scene::LoadScene(const char* path)
 {
     *this = Scene{};
-    LogWrite("Vytvaram OCTree");
-    LogFormat(" Subor: %s", path);
+    shell::LogWrite("Vytvaram OCTree");
+    shell::LogFormat(" Subor: %s", path);
     const SceneFileRead read = g_sceneFilePrefetch.Take(path);
     if (!read.opened) {
-        if (!read.refusal.empty()) LogWrite(read.refusal);
-        LogWrite(" Subor sa nepodarilo otvrit");
+        if (!read.refusal.empty()) shell::LogWrite(read.refusal);
+        shell::LogWrite(" Subor sa nepodarilo otvrit");
         return false;
     }
     if (!read.fault.empty()) {
-        LogWrite(read.fault);
+        shell::LogWrite(read.fault);
         return false;
     }
     const SceneFile& file = read.file;
@@ -166,9 +166,9 @@ bool Scene::LoadScene(const char* path)
     MinPolygonsInNode = file.minPolygonsInNode;
     NumGroups = file.numGroups;
     NumFaces = file.numFaces;
-    LogFormat(" MinPolygonsInNode: %d", MinPolygonsInNode);
-    LogFormat(" NumGroups: %d", NumGroups);
-    LogFormat(" NumFaces: %d", NumFaces);
+    shell::LogFormat(" MinPolygonsInNode: %d", MinPolygonsInNode);
+    shell::LogFormat(" NumGroups: %d", NumGroups);
+    shell::LogFormat(" NumFaces: %d", NumFaces);
 
     groups.resize(static_cast<size_t>(NumGroups));
     for (const SceneFileGroup& block : file.groups) BuildGroup(block, groups[block.index]);
@@ -180,10 +180,10 @@ bool Scene::LoadScene(const char* path)
     for (SceneGroup& group : groups)
         if (group.smoothNormals == 1) SmoothGroupNormals(faces, group.faceIndices);
 
-    LogWrite(" Vytvaram strom");
+    shell::LogWrite(" Vytvaram strom");
     root = BuildOctree(faces, MinPolygonsInNode);
     if (!root) {
-        LogWrite(" chyba: OCTree je prilis velky");
+        shell::LogWrite(" chyba: OCTree je prilis velky");
         *this = Scene{};
         return false;
     }

@@ -52,12 +52,12 @@ constexpr Color kRivetLight = {0.91f, 0.76f, 0.48f, 1.0f};
 
 constexpr float kMarkStep = 0.04f;  // fraction of the width between two win marks
 
-bool ReturnPressed() { return g_input.keyPressed[DIK_RETURN] != 0; }
+bool ReturnPressed() { return shell::g_input.keyPressed[DIK_RETURN] != 0; }
 }  // namespace
 
 void Screens::DrawStatus()
 {
-    BlendAlpha();
+    shell::BlendAlpha();
     DrawAtPixels(statusPanel1, 70.0f, 40.0f);
     DrawAtPixels(statusPanel2, 730.0f, 40.0f);
     smallFont.color = kBlack;
@@ -70,7 +70,7 @@ void Screens::DrawStatus()
     DrawPlate(kHintPlateBox[0], kHintPlateBox[1], kHintPlateBox[2], kHintPlateBox[3], kHintPlate);
     smallFont.DrawString(168.0f, 10.0f, kCameraHint);
     smallFont.Flush();
-    BlendOff();
+    shell::BlendOff();
 }
 
 void Screens::DrawMatchWinner()
@@ -95,10 +95,10 @@ void Screens::DrawRoundEnd()
     if (g_match.roundOver != 1) return;
     float fade = 1.0f;
     if (roundEndTimer < kFadeInEnd) {
-        roundEndTimer += g_frameClock.PerFrame(kFadePerFrame);
+        roundEndTimer += shell::g_frameClock.PerFrame(kFadePerFrame);
         fade = roundEndTimer;
     } else if (roundEndTimer > kFadeOutStart) {
-        roundEndTimer += g_frameClock.PerFrame(kFadePerFrame);
+        roundEndTimer += shell::g_frameClock.PerFrame(kFadePerFrame);
         fade = kSequenceEnd - roundEndTimer;
     } else if (ReturnPressed()) {
         const int32_t needed = g_gameWorld.winsNeeded;
@@ -118,11 +118,11 @@ void Screens::DrawRoundEnd()
         return;
     }
     const FlatPageStates flatPage;  // over the arena, drawn before it
-    BlendAlpha();
+    shell::BlendAlpha();
     blackBackdrop.color = {1.0f, 1.0f, 1.0f, fade};
     DrawAt(blackBackdrop, 0.5f, 0.5f);
     if (fade == 1.0f) DrawScoreboard();
-    BlendOff();
+    shell::BlendOff();
 }
 
 void Screens::DrawScoreboard()
@@ -139,7 +139,7 @@ void Screens::DrawScoreboard()
 void Screens::DrawExitPrompt()
 {
     if (exitPrompt != 1) return;
-    BlendAlpha();
+    shell::BlendAlpha();
     const auto [left, top, right, bottom] = kPromptPlateBox;
     DrawPlate(left, top, right, bottom, kPromptPlate);
     for (const float x : {left + 12.0f, right - 12.0f})
@@ -150,7 +150,7 @@ void Screens::DrawExitPrompt()
     largeFont.color = kYellow;
     largeFont.DrawString(132.0f, 287.0f, kExitPromptText);
     largeFont.Flush();
-    BlendOff();
+    shell::BlendOff();
     if (!ReturnPressed()) return;
     inMenu = 1;
     exitPrompt = 0;

@@ -80,7 +80,7 @@ constexpr LONG kBottomLineTop = 580;
 
 void SetGrey(ScreenPanel& panel, float level) { panel.color.r = panel.color.g = panel.color.b = level; }
 
-bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
+bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
 }  // namespace
 
 void Screens::RunMenu()
@@ -102,7 +102,7 @@ void Screens::RunMenu()
 
 void Screens::RunIntro()
 {
-    introTimer += g_frameClock.FrameMs(1.0f);
+    introTimer += shell::g_frameClock.FrameMs(1.0f);
     // Between the two fades the last grey level set stays; alpha is left alone.
     if (introTimer < kFadeInEnd) SetGrey(makerLogo, introTimer * kFadePerMs);
     if (introTimer > kFadeOutStart) SetGrey(makerLogo, (kIntroEnd - introTimer) * kFadePerMs);

@@ -26,7 +26,7 @@ constexpr float kListTop = 130.0f;
 constexpr float kLineStep = 26.0f;
 constexpr int kLinesShown = 16;
 
-bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
+bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
 }  // namespace
 
 std::string ReplayLabel(int64_t date, int scoreA, int scoreB, bool ended)

@@ -82,7 +82,7 @@ TextWriterHandle CreateTextWriter()
     HFONT systemFont = CreateFontA(kTextHeight, 0, 0, 0, kNormalWeight, 0, 0, 0, 0, 0, 0, 0, 0, kTextFace);
     ID3DXFont* writer = nullptr;
     if (FAILED(D3DXCreateFont(g_pD3DDevice, systemFont, &writer))) {
-        LogFormat("  chyba pri vytvarani fontu: %s (subor %s)", kTextFace, TextWriterFaceFile(systemFont));
+        shell::LogFormat("  chyba pri vytvarani fontu: %s (subor %s)", kTextFace, TextWriterFaceFile(systemFont));
         writer = nullptr;
     }
     DeleteObject(systemFont);

@@ -18,7 +18,7 @@
 #include <memory>
 
 // The system-font text writer, released with its owner.
-using TextWriterHandle = std::unique_ptr<ID3DXFont, DeviceRelease>;
+using TextWriterHandle = std::unique_ptr<ID3DXFont, shell::DeviceRelease>;
 
 // The main menu's items, by `selectedItem`.
 enum MenuItem : int32_t {

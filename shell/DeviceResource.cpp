@@ -7,6 +7,8 @@
 
 using namespace math;
 
+namespace shell {
+
 TextureHandle LoadTextureFile(const char* path, UINT mipLevels, Color colorKey)
 {
     IDirect3DTexture9* texture = nullptr;
@@ -18,3 +20,5 @@ TextureHandle LoadTextureFile(const char* path, UINT mipLevels, Color colorKey)
     if (FAILED(result)) return nullptr;
     return TextureHandle(texture);
 }
+
+}  // namespace shell

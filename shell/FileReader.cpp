@@ -2,6 +2,8 @@
 
 #include "shell/Log.h"
 
+namespace shell {
+
 std::optional<std::string> ReadDataFile(const char* path, size_t limit)
 {
     std::string refusal;
@@ -9,3 +11,5 @@ std::optional<std::string> ReadDataFile(const char* path, size_t limit)
     if (!refusal.empty()) LogWrite(refusal);
     return bytes;
 }
+
+}  // namespace shell

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// Direct3D-shaped, they keep the global names the engine always had.
+extern IDirect3D9* g_pD3D;
+extern IDirect3DDevice9* g_pD3DDevice;
+
+namespace shell {
+
 // Fixed at start-up and never changed.
 struct GraphicsSettings {
     int32_t height = 0;                        // back buffer, pixels
@@ -24,8 +30,6 @@ struct GraphicsSettings {
 GraphicsSettings FixedGraphicsSettings();
 
 extern GraphicsSettings g_graphicsSettings;
-extern IDirect3D9* g_pD3D;
-extern IDirect3DDevice9* g_pD3DDevice;
 
 // Starts the log, writes the settings to it, creates the Direct3D object and
 // the device for g_hWnd, and turns on renormalised normals. A failure is
@@ -38,3 +42,5 @@ void ReleaseGraphics();
 void SetProjection();
 // The clear colour of every frame: the back colour packed to ARGB with alpha 255.
 D3DCOLOR BackColorARGB(const GraphicsSettings& settings);
+
+}  // namespace shell

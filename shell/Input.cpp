@@ -3,6 +3,8 @@
 #include "shell/Log.h"
 #include "shell/Window.h"
 
+namespace shell {
+
 InputState g_input;
 
 namespace {
@@ -120,3 +122,5 @@ void InputState::ReleaseInput()
         m_pDirectInput = nullptr;
     }
 }
+
+}  // namespace shell

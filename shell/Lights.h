@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace shell {
+
 struct LightDefinition {
     int32_t type = 0;          // D3DLIGHTTYPE: 1 point, 2 spot, 3 directional
     math::Vector3 position;          // unused by a directional light
@@ -42,3 +44,5 @@ public:
 void AddSceneLight(LightList& lights);
 
 extern LightList g_lights;
+
+}  // namespace shell

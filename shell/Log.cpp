@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace shell {
+
 namespace {
 // A log another run holds sends this run to the next free one of these.
 constexpr int kMostLogs = 9;
@@ -131,3 +133,5 @@ void LogFormat(const char* format, ...)
     va_end(args);
     LogWrite(text);
 }
+
+}  // namespace shell

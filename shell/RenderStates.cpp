@@ -2,6 +2,8 @@
 
 #include "shell/Graphics.h"
 
+namespace shell {
+
 namespace {
 void RenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
@@ -82,3 +84,5 @@ void SetDefaultDeviceStates()
     SetShadeMode(D3DSHADE_GOURAUD);
     SetMipFilter(0, 1);
 }
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace shell {
+
 // Blending off, with both factors D3DBLEND_ZERO.
 void BlendOff();
 // Blending on: source ONE, destination ONE.
@@ -40,3 +42,5 @@ void TextureCombineDefault();
 // linear filters on samplers 0 and 1, no culling, Gouraud shading, linear
 // mip filter on sampler 0.
 void SetDefaultDeviceStates();
+
+}  // namespace shell

@@ -115,9 +115,9 @@ private:
     // from the state a fresh process has.
     static void ResetShellState()
     {
-        g_frameClock = FrameClock{};
+        shell::g_frameClock = shell::FrameClock{};
         g_camera = Camera{};
-        g_input = InputState{};
+        shell::g_input = shell::InputState{};
         g_musicTimer = 0.0;
         g_screens = Screens{};
         g_match = MatchState{};

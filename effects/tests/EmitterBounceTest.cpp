@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
-        g_frameClock.framesPerSecond = 30.0f;  // one step of 1/30 s
+        shell::g_frameClock.framesPerSecond = 30.0f;  // one step of 1/30 s
         dir.Write("textures/floor.bmp", scenetest::Bmp(1, 1, {0x808080}));
         scenetest::GroupBlock floor;
         floor.textures = {"textures/floor.bmp"};
@@ -35,7 +35,7 @@ protected:
         emitter.spread = 0;
         emitter.bounciness = 0.35f;
     }
-    void TearDown() override { g_frameClock = FrameClock{}; }
+    void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }
 
     ParticleSystem particles;
     Emitter emitter;

@@ -22,7 +22,7 @@ class EmitterMotionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
         g_camera.eye = {0, 0, 1000};
         particles.CreateParticleSystem(1, 1);
         emitter.AttachParticles(particles, 1);
@@ -32,7 +32,7 @@ protected:
         emitter.spread = 0;  // launched straight along the direction
         emitter.lifetime = 10000;
     }
-    void TearDown() override { g_frameClock = FrameClock{}; }
+    void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }
 
     testsupport::HeadlessDevice device;
     ParticleSystem particles;
@@ -57,7 +57,7 @@ TEST_F(EmitterMotionTest, GravityPullsDownAndEveryStepFollowsTheFrameDuration)
         emitter.AttachParticles(particles, 1);
         emitter.Emit(1);
         const float roll = emitter.Particles()[0].roll;
-        g_frameClock.framesPerSecond = c.framesPerSecond;
+        shell::g_frameClock.framesPerSecond = c.framesPerSecond;
         emitter.UpdateParticles();
 
         // Velocity (0, 2, 0) plus gravityScale x gravity per step; then moved
@@ -81,7 +81,7 @@ TEST_F(EmitterMotionTest, AParticleAtRestFallsFasterEveryFrame)
     // drops by 0.4 a frame, and each move uses the velocity after the drop.
     emitter.speed = 0;
     emitter.Emit(1);
-    g_frameClock.framesPerSecond = 30;
+    shell::g_frameClock.framesPerSecond = 30;
     const float expectedY[] = {5 - 0.04f, 5 - 0.04f - 0.08f, 5 - 0.04f - 0.08f - 0.12f};
     for (float y : expectedY) {
         emitter.UpdateParticles();
@@ -105,7 +105,7 @@ TEST_F(EmitterMotionTest, ColourSizeAndFrameRampLinearlyOverTheLife)
     emitter.startFrame = 1;
     emitter.endFrame = 7;
     emitter.Emit(1);
-    g_frameClock.framesPerSecond = 10;  // 100 ms: a quarter of the life
+    shell::g_frameClock.framesPerSecond = 10;  // 100 ms: a quarter of the life
     emitter.UpdateParticles();
     device.ClearCalls();
     emitter.DrawParticles();

@@ -22,11 +22,11 @@ class EmitterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
         g_camera.eye = {0, 0, 1000};
-        g_frameClock.framesPerSecond = 25.0f;  // 40 ms a frame, 1.2 steps of 1/30 s
+        shell::g_frameClock.framesPerSecond = 25.0f;  // 40 ms a frame, 1.2 steps of 1/30 s
     }
-    void TearDown() override { g_frameClock = FrameClock{}; }
+    void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }
 
     int AliveCount() const
     {

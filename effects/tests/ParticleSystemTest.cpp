@@ -19,9 +19,9 @@ class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
         g_camera.eye = {0, 0, 100};
-        LogStart();
+        shell::LogStart();
         dir.Write("spark.bmp", fixtures::SolidBmp(512, 2, 0xFFFFFF));
         dir.Write("flame.bmp", fixtures::SolidBmp(4, 4, 0xFF8000));
     }

@@ -44,25 +44,25 @@ protected:
         SetDeviceMode(DeviceMode::OpenGL);
         WNDCLASSEXA windowClass;
         windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = kWindowTitle;
+        windowClass.lpszClassName = shell::kWindowTitle;
         RegisterClassExA(&windowClass);
-        g_hWnd = CreateWindowExA(0, kWindowTitle, kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
+        g_hWnd = CreateWindowExA(0, shell::kWindowTitle, shell::kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
                                  nullptr, nullptr, nullptr);
-        GraphicsSettings settings = FixedGraphicsSettings();
+        shell::GraphicsSettings settings = shell::FixedGraphicsSettings();
         settings.windowed = 1;
-        g_graphicsSettings = settings;
-        InitGraphics(settings);
+        shell::g_graphicsSettings = settings;
+        shell::InitGraphics(settings);
         if (!g_pD3DDevice) GTEST_SKIP() << "no OpenGL device";
-        SetDefaultDeviceStates();
+        shell::SetDefaultDeviceStates();
     }
 
     void TearDown() override
     {
         for (Model& model : models) model.Release();
-        ReleaseGraphics();
+        shell::ReleaseGraphics();
         if (g_hWnd) DestroyWindow(g_hWnd);
         g_hWnd = nullptr;
-        UnregisterClassA(kWindowTitle, nullptr);
+        UnregisterClassA(shell::kWindowTitle, nullptr);
         SetDeviceMode(DeviceMode::Headless);
     }
 
@@ -93,7 +93,7 @@ protected:
     // Where a world point lands on the back buffer.
     POINT ScreenOf(Vector3 p) const
     {
-        const Matrix4 viewProjection = D3DXMatrixMultiply(g_viewMatrix, g_graphicsSettings.projection);
+        const Matrix4 viewProjection = D3DXMatrixMultiply(g_viewMatrix, shell::g_graphicsSettings.projection);
         const Vector4 clip = D3DXVec3Transform(p, viewProjection);
         return {LONG((clip.x / clip.w + 1.0f) * 0.5f * kWidth), LONG((1.0f - clip.y / clip.w) * 0.5f * kHeight)};
     }
@@ -129,10 +129,10 @@ TEST_F(ModelPictureTest, BlockBombAndWalkingFigures)
     g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
     g_pD3DDevice->BeginScene();
     g_camera.UpdateCamera();
-    SetProjection();
-    g_lights.Reserve(1);
-    AddSceneLight(g_lights);
-    g_lights.Apply();
+    shell::SetProjection();
+    shell::g_lights.Reserve(1);
+    shell::AddSceneLight(shell::g_lights);
+    shell::g_lights.Apply();
 
     const Vector3 blockAt = {-32.0f, 0.0f, 10.0f};
     const Vector3 bombAt = {-18.0f, 0.0f, 10.0f};

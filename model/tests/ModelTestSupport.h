@@ -23,8 +23,8 @@ class ModelTest : public ::testing::Test {
 protected:
     ModelTest()
     {
-        LogStart();
-        g_graphicsSettings = FixedGraphicsSettings();
+        shell::LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
     }
 
     // The log's lines after its six-line banner.

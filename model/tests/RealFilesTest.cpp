@@ -88,7 +88,7 @@ TEST_F(RealFilesTest, Md2FilesLoadAsTheirHeadersSayAndBlend)
         std::memcpy(header, bytes.data(), sizeof header);
         const int32_t vertices = header[6], triangles = header[8], frames = header[10];
 
-        LogStart();
+        shell::LogStart();
         Model model;
         model.cull = false;
         model.LoadMd2(path.c_str(), frames);
@@ -152,7 +152,7 @@ TEST_F(RealFilesTest, AseFilesAreReadOrRefusedWithALogLine)
 
     for (const fs::path& path : files) {
         SCOPED_TRACE(path.string());
-        LogStart();
+        shell::LogStart();
         Model model;
         model.InitAse(1, path.c_str());
         model.LoadAseFrame(0, path.c_str());

@@ -14,8 +14,8 @@ class BitmapFontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::LogStart();
         dir.Write("textures/font.bmp", fixtures::SolidBmp(256, 256, 0xFFFFFF));
         font.CreateBitmapFont("textures/font.bmp", {}, 13, 20);
         device.ClearCalls();

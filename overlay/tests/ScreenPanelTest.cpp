@@ -17,8 +17,8 @@ class ScreenPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::LogStart();
         dir.Write("good.bmp", fixtures::SolidBmp(512, 2, 0x336699));  // a full mip chain has 10 levels
     }
 

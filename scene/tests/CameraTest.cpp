@@ -13,7 +13,7 @@ namespace {
 
 class CameraTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_frameClock.framesPerSecond = 30.0f; }
+    void SetUp() override { shell::g_frameClock.framesPerSecond = 30.0f; }
 
     void Look(Vector3 eye, Vector3 target)
     {

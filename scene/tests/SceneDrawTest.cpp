@@ -42,7 +42,7 @@ protected:
     {
         for (int i = 0; i < 4; ++i) dir.Write(Texture(i), Bmp(1, 1, {uint32_t(0x102030 * (i + 1))}));
         g_camera.eye = {0, 10, 0};
-        g_frameClock.framesPerSecond = 50.0f;  // frames of 20 ms
+        shell::g_frameClock.framesPerSecond = 50.0f;  // frames of 20 ms
     }
 
     static std::string Texture(int i) { return "textures/t" + std::to_string(i) + ".bmp"; }

@@ -126,8 +126,8 @@ inline std::vector<uint8_t> Bmp(int w, int h, const std::vector<uint32_t>& rgb)
 // fixed graphics settings, for loading scene files written into it.
 class SceneFixture : public ::testing::Test {
 protected:
-    SceneFixture() { g_graphicsSettings = FixedGraphicsSettings(); }
-    void SetUp() override { LogStart(); }
+    SceneFixture() { shell::g_graphicsSettings = shell::FixedGraphicsSettings(); }
+    void SetUp() override { shell::LogStart(); }
 
     bool Load(const std::string& text)
     {

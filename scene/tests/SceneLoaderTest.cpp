@@ -219,7 +219,7 @@ TEST_F(SceneLoaderTest, GeneratedArenaSmoothsAsTheCornerByCornerSearch)
 
 TEST_F(SceneLoaderTest, LogsEveryStepInOrderAndLoadsTexturesWithTheMagentaKey)
 {
-    g_graphicsSettings.textureMipLevels = 2;
+    shell::g_graphicsSettings.textureMipLevels = 2;
     dir.Write("textures/a.bmp", Bmp(4, 4, std::vector<uint32_t>(16, 0xFF00FF)));
     const std::vector<GroupBlock> groups = {{1, {"textures/a.bmp"}}, {0, {"textures/missing.jpg", "textures/a.bmp"}}};
     ASSERT_TRUE(Load(GeoText(5, groups, {Triangle(0, 1, {0, 0, 0}, {1, 0, 0}, {1, 0, 1})})));
@@ -309,7 +309,7 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithALogLineAndStaysEmpty)
     dir.Write("t.bmp", Bmp(2, 2, {0, 0, 0, 0}));
     for (const BadFile& bad : cases) {
         SCOPED_TRACE(bad.what);
-        LogStart();
+        shell::LogStart();
         EXPECT_FALSE(Load(bad.text));
         const std::vector<std::string> log = LoaderLog();
         EXPECT_EQ(std::count(log.begin(), log.end(), bad.logLine), 1) << "last line: " << log.back();
@@ -325,7 +325,7 @@ TEST_F(SceneLoaderTest, EveryCutOfAGoodFileLoadsOrIsRefused)
     const std::string good = GeoText(8, kTwoGroups, kThreeFaces);
     for (size_t length = 0; length < good.size(); ++length) {
         SCOPED_TRACE(length);
-        LogStart();
+        shell::LogStart();
         if (Load(good.substr(0, length))) {
             EXPECT_EQ(scene.NumFaces, 3);  // only the last number was cut short
             continue;
@@ -358,14 +358,14 @@ TEST_F(SceneLoaderTest, AFileReadAheadLoadsAndIsRefusedAsOneReadByTheLoad)
     };
     for (const std::string& text : cases) {
         dir.Write("models/scene.geo", text);
-        LogStart();
+        shell::LogStart();
         Scene direct;
         const bool loaded = direct.LoadScene("models/scene.geo");
         const std::vector<std::string> directLog = LoaderLog();
         for (const char* ahead : {"models/scene.geo", "models/other.geo"}) {
             SCOPED_TRACE(text.substr(0, 40) + " read ahead as " + ahead);
             dir.Write("models/other.geo", GeoText(8, kTwoGroups, {kThreeFaces[0]}));
-            LogStart();
+            shell::LogStart();
             PrefetchSceneFile(ahead);
             EXPECT_EQ(scene.LoadScene("models/scene.geo"), loaded);
             EXPECT_EQ(LoaderLog(), directLog);

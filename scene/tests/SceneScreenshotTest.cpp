@@ -20,11 +20,11 @@ std::vector<uint32_t> DrawFromPreset(const CameraPreset& preset)
 {
     g_camera.eye = preset.eye;
     g_camera.target = preset.target;
-    g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, BackColorARGB(g_graphicsSettings), 1.0f, 0);
+    g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, shell::BackColorARGB(shell::g_graphicsSettings), 1.0f, 0);
     g_pD3DDevice->BeginScene();
     g_camera.UpdateCamera();
-    SetProjection();
-    g_lights.Apply();
+    shell::SetProjection();
+    shell::g_lights.Apply();
     g_scene.DrawScene();
     g_pD3DDevice->EndScene();
     std::vector<uint32_t> pixels = g_pD3DDevice->ReadBackBuffer();
@@ -66,7 +66,7 @@ TEST(SceneScreenshots, ArenaFromEveryCameraPreset)
         }();
         // The arena fills the middle of the view, drawn in many colours.
         const uint32_t middle = pixels[size_t(kHeight / 2 * kWidth + kWidth / 2)] & 0xFFFFFF;
-        EXPECT_NE(middle, BackColorARGB(g_graphicsSettings) & 0xFFFFFF);
+        EXPECT_NE(middle, shell::BackColorARGB(shell::g_graphicsSettings) & 0xFFFFFF);
         std::set<uint32_t> colours;
         for (size_t p = 0; p < pixels.size(); p += 97) colours.insert(pixels[p] & 0xFFFFFF);
         EXPECT_GT(colours.size(), 200u);

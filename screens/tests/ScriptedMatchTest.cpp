@@ -122,8 +122,8 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     SetDeviceMode(DeviceMode::Headless);
     SetScriptedClock(true);
     SetScriptedKeyboard(true);
-    g_frameClock = FrameClock{};
-    g_input = InputState{};
+    shell::g_frameClock = shell::FrameClock{};
+    shell::g_input = shell::InputState{};
     g_screens = Screens{};
     g_match = MatchState{};
     g_gameWorld = GameWorld{};

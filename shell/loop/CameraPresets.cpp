@@ -16,11 +16,11 @@ const CameraPreset kCameraPresets[kCameraPresetCount] = {
 
 void ReadCameraKeys()
 {
-    if (g_input.keyPressed[DIK_ESCAPE] && *g_modeFlags.roundOver == 0 && *g_modeFlags.matchOver == 0)
+    if (shell::g_input.keyPressed[DIK_ESCAPE] && *g_modeFlags.roundOver == 0 && *g_modeFlags.matchOver == 0)
         *g_modeFlags.exitPrompt = *g_modeFlags.exitPrompt == 0 ? 1 : 0;
     // DIK_1 .. DIK_7 are consecutive codes; later keys overwrite earlier ones.
     for (int preset = 0; preset < kCameraPresetCount; ++preset)
-        if (g_input.keyPressed[DIK_1 + preset]) *g_modeFlags.cameraPreset = preset;
+        if (shell::g_input.keyPressed[DIK_1 + preset]) *g_modeFlags.cameraPreset = preset;
 }
 
 void ApplyCameraPreset()

@@ -30,17 +30,17 @@ void RegisterWindowClass(HINSTANCE instance)
     windowClass.style = CS_CLASSDC;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowTitle;
+    windowClass.lpszClassName = shell::kWindowTitle;
     RegisterClassExA(&windowClass);
 }
 
 // Full screen (a popup at the origin) unless the settings ask for a window.
-HWND CreateMainWindow(const GraphicsSettings& settings, HINSTANCE instance)
+HWND CreateMainWindow(const shell::GraphicsSettings& settings, HINSTANCE instance)
 {
     if (settings.windowed == 1)
-        return CreateWindowExA(0, kWindowTitle, kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, settings.width,
+        return CreateWindowExA(0, shell::kWindowTitle, shell::kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, settings.width,
                                settings.height, GetDesktopWindow(), nullptr, instance, nullptr);
-    return CreateWindowExA(WS_EX_APPWINDOW, kWindowTitle, kWindowTitle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+    return CreateWindowExA(WS_EX_APPWINDOW, shell::kWindowTitle, shell::kWindowTitle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                            0, 0, settings.width, settings.height, nullptr, nullptr, instance, nullptr);
 }
 
@@ -69,8 +69,8 @@ void ReleaseDeviceObjects()
 
 void AddLight()
 {
-    g_lights.Reserve(1);
-    AddSceneLight(g_lights);
+    shell::g_lights.Reserve(1);
+    shell::AddSceneLight(shell::g_lights);
 }
 
 bool DisplayNamed()
@@ -82,7 +82,7 @@ bool DisplayNamed()
 
 void ReportMissingDevice()
 {
-    const std::string log = LogFilePath();
+    const std::string log = shell::LogFilePath();
     const char* why =
         g_hWnd ? "no OpenGL device on this display (OpenGL 3.3, or 2.1 with framebuffer and sampler objects, is needed)"
         : DisplayNamed() ? "no OpenGL window could be opened on this display (it offers no OpenGL: GLX or EGL)"
@@ -107,16 +107,16 @@ void StartUp(HINSTANCE instance)
     PrefetchSceneFile(kScenePath);
     PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
-    g_graphicsSettings = FixedGraphicsSettings();
-    g_hWnd = CreateMainWindow(g_graphicsSettings, instance);
+    shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+    g_hWnd = CreateMainWindow(shell::g_graphicsSettings, instance);
     g_hInstance = instance;
-    InitGraphics(g_graphicsSettings);
+    shell::InitGraphics(shell::g_graphicsSettings);
     // The log starts in InitGraphics: a window that could not be opened (no
     // display, or none with OpenGL) is reported right after it.
-    if (!g_hWnd) LogWrite("chyba: nepodarilo sa otvorit okno pre g_pD3D");
-    SetDefaultDeviceStates();
-    g_graphicsSettings.textureMipLevels = 8;
-    g_input.InitInput();
+    if (!g_hWnd) shell::LogWrite("chyba: nepodarilo sa otvorit okno pre g_pD3D");
+    shell::SetDefaultDeviceStates();
+    shell::g_graphicsSettings.textureMipLevels = 8;
+    shell::g_input.InitInput();
     InitSound();
     ShowMainWindow();
     g_screens.LoadScreens();
@@ -135,14 +135,14 @@ void StartUp(HINSTANCE instance)
 void ShutDown()
 {
     g_replaySession.ShutDown();
-    g_lights.Free();
-    g_input.ReleaseInput();
+    shell::g_lights.Free();
+    shell::g_input.ReleaseInput();
     ShutdownSound();
     ReleaseDeviceObjects();
-    ReleaseGraphics();
+    shell::ReleaseGraphics();
     // A quit from the menu leaves the window open; closing it ended with WM_DESTROY.
     if (g_hWnd) DestroyWindow(g_hWnd);
-    UnregisterClassA(kWindowTitle, g_hInstance);
+    UnregisterClassA(shell::kWindowTitle, g_hInstance);
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int)

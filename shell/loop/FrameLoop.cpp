@@ -33,7 +33,7 @@ void BeginDrawing()
     if (!g_pD3DDevice) return;
     const bool menu = *g_modeFlags.inMenu == 1;
     const DWORD buffers = menu ? D3DCLEAR_TARGET : D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
-    g_pD3DDevice->Clear(0, nullptr, buffers, BackColorARGB(g_graphicsSettings), 1.0f, 0);
+    g_pD3DDevice->Clear(0, nullptr, buffers, shell::BackColorARGB(shell::g_graphicsSettings), 1.0f, 0);
     g_pD3DDevice->BeginScene();
 }
 
@@ -46,8 +46,8 @@ void EndDrawing()
 
 void ReadInput()
 {
-    g_input.ReadKeyboard();
-    g_input.ReadMouse();
+    shell::g_input.ReadKeyboard();
+    shell::g_input.ReadMouse();
 }
 
 // The background and the camera, projection and light of game mode; the
@@ -56,14 +56,14 @@ void ReadInput()
 void RunGameFrame()
 {
     const bool playing = *g_modeFlags.matchOver == 0;
-    SetDepthWrite(0);
+    shell::SetDepthWrite(0);
     if (playing) g_background.Draw();
-    SetDepthWrite(1);
+    shell::SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();
     g_camera.UpdateCamera();
-    SetProjection();
-    g_lights.Apply();
+    shell::SetProjection();
+    shell::g_lights.Apply();
     if (playing) {
         g_scene.DrawScene();
         g_replaySession.BeforeWorld();
@@ -90,11 +90,11 @@ bool AdvanceMusicTimer(double& timer, float frameMs)
 
 void RunFrame()
 {
-    g_frameClock.BeginFrame();
+    shell::g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
     g_replaySession.AfterInput();
-    if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
+    if (AdvanceMusicTimer(g_musicTimer, shell::g_frameClock.FrameMs(1.0f))) g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
         g_screens.RunMenu();
     else
@@ -103,7 +103,7 @@ void RunFrame()
     EndDrawing();
     g_replaySession.FrameDone();
     if (g_frameEndHook) g_frameEndHook();
-    g_frameClock.EndFrame();
+    shell::g_frameClock.EndFrame();
 }
 
 void RunMessageLoop()

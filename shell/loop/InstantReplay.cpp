@@ -30,8 +30,8 @@ double FrameMs(const ReplayFrame& frame) { return 1000.0 / double(std::bit_cast<
 void ApplyKeys(const ReplayFrame& frame, const std::array<uint8_t, kReplayKeyCount>& keys)
 {
     for (size_t k = 0; k < keys.size(); ++k) {
-        g_input.keyDown[keys[k]] = (frame.keysDown >> k) & 1u;
-        g_input.keyPressed[keys[k]] = (frame.keysPressed >> k) & 1u;
+        shell::g_input.keyDown[keys[k]] = (frame.keysDown >> k) & 1u;
+        shell::g_input.keyPressed[keys[k]] = (frame.keysPressed >> k) & 1u;
     }
 }
 }  // namespace
@@ -116,7 +116,7 @@ void InstantReplay::AfterInput(const std::vector<ReplayFrame>& frames, const std
 {
     m_frameStart = std::chrono::steady_clock::now();
     // The viewer's RETURN, from the keyboard itself: the key table holds the recorded keys.
-    const bool returnDown = (g_input.rawKeys[DIK_RETURN] & 0x80) != 0;
+    const bool returnDown = (shell::g_input.rawKeys[DIK_RETURN] & 0x80) != 0;
     const bool skip = returnDown && !m_returnWasDown;
     m_returnWasDown = returnDown;
     if (skip) {
@@ -124,7 +124,7 @@ void InstantReplay::AfterInput(const std::vector<ReplayFrame>& frames, const std
         return;
     }
     const ReplayFrame& frame = frames[m_next];
-    g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
+    shell::g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
     m_frameMs = FrameMs(frame);
     ApplyKeys(frame, keys);
     // Frames the caught player (both, when both were caught) where it is in the replayed round.
@@ -151,7 +151,7 @@ void InstantReplay::BeforeWorld(const std::vector<ReplayFrame>& frames, const st
 void InstantReplay::DrawCaption() const
 {
     if (!m_active) return;
-    BlendAlpha();
+    shell::BlendAlpha();
     BitmapFont& font = g_screens.largeFont;
     font.color = screens::kRed;  // a red copy under the yellow one, as the exit prompt's shadow
     font.DrawString(290.0f, 98.0f, kCaption);
@@ -161,7 +161,7 @@ void InstantReplay::DrawCaption() const
     g_screens.smallFont.color = screens::kYellow;
     g_screens.smallFont.DrawString(344.0f, 130.0f, kSkipHint);
     g_screens.smallFont.Flush();
-    BlendOff();
+    shell::BlendOff();
 }
 
 void InstantReplay::FrameDone()

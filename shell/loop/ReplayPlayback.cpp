@@ -31,7 +31,7 @@ public:
     void Read()
     {
         std::array<uint8_t, 256> raw{};
-        if (g_input.keyboard) g_input.keyboard->GetDeviceState(static_cast<DWORD>(raw.size()), raw.data());
+        if (shell::g_input.keyboard) shell::g_input.keyboard->GetDeviceState(static_cast<DWORD>(raw.size()), raw.data());
         for (size_t k = 0; k < raw.size(); ++k) {
             const bool down = (raw[k] & 0x80) != 0;
             m_pressed[k] = down && !m_down[k];
@@ -85,7 +85,7 @@ bool RunPlaybackLoop()
         owedMs -= dueMs;
         RunFrame();
         if (g_replaySession.Result() == PlaybackResult::Desync)
-            LogFormat("zaznam sa rozchadza so hrou v snimke %u", g_replaySession.ResultFrame());
+            shell::LogFormat("zaznam sa rozchadza so hrou v snimke %u", g_replaySession.ResultFrame());
     }
     return false;
 }
@@ -104,7 +104,7 @@ int PlayReplayInWindow(const char* path)
         RunPlaybackLoop();
     } else {
         std::fprintf(stderr, "replay refused: %s: %s\n", path, problem.c_str());
-        LogFormat("chyba: zaznam %s sa neda prehrat: %s", path, problem.c_str());
+        shell::LogFormat("chyba: zaznam %s sa neda prehrat: %s", path, problem.c_str());
     }
     g_replaySession.StopPlayback();
     ShutDown();
@@ -120,7 +120,7 @@ void WatchChosenReplay()
     std::string problem = ReadReplayFile(chosen->string(), replay);
     if (problem.empty()) problem = g_replaySession.StartPlayback(std::move(replay));
     if (!problem.empty()) {
-        LogFormat("chyba: zaznam sa neda prehrat: %s", problem.c_str());
+        shell::LogFormat("chyba: zaznam sa neda prehrat: %s", problem.c_str());
         for (ReplayListEntry& entry : g_replaysPage.entries)
             if (entry.path == *chosen) {
                 entry.readable = false;
@@ -139,6 +139,6 @@ void WatchChosenReplay()
     g_screens.roundEndTimer = 0.0f;
     g_screens.exitPrompt = 0;
     // The key that ended the playback is still down: not a press on the page.
-    g_input.ReadKeyboard();
+    shell::g_input.ReadKeyboard();
     if (!windowOpen) PostQuitMessage(0);
 }

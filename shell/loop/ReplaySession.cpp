@@ -46,7 +46,7 @@ bool MatchEndedOrLeft() { return g_match.matchOver == 1 || g_screens.inMenu == 1
 void DefaultSaver(const Replay& replay)
 {
     const std::string problem = SaveToReplayLibrary(replay);
-    if (!problem.empty()) LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", problem.c_str());
+    if (!problem.empty()) shell::LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", problem.c_str());
 }
 }  // namespace
 
@@ -66,7 +66,7 @@ void ReplaySession::AfterInput()
     if (m_mode == Mode::Recording && m_instant.Active()) m_instant.AfterInput(m_replay.frames, m_replay.keys);
     if (m_mode != Mode::Playing || m_next >= m_replay.frames.size()) return;
     const ReplayFrame& frame = m_replay.frames[m_next];
-    g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
+    shell::g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
     ApplyFrame(frame);
 }
 
@@ -160,20 +160,20 @@ void ReplaySession::BeginRecording()
 void ReplaySession::CaptureFrame()
 {
     if (m_replay.frames.size() >= kMaxReplayFrames) {
-        LogFormat("chyba: zapas je dlhsi nez %u snimok, zaznam konci", kMaxReplayFrames);
+        shell::LogFormat("chyba: zapas je dlhsi nez %u snimok, zaznam konci", kMaxReplayFrames);
         m_mode = Mode::Idle;
         m_replay = Replay{};
         return;
     }
     ReplayFrame frame;
-    frame.framesPerSecondBits = std::bit_cast<uint32_t>(g_frameClock.framesPerSecond);
+    frame.framesPerSecondBits = std::bit_cast<uint32_t>(shell::g_frameClock.framesPerSecond);
     for (size_t k = 0; k < m_replay.keys.size(); ++k) {
         const uint8_t code = m_replay.keys[k];
-        if (g_input.keyDown[code]) frame.keysDown |= uint16_t(1u << k);
-        if (g_input.keyPressed[code]) frame.keysPressed |= uint16_t(1u << k);
+        if (shell::g_input.keyDown[code]) frame.keysDown |= uint16_t(1u << k);
+        if (shell::g_input.keyPressed[code]) frame.keysPressed |= uint16_t(1u << k);
     }
     m_replay.frames.push_back(frame);
-    m_msSinceCheckpoint += g_frameClock.FrameMs(1.0f);
+    m_msSinceCheckpoint += shell::g_frameClock.FrameMs(1.0f);
 }
 
 void ReplaySession::FinishRecording(bool ended)
@@ -191,8 +191,8 @@ void ReplaySession::ApplyFrame(const ReplayFrame& frame) const
 {
     for (size_t k = 0; k < m_replay.keys.size(); ++k) {
         const uint8_t code = m_replay.keys[k];
-        g_input.keyDown[code] = (frame.keysDown >> k) & 1u;
-        g_input.keyPressed[code] = (frame.keysPressed >> k) & 1u;
+        shell::g_input.keyDown[code] = (frame.keysDown >> k) & 1u;
+        shell::g_input.keyPressed[code] = (frame.keysPressed >> k) & 1u;
     }
 }
 

@@ -44,7 +44,7 @@ int VerifyReplayFile(const char* path, std::FILE* out)
     }
     if (!problem.empty()) {
         std::fprintf(out, "replay refused: %s\n", problem.c_str());
-        ReleaseGraphics();
+        shell::ReleaseGraphics();
         return 2;
     }
     while (g_replaySession.Playing()) RunFrame();
@@ -57,6 +57,6 @@ int VerifyReplayFile(const char* path, std::FILE* out)
         std::fprintf(out, "replay desync at frame %u\n", g_replaySession.ResultFrame());
         status = 1;
     }
-    ReleaseGraphics();
+    shell::ReleaseGraphics();
     return status;
 }

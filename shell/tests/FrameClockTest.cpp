@@ -19,7 +19,7 @@ protected:
         AdvanceScriptedClock(frameMs);
         clock.EndFrame();
     }
-    FrameClock clock;
+    shell::FrameClock clock;
 };
 
 TEST_F(FrameClockTest, FirstFrameCountsAsOneMillisecond)

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         SetScriptedKeyboard(true);
-        LogStart();
+        shell::LogStart();
         input.InitInput();
     }
     void TearDown() override
@@ -33,7 +33,7 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
-    InputState input;
+    shell::InputState input;
 };
 
 TEST_F(InputTest, StartUpLogsEveryStep)

@@ -21,7 +21,7 @@ protected:
     void TearDown() override
     {
         SetPlatformFaults(0);
-        ReleaseGraphics();
+        shell::ReleaseGraphics();
         SetDeviceMode(DeviceMode::OpenGL);
     }
     // The log's text after its start, as bytes.
@@ -49,11 +49,11 @@ TEST_F(StartUpFailures, GraphicsWithoutTheDirect3DObjectOrTheDevice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         SetPlatformFaults(c.faults);
-        InitGraphics(FixedGraphicsSettings());
+        shell::InitGraphics(shell::FixedGraphicsSettings());
         EXPECT_EQ(LogAfter("   Format Textur: 21 \n"), std::string("   Format Textur: 21 \n") + c.lines);
         EXPECT_EQ(g_pD3DDevice, nullptr);
         EXPECT_EQ(g_pD3D != nullptr, c.faults == kFailDevice);
-        ReleaseGraphics();
+        shell::ReleaseGraphics();
         EXPECT_EQ(g_pD3D, nullptr);
     }
 }
@@ -95,8 +95,8 @@ TEST_F(StartUpFailures, InputLogsEachFailedStepAndGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faults);
         SetPlatformFaults(c.faults);
-        LogStart();
-        InputState input;
+        shell::LogStart();
+        shell::InputState input;
         input.InitInput();
         EXPECT_EQ(LogAfter("Nastavujem"), c.log);
         EXPECT_EQ(input.keyboard != nullptr, c.devices);

@@ -42,7 +42,7 @@ protected:
     SoundTest()
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
-        LogStart();
+        shell::LogStart();
     }
     ~SoundTest() override
     {

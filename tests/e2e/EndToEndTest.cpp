@@ -319,8 +319,8 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     m_pid = StartGame(m_game.Path());
     ASSERT_GT(m_pid, 0);
     std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }))
-        << "no window titled " << kWindowTitle;
+    ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(shell::kWindowTitle)).has_value(); }))
+        << "no window titled " << shell::kWindowTitle;
     // No window manager: the keyboard focus is given to the window itself, once it is mapped.
     ASSERT_TRUE(WaitFor(20s, [&] {
         return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
@@ -481,7 +481,7 @@ TEST_F(EndToEnd, ARecordedMatchIsWatchedWithReplay)
     m_pid = StartGame(m_game.Path(), {"--replay", golden.string()});
     ASSERT_GT(m_pid, 0);
     std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }));
+    ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(shell::kWindowTitle)).has_value(); }));
     ASSERT_TRUE(WaitFor(20s, [&] {
         return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
     }));

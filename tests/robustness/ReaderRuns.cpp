@@ -59,9 +59,9 @@ public:
     {
         g_pD3DDevice = &TheProcess().device.Device();
         testsupport::ClearRecordedCalls(*g_pD3DDevice);
-        g_graphicsSettings = FixedGraphicsSettings();
-        g_graphicsSettings.textureMipLevels = 8;
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::g_graphicsSettings.textureMipLevels = 8;
+        shell::LogStart();
     }
 
     ~InputRun() { StopServingFilesFromMemory(); }
@@ -116,7 +116,7 @@ void DrawTwoFrames(Scene& scene)
     g_camera.eye = {60.0f, 80.0f, -40.0f};
     g_camera.target = {60.0f, 0.0f, 60.0f};
     for (const float framesPerSecond : {50.0f, std::numeric_limits<float>::infinity()}) {
-        g_frameClock.framesPerSecond = framesPerSecond;
+        shell::g_frameClock.framesPerSecond = framesPerSecond;
         scene.DrawScene();
     }
 }
@@ -175,18 +175,18 @@ constexpr float kLevelFramesPerSecond = 4.0f;
 // 13 rows of 13 cells and a line end, less the last line end.
 constexpr size_t kWholeLevelLength = 13 * 14 - 1;
 
-void Hold(int32_t key) { g_input.keyDown[static_cast<size_t>(key)] = 1; }
+void Hold(int32_t key) { shell::g_input.keyDown[static_cast<size_t>(key)] = 1; }
 void Press(int32_t key)
 {
     Hold(key);
-    g_input.keyPressed[static_cast<size_t>(key)] = 1;
+    shell::g_input.keyPressed[static_cast<size_t>(key)] = 1;
 }
 
 // Player 0 walks a square and player 1 a zigzag; each drops a bomb now and then.
 void HoldKeys(int frame)
 {
-    g_input.keyDown.fill(0);
-    g_input.keyPressed.fill(0);
+    shell::g_input.keyDown.fill(0);
+    shell::g_input.keyPressed.fill(0);
     const Player& first = g_gameWorld.players[0];
     const Player& second = g_gameWorld.players[1];
     const int32_t firstWalk[] = {first.downKey, first.leftKey, first.upKey, first.rightKey};
@@ -281,7 +281,7 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
         g_gameWorld.SetupLevel();
         if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty()) return "after a set-up: " + broken;
     }
-    g_frameClock.framesPerSecond = kLevelFramesPerSecond;
+    shell::g_frameClock.framesPerSecond = kLevelFramesPerSecond;
     for (int frame = 0; frame < (g_quick ? kQuickLevelFrames : kLevelFrames); ++frame) {
         HoldKeys(frame);
         g_gameWorld.UpdateWorld();

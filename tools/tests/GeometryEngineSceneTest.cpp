@@ -27,8 +27,8 @@ protected:
         for (const char* folder : {"models", "textures"})
             std::filesystem::create_directory_symlink(std::filesystem::path(FUSEWICK_GAME_DIR) / folder,
                                                       dir.Path() / folder);
-        g_graphicsSettings = FixedGraphicsSettings();
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::LogStart();
     }
     std::string Log() const { return dir.Read("log.txt"); }
 
@@ -44,7 +44,7 @@ TEST_F(EngineScene, LoadsWithEveryTextureAndFindsTheFloorAtEveryCell)
     EXPECT_EQ(Log().find("chyba"), std::string::npos) << Log();
     EXPECT_GT(scene.NumFaces, 1000);
     for (const SceneGroup& group : scene.groups)
-        for (const TextureHandle& texture : group.textures) EXPECT_NE(texture, nullptr);
+        for (const shell::TextureHandle& texture : group.textures) EXPECT_NE(texture, nullptr);
 
     RandomSeed(11);
     for (int i = 0; i < 13 * 13 + 800; ++i) {

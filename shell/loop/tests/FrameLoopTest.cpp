@@ -72,10 +72,10 @@ TEST(StartUp, SetsTheDefaultStatesAndStartsInTheMenu)
         EXPECT_EQ(samplerState(sampler, D3DSAMP_MAGFILTER), DWORD(D3DTEXF_LINEAR));
     }
     EXPECT_EQ(samplerState(0, D3DSAMP_MIPFILTER), DWORD(D3DTEXF_LINEAR));
-    EXPECT_EQ(g_graphicsSettings.textureMipLevels, 8);
+    EXPECT_EQ(shell::g_graphicsSettings.textureMipLevels, 8);
     EXPECT_EQ(*g_modeFlags.inMenu, 1);
     EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
-    EXPECT_EQ(g_lights.count, 1);
+    EXPECT_EQ(shell::g_lights.count, 1);
 }
 
 TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
@@ -137,11 +137,11 @@ TEST(RunFrame, MeasuresTheDriversFrameDuration)
 {
     TestDriver driver;
     driver.Frame();
-    EXPECT_FLOAT_EQ(g_frameClock.FrameMs(1.0f), float(TestDriver::kFrameMs));
+    EXPECT_FLOAT_EQ(shell::g_frameClock.FrameMs(1.0f), float(TestDriver::kFrameMs));
     driver.Frame({}, 0.5);
-    EXPECT_FLOAT_EQ(g_frameClock.FrameMs(1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(shell::g_frameClock.FrameMs(1.0f), 0.5f);
     driver.Frame({}, 0.0);
-    EXPECT_EQ(g_frameClock.PerFrame(1.0f), 0.0f);
+    EXPECT_EQ(shell::g_frameClock.PerFrame(1.0f), 0.0f);
 }
 
 TEST(MusicTimer, RestartsOnlyOnceItIsPastTheTrackLength)
@@ -250,7 +250,7 @@ TEST(WindowClose, EndsTheProgramWithExitCodeZero)
     SetDeviceMode(DeviceMode::OpenGL);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(g_pD3DDevice, nullptr);
-    EXPECT_EQ(g_input.keyboard, nullptr);
+    EXPECT_EQ(shell::g_input.keyboard, nullptr);
 }
 
 }  // namespace
