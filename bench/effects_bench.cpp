@@ -30,7 +30,7 @@ struct EffectsBench {
     EffectsBench()
     {
         shell::g_graphicsSettings = shell::FixedGraphicsSettings();
-        g_camera.eye = {65, 120, -40};
+        scene::g_camera.eye = {65, 120, -40};
         shell::g_frameClock.framesPerSecond = 60.0f;
         shell::LogStart();
     }
@@ -68,7 +68,7 @@ void BM_UpdateBouncingSparks(benchmark::State& state)
 {
     EffectsBench bench;
     const std::filesystem::path geo = std::filesystem::path(FUSEWICK_GAME_DIR) / "models/scene.geo";
-    Scene scene;
+    scene::Scene scene;
     if (!scene.LoadScene(geo.c_str())) {
         state.SkipWithError("no generated scene: build the gamedata target first");
         return;

@@ -42,11 +42,11 @@ struct BusyArena {
         shell::LogStart();
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // the effects play, unheard
         InitSound();
-        loaded = g_scene.LoadScene("models/scene.geo");
+        loaded = scene::g_scene.LoadScene("models/scene.geo");
         g_gameAssets.LoadGameAssets();
-        g_camera.eye = {75, 164, 165};
-        g_camera.target = {65, 74, 111};
-        g_camera.UpdateCamera();
+        scene::g_camera.eye = {75, 164, 165};
+        scene::g_camera.target = {65, 74, 111};
+        scene::g_camera.UpdateCamera();
         shell::g_frameClock.framesPerSecond = 60.0f;
         g_gameAssets.burstEmitter.lifetime = 1e30f;  // the sparks stay alive for the whole run
         for (int burst = 0; burst < kSparks / 50; ++burst)
@@ -58,7 +58,7 @@ struct BusyArena {
     ~BusyArena()
     {
         g_gameAssets.Release();
-        g_scene = Scene();
+        scene::g_scene = scene::Scene();
         ShutdownSound();
     }
 

@@ -37,7 +37,7 @@ void Emitter::RestoreParticles(std::span<const EmitterParticle> particles, int n
     m_nextSlot = nextSlot;
 }
 
-void Emitter::SetCollisionScene(Scene& scene)
+void Emitter::SetCollisionScene(scene::Scene& scene)
 {
     m_scene = &scene;
     bounce = true;

@@ -11,7 +11,9 @@
 #include <vector>
 
 class ParticleSystem;
+namespace scene {
 struct Scene;
+}  // namespace scene
 
 struct EmitterParticle {
     math::Vector3 position;
@@ -55,7 +57,7 @@ public:
     // the extra particles every frame.
     void AttachParticles(ParticleSystem& system, int capacity);
     // Bounces the particles off `scene` from now on.
-    void SetCollisionScene(Scene& scene);
+    void SetCollisionScene(scene::Scene& scene);
     // Spawns `count` particles; the burst stops early at a live slot.
     void Emit(int count);
     // One particle in the slot at NextSlot, unless that slot is still alive.
@@ -82,5 +84,5 @@ private:
     ParticleSystem* m_particleSystem = nullptr;  // not owned
     std::vector<EmitterParticle> m_particles;    // the ring, allocated once
     int m_nextSlot = 0;
-    Scene* m_scene = nullptr;                    // not owned
+    scene::Scene* m_scene = nullptr;                    // not owned
 };

@@ -94,7 +94,7 @@ void ParticleSystem::AddParticle(Vector3 position, Color color, float halfSize, 
     if (m_particleCount >= m_maxParticles) return;
     const float s = halfSize;
     Vector3 corners[4] = {{-s, s, 0.0f}, {s, s, 0.0f}, {s, -s, 0.0f}, {-s, -s, 0.0f}};
-    Vector3 rotation = FacingAngles(position, g_camera.eye);
+    Vector3 rotation = FacingAngles(position, scene::g_camera.eye);
     rotation.z = roll;
     const Matrix4 world = ComposeWorldMatrix(position, rotation, {1.0f, 1.0f, 1.0f});
     for (Vector3& corner : corners) corner = TransformPoint(corner, world);

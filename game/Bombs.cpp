@@ -69,7 +69,7 @@ void GameWorld::UpdateBombs()
 
 void GameWorld::Explode(Bomb& bomb)
 {
-    g_camera.StartShake(kExplosionShake);
+    scene::g_camera.StartShake(kExplosionShake);
     g_gameAssets.PlayExplosionSound();
     bomb.elapsedMs = 0.0f;
     bomb.active = false;

@@ -152,7 +152,7 @@ void GameAssets::LoadGameAssets()
 
     CreateFrames(bonusSprites, kBonusSpriteCapacity, kBonusTextures, kBonusColorKey);
     CreateFrames(burstParticles, kSparkCapacity, kSparkTextures, kSparkColorKey);
-    burstEmitter.SetCollisionScene(g_scene);
+    burstEmitter.SetCollisionScene(scene::g_scene);
     CreateFrames(flameParticles, kFlameCapacity, kFlameTextures, kFlameColorKey);
     AttachEmitters();
 

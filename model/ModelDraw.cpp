@@ -31,7 +31,7 @@ void Model::Draw()
     InterpolateFrame(current);
     const Matrix4 world = ComposeWorldMatrix(position, rotation, scale);
     UpdateWorldBounds(current, world);
-    if (cull && !g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
+    if (cull && !scene::g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
     FillAndDrawBuffer(current);
 }

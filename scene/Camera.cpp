@@ -7,6 +7,8 @@
 
 using namespace math;
 
+namespace scene {
+
 Camera g_camera;
 Matrix4 g_viewMatrix;
 
@@ -72,3 +74,5 @@ void Camera::StartShake(Vector3 amplitude)
     shakePhase = 0.0f;
     shakeAmplitude = amplitude;
 }
+
+}  // namespace scene

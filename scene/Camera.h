@@ -3,6 +3,8 @@
 // transform and a six-plane view frustum every frame, and can shake briefly.
 #include "math/Types.h"
 
+namespace scene {
+
 struct Camera {
     math::Plane frustum[6];        // a point in view is on the positive side of all six
     math::Vector3 eye;             // set by the camera presets every frame
@@ -22,3 +24,5 @@ struct Camera {
 
 extern Camera g_camera;
 extern math::Matrix4 g_viewMatrix;
+
+}  // namespace scene

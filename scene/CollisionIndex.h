@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+namespace scene {
+
 struct OctreeNode;
 
 // The planes of four leaf entries side by side, one lane each, so that the
@@ -83,3 +85,5 @@ struct CollisionIndex {
 // which of them collide. Built once at load, after the tree.
 std::unique_ptr<CollisionIndex> BuildCollisionIndex(const OctreeNode& root, const std::vector<SceneFace>& faces,
                                                     const std::vector<SceneGroup>& groups);
+
+}  // namespace scene

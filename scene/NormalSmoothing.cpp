@@ -9,6 +9,8 @@
 
 using namespace math;
 
+namespace scene {
+
 namespace {
 
 struct CornerRef {
@@ -83,3 +85,5 @@ void SmoothGroupNormals(std::span<SceneFace> faces, std::span<const int32_t> gro
             shared.summed = false;
         }
 }
+
+}  // namespace scene

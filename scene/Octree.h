@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+namespace scene {
+
 struct OctreeNode {
     math::Vector3 center;
     math::Vector3 min;  // low corner of the cube
@@ -49,3 +51,5 @@ std::unique_ptr<OctreeNode> BuildOctree(std::span<const SceneFace> faces, int32_
 bool SegmentTouchesNode(const OctreeNode& node, math::Vector3 a, math::Vector3 b);
 // SegmentTouchesNode holds for one of the face's edges (0-1, 1-2, 2-0).
 bool FaceTouchesNode(const OctreeNode& node, const SceneFace& face);
+
+}  // namespace scene

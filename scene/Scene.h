@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace scene {
+
 struct OctreeNode;      // private to the scene (scene/Octree.h)
 struct CollisionIndex;  // private to the scene (scene/CollisionIndex.h)
 
@@ -114,3 +116,5 @@ extern Scene g_scene;
 // that LoadScene of the same path (the next one) finds the file read: it logs
 // and refuses exactly what it would after reading the file itself.
 void PrefetchSceneFile(const char* path);
+
+}  // namespace scene

@@ -8,6 +8,8 @@
 
 using namespace math;
 
+namespace scene {
+
 namespace {
 
 constexpr int32_t kOpaque = 0;
@@ -138,3 +140,5 @@ void Scene::DrawScene()
             if (group.blendMode == pass) DrawGroup(group);
     shell::TextureCombineDefault();
 }
+
+}  // namespace scene

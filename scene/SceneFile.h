@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace scene {
+
 struct SceneFileGroup {
     int32_t index = 0;
     int32_t textureCount = 0;                // as written; may be negative in a bad file
@@ -58,3 +60,4 @@ std::string ReadSceneFile(std::string_view text, SceneFile& file);
 // the first fault found; an empty string when there is none.
 std::string CheckSceneFile(const SceneFile& file);
 
+}  // namespace scene

@@ -11,6 +11,8 @@
 //   f face blocks:   Face  Index i  Group g  then three corners of five reals: x y z u v
 #include <cstdint>
 
+namespace scene {
+
 inline constexpr const char* kSceneMinPolygonsLabel = "MinPolygonsInNode";
 inline constexpr const char* kSceneGroupCountLabel = "NumGroups";
 inline constexpr const char* kSceneFaceCountLabel = "NumFaces";
@@ -31,3 +33,5 @@ inline constexpr const char* kSceneFaceGroupLabel = "Group";
 // kMaxSceneFaces would not fit one vertex buffer.
 inline constexpr int kSceneVertexSize = 40;
 inline constexpr int32_t kMaxSceneFaces = int32_t(UINT32_MAX / (3u * kSceneVertexSize));
+
+}  // namespace scene

@@ -17,6 +17,8 @@
 
 using namespace math;
 
+namespace scene {
+
 namespace {
 
 // Opaque magenta texels of scene textures become transparent black.
@@ -192,3 +194,5 @@ bool Scene::LoadScene(const char* path)
 }
 
 void PrefetchSceneFile(const char* path) { g_sceneFilePrefetch.Start(path); }
+
+}  // namespace scene

@@ -5,6 +5,8 @@
 
 using namespace math;
 
+namespace scene {
+
 namespace {
 
 // The three edges seen from a point inside the triangle subtend a full turn
@@ -147,3 +149,5 @@ bool Scene::SegmentQuery(Vector3 a, Vector3 b)
     walk.Visit(root);
     return hitFound != 0;
 }
+
+}  // namespace scene

@@ -116,7 +116,7 @@ private:
     static void ResetShellState()
     {
         shell::g_frameClock = shell::FrameClock{};
-        g_camera = Camera{};
+        scene::g_camera = scene::Camera{};
         shell::g_input = shell::InputState{};
         g_musicTimer = 0.0;
         g_screens = Screens{};

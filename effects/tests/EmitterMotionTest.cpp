@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         shell::g_graphicsSettings = shell::FixedGraphicsSettings();
-        g_camera.eye = {0, 0, 1000};
+        scene::g_camera.eye = {0, 0, 1000};
         particles.CreateParticleSystem(1, 1);
         emitter.AttachParticles(particles, 1);
         emitter.shape = kShapePoint;

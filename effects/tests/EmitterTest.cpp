@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         shell::g_graphicsSettings = shell::FixedGraphicsSettings();
-        g_camera.eye = {0, 0, 1000};
+        scene::g_camera.eye = {0, 0, 1000};
         shell::g_frameClock.framesPerSecond = 25.0f;  // 40 ms a frame, 1.2 steps of 1/30 s
     }
     void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }

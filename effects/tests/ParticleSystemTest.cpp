@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         shell::g_graphicsSettings = shell::FixedGraphicsSettings();
-        g_camera.eye = {0, 0, 100};
+        scene::g_camera.eye = {0, 0, 100};
         shell::LogStart();
         dir.Write("spark.bmp", fixtures::SolidBmp(512, 2, 0xFFFFFF));
         dir.Write("flame.bmp", fixtures::SolidBmp(4, 4, 0xFF8000));
@@ -56,7 +56,7 @@ TEST_F(ParticleSystemTest, QuadsTurnTowardTheCamera)
     particles.CreateParticleSystem(4, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_camera.eye = c.eye;
+        scene::g_camera.eye = c.eye;
         particles.AddParticle(p, {1, 0.5f, 0, 1}, 5, c.roll, 0);
         device.ClearCalls();
         particles.Flush();

@@ -103,9 +103,9 @@ TEST_F(BombsTest, ExplosionLightsTheCrossInArmOrderWithOneFlameEachAndOneBurst)
     EXPECT_EQ(LiveParticles(g_gameAssets.burstEmitter), 50);
     EXPECT_EQ(g_gameAssets.soundPlays.explosion, 1);
     EXPECT_EQ(g_gameWorld.players[1].bombsPlaced, 0);
-    EXPECT_EQ(g_camera.shakeAmplitude.y, 2.0f);
-    EXPECT_EQ(g_camera.shakeAmplitude.x, 0.3f);
-    EXPECT_EQ(g_camera.shakeAmplitude.z, 0.3f);
+    EXPECT_EQ(scene::g_camera.shakeAmplitude.y, 2.0f);
+    EXPECT_EQ(scene::g_camera.shakeAmplitude.x, 0.3f);
+    EXPECT_EQ(scene::g_camera.shakeAmplitude.z, 0.3f);
 }
 
 TEST_F(BombsTest, ArmsEndAtTheBorderAndAtBlocks)

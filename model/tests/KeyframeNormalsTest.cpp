@@ -38,7 +38,7 @@ class KeyframeNormalsTest : public modeltest::ModelTest {};
 
 TEST_F(KeyframeNormalsTest, DrawnNormalsAndPositionsMoveBetweenTheTwoKeyframes)
 {
-    g_camera = Camera();
+    scene::g_camera = scene::Camera();
     Model model;
     model.cull = false;
     model.smoothNormals = false;

@@ -26,7 +26,7 @@ protected:
     ModelDrawTest()
     {
         model.cull = false;
-        g_camera = Camera();
+        scene::g_camera = scene::Camera();
     }
 
     void LoadFrames(int frames)
@@ -121,9 +121,9 @@ TEST_F(ModelDrawTest, WorldMatrixScalesThenMovesAndBoundsFollow)
 TEST_F(ModelDrawTest, CullSkipsOnlyModelsTheCameraCannotSee)
 {
     LoadFrames(1);
-    g_camera.eye = {0, 0, 0};
-    g_camera.target = {0, 0, 10};
-    g_camera.UpdateCamera();
+    scene::g_camera.eye = {0, 0, 0};
+    scene::g_camera.target = {0, 0, 10};
+    scene::g_camera.UpdateCamera();
     struct Case {
         bool cull;
         float z;

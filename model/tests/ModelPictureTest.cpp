@@ -93,7 +93,7 @@ protected:
     // Where a world point lands on the back buffer.
     POINT ScreenOf(Vector3 p) const
     {
-        const Matrix4 viewProjection = D3DXMatrixMultiply(g_viewMatrix, shell::g_graphicsSettings.projection);
+        const Matrix4 viewProjection = D3DXMatrixMultiply(scene::g_viewMatrix, shell::g_graphicsSettings.projection);
         const Vector4 clip = D3DXVec3Transform(p, viewProjection);
         return {LONG((clip.x / clip.w + 1.0f) * 0.5f * kWidth), LONG((1.0f - clip.y / clip.w) * 0.5f * kHeight)};
     }
@@ -124,11 +124,11 @@ TEST_F(ModelPictureTest, BlockBombAndWalkingFigures)
                          &LoadMd2("models/player1.md2", 50, "textures/player2.jpg", 8.0f)};
     for (Model* figure : figures) figure->scale = {0.26f, 0.32f, 0.26f};
 
-    g_camera.eye = {0.0f, 28.0f, -62.0f};
-    g_camera.target = {0.0f, 4.0f, 0.0f};
+    scene::g_camera.eye = {0.0f, 28.0f, -62.0f};
+    scene::g_camera.target = {0.0f, 4.0f, 0.0f};
     g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
     g_pD3DDevice->BeginScene();
-    g_camera.UpdateCamera();
+    scene::g_camera.UpdateCamera();
     shell::SetProjection();
     shell::g_lights.Reserve(1);
     shell::AddSceneLight(shell::g_lights);

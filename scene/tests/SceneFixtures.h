@@ -69,23 +69,23 @@ inline std::string GeoText(int minPolygonsInNode, const std::vector<GroupBlock>&
         return any;
     };
     std::ostringstream out;
-    out << label(kSceneMinPolygonsLabel) << ' ' << minPolygonsInNode << '\n'
-        << label(kSceneGroupCountLabel) << ' ' << groups.size() << '\n'
-        << label(kSceneFaceCountLabel) << ' ' << faces.size() << '\n';
+    out << label(scene::kSceneMinPolygonsLabel) << ' ' << minPolygonsInNode << '\n'
+        << label(scene::kSceneGroupCountLabel) << ' ' << groups.size() << '\n'
+        << label(scene::kSceneFaceCountLabel) << ' ' << faces.size() << '\n';
     for (const GroupBlock& g : groups) {
-        out << label(kSceneGroupWord) << '\n'
-            << ' ' << label(kSceneIndexLabel) << ' ' << g.index << '\n'
-            << ' ' << label(kSceneTextureCountLabel) << ' ' << g.textures.size() << '\n'
-            << ' ' << label(kSceneFrameDurationLabel) << ' ' << Real(g.frameDuration) << '\n';
+        out << label(scene::kSceneGroupWord) << '\n'
+            << ' ' << label(scene::kSceneIndexLabel) << ' ' << g.index << '\n'
+            << ' ' << label(scene::kSceneTextureCountLabel) << ' ' << g.textures.size() << '\n'
+            << ' ' << label(scene::kSceneFrameDurationLabel) << ' ' << Real(g.frameDuration) << '\n';
         for (size_t j = 0; j < g.textures.size(); ++j)
-            out << ' ' << label(kSceneTextureLabel) << ' ' << j << ' ' << g.textures[j] << '\n';
+            out << ' ' << label(scene::kSceneTextureLabel) << ' ' << j << ' ' << g.textures[j] << '\n';
         const int flags[] = {g.blendMode, g.textureMode, g.materialKind, g.noCollision, g.specular, g.smoothNormals};
-        for (size_t k = 0; k < std::size(flags); ++k) out << ' ' << label(kSceneGroupFlagLabels[k]) << ' ' << flags[k] << '\n';
+        for (size_t k = 0; k < std::size(flags); ++k) out << ' ' << label(scene::kSceneGroupFlagLabels[k]) << ' ' << flags[k] << '\n';
     }
     for (const FaceBlock& f : faces) {
-        out << label(kSceneFaceWord) << '\n'
-            << ' ' << label(kSceneIndexLabel) << ' ' << f.index << '\n'
-            << ' ' << label(kSceneFaceGroupLabel) << ' ' << f.group << '\n';
+        out << label(scene::kSceneFaceWord) << '\n'
+            << ' ' << label(scene::kSceneIndexLabel) << ' ' << f.index << '\n'
+            << ' ' << label(scene::kSceneFaceGroupLabel) << ' ' << f.group << '\n';
         for (const Corner& c : f.corners)
             out << ' ' << Real(c.p.x) << ' ' << Real(c.p.y) << ' ' << Real(c.p.z) << ' ' << Real(c.u) << ' '
                 << Real(c.v) << '\n';
@@ -151,7 +151,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
     testsupport::HeadlessDevice device;
-    Scene scene;
+    scene::Scene scene;
 };
 
 }  // namespace scenetest

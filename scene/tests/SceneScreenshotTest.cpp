@@ -18,14 +18,14 @@ constexpr int kHeight = 600;
 
 std::vector<uint32_t> DrawFromPreset(const CameraPreset& preset)
 {
-    g_camera.eye = preset.eye;
-    g_camera.target = preset.target;
+    scene::g_camera.eye = preset.eye;
+    scene::g_camera.target = preset.target;
     g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, shell::BackColorARGB(shell::g_graphicsSettings), 1.0f, 0);
     g_pD3DDevice->BeginScene();
-    g_camera.UpdateCamera();
+    scene::g_camera.UpdateCamera();
     shell::SetProjection();
     shell::g_lights.Apply();
-    g_scene.DrawScene();
+    scene::g_scene.DrawScene();
     g_pD3DDevice->EndScene();
     std::vector<uint32_t> pixels = g_pD3DDevice->ReadBackBuffer();
     g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
@@ -52,7 +52,7 @@ TEST(SceneScreenshots, ArenaFromEveryCameraPreset)
         GTEST_SKIP() << "no OpenGL device";
     }
 
-    ASSERT_TRUE(g_scene.LoadScene("models/scene.geo"));
+    ASSERT_TRUE(scene::g_scene.LoadScene("models/scene.geo"));
     EXPECT_EQ(dir.Read("log.txt").find("chyba"), std::string::npos) << dir.Read("log.txt");
     const std::filesystem::path shots = std::filesystem::path(FUSEWICK_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(shots);
@@ -71,7 +71,7 @@ TEST(SceneScreenshots, ArenaFromEveryCameraPreset)
         for (size_t p = 0; p < pixels.size(); p += 97) colours.insert(pixels[p] & 0xFFFFFF);
         EXPECT_GT(colours.size(), 200u);
     }
-    g_scene = Scene{};  // its textures and buffer go before the device does
+    scene::g_scene = scene::Scene{};  // its textures and buffer go before the device does
     ShutDown();
     SetDeviceMode(previousMode);
 }

@@ -27,6 +27,6 @@ void ApplyCameraPreset()
 {
     const int32_t preset = *g_modeFlags.cameraPreset;
     if (preset < 0 || preset >= kCameraPresetCount) return;
-    g_camera.eye = kCameraPresets[preset].eye;
-    g_camera.target = kCameraPresets[preset].target;
+    scene::g_camera.eye = kCameraPresets[preset].eye;
+    scene::g_camera.target = kCameraPresets[preset].target;
 }

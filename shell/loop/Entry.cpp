@@ -63,7 +63,7 @@ void ReleaseDeviceObjects()
 {
     g_gameAssets.Release();
     g_background.Release();
-    g_scene = Scene();
+    scene::g_scene = scene::Scene();
     g_screens.Release();
 }
 
@@ -104,7 +104,7 @@ void StartUp(HINSTANCE instance)
     LimitHeapArenas();
     // The scene file and the pictures are read on the job pool while the
     // window and the device start; their loaders wait for them.
-    PrefetchSceneFile(kScenePath);
+    scene::PrefetchSceneFile(kScenePath);
     PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
     shell::g_graphicsSettings = shell::FixedGraphicsSettings();
@@ -121,7 +121,7 @@ void StartUp(HINSTANCE instance)
     ShowMainWindow();
     g_screens.LoadScreens();
     *g_modeFlags.inMenu = 1;
-    g_scene.LoadScene(kScenePath);
+    scene::g_scene.LoadScene(kScenePath);
     CreateBackground();
     *g_modeFlags.cameraPreset = 0;
     g_gameAssets.LoadGameAssets();

@@ -61,11 +61,11 @@ void RunGameFrame()
     shell::SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();
-    g_camera.UpdateCamera();
+    scene::g_camera.UpdateCamera();
     shell::SetProjection();
     shell::g_lights.Apply();
     if (playing) {
-        g_scene.DrawScene();
+        scene::g_scene.DrawScene();
         g_replaySession.BeforeWorld();
         g_gameWorld.UpdateWorld();
         g_gameAssets.DrawEffects();

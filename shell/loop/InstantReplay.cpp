@@ -136,8 +136,8 @@ void InstantReplay::AfterInput(const std::vector<ReplayFrame>& frames, const std
             ++count;
         }
     if (count > 0) focus = Vec3Scale(focus, 1.0f / float(count));
-    g_camera.target = focus;
-    g_camera.eye = Vec3Add(focus, kCameraOffset);
+    scene::g_camera.target = focus;
+    scene::g_camera.eye = Vec3Add(focus, kCameraOffset);
     g_gameWorld.cameraPreset = -1;  // the preset cameras leave it alone
 }
 

@@ -88,7 +88,7 @@ private:
 
 constexpr size_t kFacesQueried = 16;
 
-Vector3 Centroid(const SceneFace& face)
+Vector3 Centroid(const scene::SceneFace& face)
 {
     const Vector3* p = face.position;
     return {(p[0].x + p[1].x + p[2].x) / 3, (p[0].y + p[1].y + p[2].y) / 3, (p[0].z + p[1].z + p[2].z) / 3};
@@ -96,25 +96,25 @@ Vector3 Centroid(const SceneFace& face)
 
 // Short segments through the first faces along their normals (the way sparks
 // meet the scene), and long ones from one face's corner to another's.
-void QueryAroundFaces(Scene& scene)
+void QueryAroundFaces(scene::Scene& scene)
 {
     const size_t count = std::min(scene.faces.size(), kFacesQueried);
     for (size_t i = 0; i < count; ++i) {
-        const SceneFace& face = scene.faces[i];
+        const scene::SceneFace& face = scene.faces[i];
         const Vector3 normal{face.plane.a, face.plane.b, face.plane.c};
         const Vector3 middle = Centroid(face);
         scene.SegmentQuery(Vec3Add(middle, Vec3Scale(normal, 2.0f)), Vec3Subtract(middle, Vec3Scale(normal, 2.0f)));
-        const SceneFace& other = scene.faces[scene.faces.size() - 1 - i];
+        const scene::SceneFace& other = scene.faces[scene.faces.size() - 1 - i];
         scene.SegmentQuery(face.position[0], other.position[2]);
     }
     scene.SegmentQuery({-1000.0f, 5.0f, -1000.0f}, {1000.0f, 5.0f, 1000.0f});
     scene.SegmentQuery({60.0f, 100.0f, 60.0f}, {60.0f, -100.0f, 60.0f});
 }
 
-void DrawTwoFrames(Scene& scene)
+void DrawTwoFrames(scene::Scene& scene)
 {
-    g_camera.eye = {60.0f, 80.0f, -40.0f};
-    g_camera.target = {60.0f, 0.0f, 60.0f};
+    scene::g_camera.eye = {60.0f, 80.0f, -40.0f};
+    scene::g_camera.target = {60.0f, 0.0f, 60.0f};
     for (const float framesPerSecond : {50.0f, std::numeric_limits<float>::infinity()}) {
         shell::g_frameClock.framesPerSecond = framesPerSecond;
         scene.DrawScene();
@@ -210,7 +210,7 @@ std::string RunSceneInput(std::span<const uint8_t> bytes)
     constexpr const char* kPath = "models/scene.geo";
     const InputRun run;
     run.Write(kPath, bytes);
-    Scene& scene = g_scene;
+    scene::Scene& scene = scene::g_scene;
     std::string broken;
     if (!scene.LoadScene(kPath)) {
         if (!InputRun::LogReportsFailure()) broken = "a scene refused without a chyba line in the log";
@@ -223,7 +223,7 @@ std::string RunSceneInput(std::span<const uint8_t> bytes)
         QueryAroundFaces(scene);
         DrawTwoFrames(scene);
     }
-    scene = Scene{};
+    scene = scene::Scene{};
     return broken;
 }
 

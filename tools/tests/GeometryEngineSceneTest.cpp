@@ -35,7 +35,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd;
     testsupport::HeadlessDevice device;
-    Scene scene;
+    scene::Scene scene;
 };
 
 TEST_F(EngineScene, LoadsWithEveryTextureAndFindsTheFloorAtEveryCell)
@@ -43,7 +43,7 @@ TEST_F(EngineScene, LoadsWithEveryTextureAndFindsTheFloorAtEveryCell)
     ASSERT_TRUE(scene.LoadScene("models/scene.geo")) << Log();
     EXPECT_EQ(Log().find("chyba"), std::string::npos) << Log();
     EXPECT_GT(scene.NumFaces, 1000);
-    for (const SceneGroup& group : scene.groups)
+    for (const scene::SceneGroup& group : scene.groups)
         for (const shell::TextureHandle& texture : group.textures) EXPECT_NE(texture, nullptr);
 
     RandomSeed(11);

@@ -38,12 +38,12 @@ TEST(CameraPresetPlaces, EachDigitKeyLooksFromItsEyeAtItsTarget)
     for (const Place& place : kPlaces) {
         SCOPED_TRACE(place.key);
         driver.Frame({place.key});
-        EXPECT_EQ(g_camera.eye.x, place.eye.x);
-        EXPECT_EQ(g_camera.eye.y, place.eye.y);
-        EXPECT_EQ(g_camera.eye.z, place.eye.z);
-        EXPECT_EQ(g_camera.target.x, place.target.x);
-        EXPECT_EQ(g_camera.target.y, place.target.y);
-        EXPECT_EQ(g_camera.target.z, place.target.z);
+        EXPECT_EQ(scene::g_camera.eye.x, place.eye.x);
+        EXPECT_EQ(scene::g_camera.eye.y, place.eye.y);
+        EXPECT_EQ(scene::g_camera.eye.z, place.eye.z);
+        EXPECT_EQ(scene::g_camera.target.x, place.target.x);
+        EXPECT_EQ(scene::g_camera.target.y, place.target.y);
+        EXPECT_EQ(scene::g_camera.target.z, place.target.z);
 
         // In view space the eye is the origin and the target lies straight ahead.
         testsupport::ClearRecordedCalls(driver.Device());

@@ -219,17 +219,17 @@ TEST_F(CameraKeysTest, EachPresetPlacesTheCameraAndOthersLeaveIt)
     for (int preset = 0; preset < kCameraPresetCount; ++preset) {
         driver.Press(keys[preset]);
         EXPECT_EQ(*g_modeFlags.cameraPreset, preset);
-        EXPECT_EQ(g_camera.eye.x, kCameraPresets[preset].eye.x) << preset;
-        EXPECT_EQ(g_camera.target.z, kCameraPresets[preset].target.z) << preset;
+        EXPECT_EQ(scene::g_camera.eye.x, kCameraPresets[preset].eye.x) << preset;
+        EXPECT_EQ(scene::g_camera.target.z, kCameraPresets[preset].target.z) << preset;
     }
-    EXPECT_EQ(g_camera.eye.y, 70.0f);
-    EXPECT_EQ(g_camera.target.x, 45.0f);
+    EXPECT_EQ(scene::g_camera.eye.y, 70.0f);
+    EXPECT_EQ(scene::g_camera.target.x, 45.0f);
 
     for (int32_t outside : {7, -1}) {
         *g_modeFlags.cameraPreset = outside;
-        g_camera.eye = {1.0f, 2.0f, 3.0f};
+        scene::g_camera.eye = {1.0f, 2.0f, 3.0f};
         driver.Frame();
-        EXPECT_EQ(g_camera.eye.y, 2.0f) << outside;
+        EXPECT_EQ(scene::g_camera.eye.y, 2.0f) << outside;
     }
 }
 

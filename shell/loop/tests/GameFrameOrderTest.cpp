@@ -34,7 +34,7 @@ std::vector<std::string> DrawKinds(const IDirect3DDevice9& device)
                 kind = "panel " + std::to_string(int(std::lround(
                                       reinterpret_cast<const ScreenVertex*>(call.vertices.data())[2].x -
                                       reinterpret_cast<const ScreenVertex*>(call.vertices.data())[3].x)));
-        } else if (call.fvf == kSceneVertexFormat) {
+        } else if (call.fvf == scene::kSceneVertexFormat) {
             kind = "scene";
         } else if (call.fvf == kModelVertexFvf) {
             kind = "model";
@@ -93,12 +93,12 @@ TEST(GameFrameOrder, ACameraKeyPlacesTheCameraInTheFrameItIsPressed)
     for (auto preset = std::rbegin(presets); preset != std::rend(presets); ++preset) {
         SCOPED_TRACE(preset->key);
         round.Frame({preset->key});
-        EXPECT_EQ(g_camera.eye.x, preset->eye.x);
-        EXPECT_EQ(g_camera.eye.y, preset->eye.y);
-        EXPECT_EQ(g_camera.eye.z, preset->eye.z);
-        EXPECT_EQ(g_camera.target.x, preset->target.x);
-        EXPECT_EQ(g_camera.target.y, preset->target.y);
-        EXPECT_EQ(g_camera.target.z, preset->target.z);
+        EXPECT_EQ(scene::g_camera.eye.x, preset->eye.x);
+        EXPECT_EQ(scene::g_camera.eye.y, preset->eye.y);
+        EXPECT_EQ(scene::g_camera.eye.z, preset->eye.z);
+        EXPECT_EQ(scene::g_camera.target.x, preset->target.x);
+        EXPECT_EQ(scene::g_camera.target.y, preset->target.y);
+        EXPECT_EQ(scene::g_camera.target.z, preset->target.z);
         round.Frame();
     }
 }

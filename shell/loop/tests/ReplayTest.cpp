@@ -384,9 +384,9 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
     EXPECT_EQ(g_match.roundOver, 0);
     EXPECT_FALSE(g_gameWorld.players[0].dead);
     // Framing the caught player where it stood when the frame began: within one frame's walk.
-    EXPECT_NEAR(g_camera.target.x, g_gameWorld.players[0].position.x, 1.0f);
-    EXPECT_NEAR(g_camera.target.z, g_gameWorld.players[0].position.z, 1.0f);
-    EXPECT_GT(g_camera.eye.y, g_camera.target.y + 20.0f);
+    EXPECT_NEAR(scene::g_camera.target.x, g_gameWorld.players[0].position.x, 1.0f);
+    EXPECT_NEAR(scene::g_camera.target.z, g_gameWorld.players[0].position.z, 1.0f);
+    EXPECT_GT(scene::g_camera.eye.y, scene::g_camera.target.y + 20.0f);
     int replayed = 1;
     for (; g_replaySession.Instant().Active() && replayed < 400; ++replayed) driver.Frame({}, kFrame);
     EXPECT_GE(replayed * kFrame, 4000.0);
