@@ -6,6 +6,7 @@
 
 using namespace math;
 
+namespace overlay {
 
 namespace {
 constexpr int kGridCells = 16;      // cells per row and per column of the grid
@@ -80,3 +81,5 @@ void BitmapFont::Release()
     m_vertexCount = 0;
     m_triangleCount = 0;
 }
+
+}  // namespace overlay

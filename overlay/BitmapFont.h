@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace overlay {
+
 class BitmapFont {
 public:
     // Room for this many characters between two flushes; more are refused.
@@ -40,3 +42,5 @@ private:
     int m_glyphWidth = 0;   // pixels
     int m_glyphHeight = 0;  // pixels
 };
+
+}  // namespace overlay

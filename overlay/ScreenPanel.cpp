@@ -8,6 +8,8 @@
 
 using namespace math;
 
+namespace overlay {
+
 ScreenPanel g_background;
 
 namespace {
@@ -123,3 +125,5 @@ FlatPageStates::~FlatPageStates()
     g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, m_depthTest);
     g_pD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, m_depthWrite);
 }
+
+}  // namespace overlay

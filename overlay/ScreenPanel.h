@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace overlay {
+
 // A vertex in screen pixels (x right, y down from the top-left corner), with
 // reciprocal w, packed ARGB colour and texture uv.
 struct ScreenVertex {
@@ -86,3 +88,5 @@ private:
 
 // The full-screen picture drawn under the game.
 extern ScreenPanel g_background;
+
+}  // namespace overlay

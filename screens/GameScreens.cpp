@@ -82,7 +82,7 @@ void Screens::DrawMatchWinner()
         return;
     }
     // Drawn after the arena, if any: the page needs no depth.
-    const FlatPageStates flatPage;
+    const overlay::FlatPageStates flatPage;
     blackBackdrop.color = kWhite;
     DrawAt(blackBackdrop, 0.5f, 0.5f);
     DrawAt(winnerTitle, 0.5f, 0.7f);
@@ -117,7 +117,7 @@ void Screens::DrawRoundEnd()
         roundEndTimer = 0.0f;
         return;
     }
-    const FlatPageStates flatPage;  // over the arena, drawn before it
+    const overlay::FlatPageStates flatPage;  // over the arena, drawn before it
     shell::BlendAlpha();
     blackBackdrop.color = {1.0f, 1.0f, 1.0f, fade};
     DrawAt(blackBackdrop, 0.5f, 0.5f);
@@ -128,7 +128,7 @@ void Screens::DrawRoundEnd()
 void Screens::DrawScoreboard()
 {
     DrawAt(scoreboardTitle, 0.5f, 0.63f);
-    ScreenPanel* labels[2] = {&player1Label, &player2Label};
+    overlay::ScreenPanel* labels[2] = {&player1Label, &player2Label};
     constexpr float rowY[2] = {0.73f, 0.8f};
     for (size_t i = 0; i < 2; ++i) {
         DrawAt(*labels[i], 0.235f, rowY[i]);

@@ -55,9 +55,9 @@ constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team 
 constexpr const char* kAttributionLine = "Fonts: League Spartan (OFL 1.1), DejaVu Sans, Liberation Sans (OFL 1.1)";
 
 struct CreditEntry {
-    ScreenPanel Screens::*heading;
+    overlay::ScreenPanel Screens::*heading;
     float headingY;  // pixels; headings are centred at x 400
-    ScreenPanel Screens::*avatar;
+    overlay::ScreenPanel Screens::*avatar;
     float avatarY;   // pixels; portraits are centred at x 300
     LONG lineTop;    // pixels; name lines start at x 366
     const char* line;
@@ -78,14 +78,14 @@ constexpr LONG kCreditLineLeft = 366;
 constexpr LONG kBottomLineLeft = 140;
 constexpr LONG kBottomLineTop = 580;
 
-void SetGrey(ScreenPanel& panel, float level) { panel.color.r = panel.color.g = panel.color.b = level; }
+void SetGrey(overlay::ScreenPanel& panel, float level) { panel.color.r = panel.color.g = panel.color.b = level; }
 
 bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
 }  // namespace
 
 void Screens::RunMenu()
 {
-    const FlatPageStates flatPage;
+    const overlay::FlatPageStates flatPage;
     if (g_replaysPage.open) {
         if (inMainMenu == 1) return g_replaysPage.Run();
         g_replaysPage.open = false;
@@ -240,7 +240,7 @@ void Screens::DrawLogos()
     DrawAtPixels(smallLogo, 65.0f, 582.0f);
 }
 
-ScreenPanel& Screens::Caption(int32_t item)
+overlay::ScreenPanel& Screens::Caption(int32_t item)
 {
     switch (item) {
     case kBonusItem: return bonusItem;

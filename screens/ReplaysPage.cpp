@@ -75,7 +75,7 @@ void ReplaysPage::Run()
         m_chosen = entries[size_t(selected)].path;
     }
 
-    BitmapFont& font = g_screens.largeFont;
+    overlay::BitmapFont& font = g_screens.largeFont;
     font.color = kEntryColor;
     font.DrawString(kListLeft, 70.0f, "REPLAYS");
     if (count == 0) font.DrawString(kListLeft, kListTop, "NO SAVED MATCHES YET");
@@ -85,7 +85,7 @@ void ReplaysPage::Run()
         font.DrawString(kListLeft - 60.0f, kListTop + kLineStep * float(k - first), entries[size_t(k)].label);
     }
     font.Flush();
-    BitmapFont& hint = g_screens.smallFont;
+    overlay::BitmapFont& hint = g_screens.smallFont;
     hint.color = kEntryColor;
     hint.DrawString(kListLeft, 540.0f, g_instantReplayOn ? "I  INSTANT REPLAY AT A CATCH: ON" : "I  INSTANT REPLAY AT A CATCH: OFF");
     hint.DrawString(kListLeft, 560.0f, "UP DOWN CHOOSE   RETURN WATCH   ESC BACK");

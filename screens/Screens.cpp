@@ -21,7 +21,7 @@ constexpr Color kBlackKey{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kStatusKey{1.0f, 0.0f, 1.0f, 0.0f};
 
 struct PanelAsset {
-    ScreenPanel Screens::*panel;
+    overlay::ScreenPanel Screens::*panel;
     const char* file;
     float width;   // pixels
     float height;  // pixels
@@ -58,7 +58,7 @@ constexpr PanelAsset kPanelAssets[] = {
 };
 
 // The panels before `inMenu`, in field order.
-constexpr ScreenPanel Screens::*kLeadingPanels[] = {
+constexpr overlay::ScreenPanel Screens::*kLeadingPanels[] = {
     &Screens::gameLogo,       &Screens::makerLogo,    &Screens::smallLogo,      &Screens::startItem,
     &Screens::bonusItem,      &Screens::winsItem,     &Screens::wallsItem,      &Screens::helpItem,
     &Screens::creditsItem,    &Screens::exitItem,     &Screens::keyboardPicture, &Screens::programHeading,
@@ -93,7 +93,7 @@ TextWriterHandle CreateTextWriter()
 void Screens::LoadScreens()
 {
     for (const PanelAsset& asset : kPanelAssets) {
-        ScreenPanel& panel = this->*asset.panel;
+        overlay::ScreenPanel& panel = this->*asset.panel;
         panel.CreatePanel(asset.width, asset.height, 1);
         panel.AddFrame(asset.file, asset.colorKey);
     }

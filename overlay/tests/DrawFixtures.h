@@ -40,11 +40,11 @@ inline const IDirect3DTexture9* ExpectScreenDraw(const std::vector<DeviceCall>& 
     EXPECT_EQ(calls[0].name, "SetTexture");
     EXPECT_EQ(calls[0].args[0], 0);
     EXPECT_EQ(calls[1].name, "SetFVF");
-    EXPECT_EQ(calls[1].args[0], double(kScreenVertexFvf));
+    EXPECT_EQ(calls[1].args[0], double(overlay::kScreenVertexFvf));
     EXPECT_EQ(calls[2].name, "DrawPrimitiveUP");
     EXPECT_EQ(calls[2].args[0], double(type));
     EXPECT_EQ(calls[2].args[1], primitives);
-    EXPECT_EQ(calls[2].stride, sizeof(ScreenVertex));
+    EXPECT_EQ(calls[2].stride, sizeof(overlay::ScreenVertex));
     return calls[0].textures[0];
 }
 

@@ -33,7 +33,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
     testsupport::HeadlessDevice device;
-    ScreenPanel panel;  // after the device, so it releases its textures first
+    overlay::ScreenPanel panel;  // after the device, so it releases its textures first
 };
 
 struct CornerCase {
@@ -57,13 +57,13 @@ TEST_F(ScreenPanelTest, CornersTurnAroundTheCentreWithTheHalfTurnOf314)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " rotation " << c.rotation);
-        ScreenPanel p;
+        overlay::ScreenPanel p;
         p.CreatePanel(c.width, c.height, 1);
         p.center = c.center;
         p.rotation = c.rotation;
         device.ClearCalls();
         p.Draw();
-        const auto vertices = fixtures::DrawnVertices<ScreenVertex>(OnlyDraw());
+        const auto vertices = fixtures::DrawnVertices<overlay::ScreenVertex>(OnlyDraw());
         ASSERT_EQ(vertices.size(), 4u);  // a fan of two triangles
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int i = 0; i < 4; ++i) {
@@ -103,7 +103,7 @@ TEST_F(ScreenPanelTest, ColourPacksIntoEveryCorner)
         panel.color = c.color;
         device.ClearCalls();
         panel.Draw();
-        for (const ScreenVertex& vertex : fixtures::DrawnVertices<ScreenVertex>(OnlyDraw()))
+        for (const overlay::ScreenVertex& vertex : fixtures::DrawnVertices<overlay::ScreenVertex>(OnlyDraw()))
             EXPECT_EQ(vertex.diffuse, c.packed);
     }
 }
@@ -154,7 +154,7 @@ TEST_F(ScreenPanelTest, FlatPageDrawsWithoutDepthAndPutsBackTheDepthStatesItFoun
         device.Device().SetRenderState(D3DRS_ZENABLE, depthTest);
         device.Device().SetRenderState(D3DRS_ZWRITEENABLE, depthWrite);
         {
-            const FlatPageStates flatPage;
+            const overlay::FlatPageStates flatPage;
             EXPECT_EQ(state(D3DRS_ZENABLE), DWORD(FALSE));
             EXPECT_EQ(state(D3DRS_ZWRITEENABLE), DWORD(FALSE));
         }

@@ -76,10 +76,10 @@ TEST_F(InGameTest, StatusBoxesShowBothPlayersNumbersAndTheCameraHint)
         EXPECT_TRUE(draws[i].blending);
         EXPECT_EQ(draws[i].texture, nullptr);
         const auto [xs, ys] = std::minmax_element(draws[i].vertices.begin(), draws[i].vertices.end(),
-                                                  [](const ScreenVertex& a, const ScreenVertex& b) { return a.x < b.x; });
+                                                  [](const overlay::ScreenVertex& a, const overlay::ScreenVertex& b) { return a.x < b.x; });
         EXPECT_LT(xs->x, 168.0f);
         EXPECT_GT(ys->x, 168.0f + 47.0f * 9.75f + 13.0f);
-        for (const ScreenVertex& v : std::span(draws[i].vertices).subspan(1)) {  // after the fan's middle
+        for (const overlay::ScreenVertex& v : std::span(draws[i].vertices).subspan(1)) {  // after the fan's middle
             EXPECT_LT(v.diffuse >> 24, 0xFFu);
             if (v.x > 168.0f && v.x < 640.0f) EXPECT_TRUE(v.y < 10.0f || v.y > 23.0f) << v.y;
         }
@@ -92,7 +92,7 @@ TEST_F(InGameTest, StatusBoxesShowBothPlayersNumbersAndTheCameraHint)
     const char digits[6] = {'2', '3', '1', '1', '1', '7'};
     for (size_t n = 0; n < 6; ++n) {
         SCOPED_TRACE(n);
-        const ScreenVertex& corner = text.vertices[n * 6];
+        const overlay::ScreenVertex& corner = text.vertices[n * 6];
         EXPECT_FLOAT_EQ(corner.x, numbers[n][0]);
         EXPECT_FLOAT_EQ(corner.y, numbers[n][1]);
         EXPECT_EQ(corner.diffuse, kOpaqueBlack);
@@ -292,7 +292,7 @@ TEST_F(InGameTest, ExitPromptShowsOverTheRunningGameAndEscapeClosesIt)
     }
     // The plate's face reaches past the whole prompt on every side: the
     // glyphs cover x from 130 to 132 + 34 * 16.5 + 22 and y from 285 to 309.
-    for (const ScreenVertex& v : std::span(draws[7].vertices).subspan(1)) {
+    for (const overlay::ScreenVertex& v : std::span(draws[7].vertices).subspan(1)) {
         if (v.x > 130.0f && v.x < 715.0f) EXPECT_TRUE(v.y < 285.0f || v.y > 309.0f) << v.x << ", " << v.y;
         if (v.y > 285.0f && v.y < 309.0f) EXPECT_TRUE(v.x < 130.0f || v.x > 715.0f) << v.x << ", " << v.y;
     }
@@ -300,8 +300,8 @@ TEST_F(InGameTest, ExitPromptShowsOverTheRunningGameAndEscapeClosesIt)
     const std::string text = "Press ENTER to exit ESC to continue";
     ASSERT_EQ(prompt.vertices.size(), 2 * text.size() * 6);
     EXPECT_TRUE(prompt.blending);
-    const ScreenVertex& red = prompt.vertices[0];
-    const ScreenVertex& yellow = prompt.vertices[text.size() * 6];
+    const overlay::ScreenVertex& red = prompt.vertices[0];
+    const overlay::ScreenVertex& yellow = prompt.vertices[text.size() * 6];
     EXPECT_EQ(std::make_tuple(red.x, red.y, red.diffuse), std::make_tuple(130.0f, 285.0f, 0xFFFF0000u));
     EXPECT_EQ(std::make_tuple(yellow.x, yellow.y, yellow.diffuse), std::make_tuple(132.0f, 287.0f, 0xFFFFFF00u));
 

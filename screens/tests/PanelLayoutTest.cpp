@@ -103,7 +103,7 @@ protected:
             SCOPED_TRACE(e.name);
             // Vertices 2 and 3 are the bottom corners, exact; the top ones
             // move a fraction of a pixel as the panel turns by its 3.14.
-            const std::vector<ScreenVertex>& v = panels[i].vertices;
+            const std::vector<overlay::ScreenVertex>& v = panels[i].vertices;
             EXPECT_NEAR(v[2].x - v[3].x, e.width, 0.01f);
             EXPECT_NEAR((v[2].x + v[3].x) / 2.0f, e.centerX, 0.01f);
             EXPECT_NEAR(v[2].y, e.centerY + e.height / 2.0f, 0.01f);

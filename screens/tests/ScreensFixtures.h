@@ -36,7 +36,7 @@ private:
 // One draw of screen-space vertices, read back as the quad or glyphs it drew.
 struct ScreenDraw {
     D3DPRIMITIVETYPE type = D3DPT_TRIANGLEFAN;
-    std::vector<ScreenVertex> vertices;
+    std::vector<overlay::ScreenVertex> vertices;
     const IDirect3DTexture9* texture = nullptr;
     bool blending = false;  // alpha blending was on
     // Of a panel's quad: the middle of its bottom edge is exact, so the centre
@@ -55,11 +55,11 @@ inline std::vector<ScreenDraw> ScreenDraws(const IDirect3DDevice9& device)
     bool blending = false;
     for (const DeviceCall& call : testsupport::RecordedCalls(device)) {
         if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ALPHABLENDENABLE)) blending = call.args[1] != 0;
-        if (call.name != "DrawPrimitiveUP" || call.fvf != kScreenVertexFvf) continue;
+        if (call.name != "DrawPrimitiveUP" || call.fvf != overlay::kScreenVertexFvf) continue;
         ScreenDraw draw;
         draw.type = D3DPRIMITIVETYPE(call.args[0]);
-        draw.vertices.resize(call.vertices.size() / sizeof(ScreenVertex));
-        std::memcpy(draw.vertices.data(), call.vertices.data(), draw.vertices.size() * sizeof(ScreenVertex));
+        draw.vertices.resize(call.vertices.size() / sizeof(overlay::ScreenVertex));
+        std::memcpy(draw.vertices.data(), call.vertices.data(), draw.vertices.size() * sizeof(overlay::ScreenVertex));
         draw.texture = call.textures[0];
         draw.blending = blending;
         draws.push_back(std::move(draw));

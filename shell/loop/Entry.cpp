@@ -53,16 +53,16 @@ void ShowMainWindow()
 // The full-screen picture under the game, centred; pure red is its colour key.
 void CreateBackground()
 {
-    g_background.CreatePanel(800.0f, 600.0f, 1);
-    g_background.SetPosition(0.5f, 0.5f);
-    g_background.AddFrame("textures/background.jpg", {1.0f, 0.0f, 0.0f, 1.0f});
+    overlay::g_background.CreatePanel(800.0f, 600.0f, 1);
+    overlay::g_background.SetPosition(0.5f, 0.5f);
+    overlay::g_background.AddFrame("textures/background.jpg", {1.0f, 0.0f, 0.0f, 1.0f});
 }
 
 // Everything that holds device resources lets them go while the device is still there.
 void ReleaseDeviceObjects()
 {
     g_gameAssets.Release();
-    g_background.Release();
+    overlay::g_background.Release();
     scene::g_scene = scene::Scene();
     g_screens.Release();
 }

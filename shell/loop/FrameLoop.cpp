@@ -57,7 +57,7 @@ void RunGameFrame()
 {
     const bool playing = *g_modeFlags.matchOver == 0;
     shell::SetDepthWrite(0);
-    if (playing) g_background.Draw();
+    if (playing) overlay::g_background.Draw();
     shell::SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();

@@ -152,7 +152,7 @@ void InstantReplay::DrawCaption() const
 {
     if (!m_active) return;
     shell::BlendAlpha();
-    BitmapFont& font = g_screens.largeFont;
+    overlay::BitmapFont& font = g_screens.largeFont;
     font.color = screens::kRed;  // a red copy under the yellow one, as the exit prompt's shadow
     font.DrawString(290.0f, 98.0f, kCaption);
     font.color = screens::kYellow;

@@ -25,15 +25,15 @@ std::vector<std::string> DrawKinds(const IDirect3DDevice9& device)
     for (const DeviceCall& call : testsupport::RecordedCalls(device)) {
         if (call.name.rfind("Draw", 0) != 0 || call.name == "DrawTextA") continue;
         std::string kind = "other";
-        if (call.fvf == kScreenVertexFvf) {
+        if (call.fvf == overlay::kScreenVertexFvf) {
             if (call.args[0] != double(D3DPT_TRIANGLEFAN))
                 kind = "text";
-            else if (call.textures[0] == nullptr && call.vertices.size() == 10 * sizeof(ScreenVertex))
+            else if (call.textures[0] == nullptr && call.vertices.size() == 10 * sizeof(overlay::ScreenVertex))
                 kind = "plate";  // under the camera hint or the exit prompt
-            else if (call.vertices.size() >= 4 * sizeof(ScreenVertex))
+            else if (call.vertices.size() >= 4 * sizeof(overlay::ScreenVertex))
                 kind = "panel " + std::to_string(int(std::lround(
-                                      reinterpret_cast<const ScreenVertex*>(call.vertices.data())[2].x -
-                                      reinterpret_cast<const ScreenVertex*>(call.vertices.data())[3].x)));
+                                      reinterpret_cast<const overlay::ScreenVertex*>(call.vertices.data())[2].x -
+                                      reinterpret_cast<const overlay::ScreenVertex*>(call.vertices.data())[3].x)));
         } else if (call.fvf == scene::kSceneVertexFormat) {
             kind = "scene";
         } else if (call.fvf == kModelVertexFvf) {
