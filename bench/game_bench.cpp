@@ -41,7 +41,7 @@ struct BusyArena {
         shell::g_graphicsSettings.textureMipLevels = 8;
         shell::LogStart();
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // the effects play, unheard
-        InitSound();
+        sound::InitSound();
         loaded = scene::g_scene.LoadScene("models/scene.geo");
         g_gameAssets.LoadGameAssets();
         scene::g_camera.eye = {75, 164, 165};
@@ -59,7 +59,7 @@ struct BusyArena {
     {
         g_gameAssets.Release();
         scene::g_scene = scene::Scene();
-        ShutdownSound();
+        sound::ShutdownSound();
     }
 
     // A new round with both players' bombs on the free cells, their fuses

@@ -27,7 +27,7 @@ constexpr const char* kSparkTextures[] = {"textures/particleBomb.bmp"};
 
 // The sound effects, loaded in this order.
 struct EffectFile {
-    Sound GameAssets::*sound;
+    sound::Sound GameAssets::*sound;
     const char* path;
 };
 constexpr EffectFile kEffectFiles[] = {
@@ -157,7 +157,7 @@ void GameAssets::LoadGameAssets()
     AttachEmitters();
 
     for (const EffectFile& effect : kEffectFiles) {
-        Sound& sound = this->*effect.sound;
+        sound::Sound& sound = this->*effect.sound;
         sound.CreateEffect();
         sound.Load(effect.path);
     }

@@ -66,10 +66,10 @@ public:
     Model bombModel;
     std::array<Model, 2> playerFigures;
     ParticleSystem bonusSprites;     // texture frame = bonus kind
-    Sound explosionSound;
-    Sound deathSound;
-    Sound bonusSound;
-    Sound menuSound;                 // played by the menu, not by the game
+    sound::Sound explosionSound;
+    sound::Sound deathSound;
+    sound::Sound bonusSound;
+    sound::Sound menuSound;                 // played by the menu, not by the game
     ParticleSystem burstParticles;
     ParticleSystem flameParticles;   // eight frames of a flame's life
     Emitter burstEmitter;            // sparks that bounce off the scene

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace sound {
+
 Sound g_music;
 
 namespace {
@@ -77,3 +79,5 @@ void Sound::Stop()
     if (graph) graph->Stop();
     if (performance) performance->Stop();
 }
+
+}  // namespace sound

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+namespace sound {
+
 enum SoundKind : int32_t {
     kSoundNone = 0,    // never created: loads and plays nothing
     kSoundMusic = 1,   // MP3, streamed
@@ -56,3 +58,5 @@ void InitSound();
 void ShutdownSound();
 
 extern Sound g_music;
+
+}  // namespace sound

@@ -72,9 +72,9 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
     EXPECT_EQ(assets.find("chyba"), std::string::npos) << assets;
     EXPECT_EQ(assets.find("nenasiel"), std::string::npos) << assets;
     EXPECT_EQ(assets.find("Nepodarilo"), std::string::npos) << assets;
-    for (const Sound* sound : {&g_gameAssets.explosionSound, &g_gameAssets.deathSound, &g_gameAssets.bonusSound,
+    for (const sound::Sound* sound : {&g_gameAssets.explosionSound, &g_gameAssets.deathSound, &g_gameAssets.bonusSound,
                                &g_gameAssets.menuSound}) {
-        EXPECT_EQ(sound->kind, kSoundEffect);
+        EXPECT_EQ(sound->kind, sound::kSoundEffect);
         EXPECT_TRUE(sound->segment);
     }
 

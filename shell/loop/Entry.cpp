@@ -93,9 +93,9 @@ void ReportMissingDevice()
 
 void StartMusic()
 {
-    g_music.CreateMusic();
-    g_music.Load(kMusicPath);
-    g_music.Play(0);
+    sound::g_music.CreateMusic();
+    sound::g_music.Load(kMusicPath);
+    sound::g_music.Play(0);
 }
 }  // namespace
 
@@ -117,7 +117,7 @@ void StartUp(HINSTANCE instance)
     shell::SetDefaultDeviceStates();
     shell::g_graphicsSettings.textureMipLevels = 8;
     shell::g_input.InitInput();
-    InitSound();
+    sound::InitSound();
     ShowMainWindow();
     g_screens.LoadScreens();
     *g_modeFlags.inMenu = 1;
@@ -137,7 +137,7 @@ void ShutDown()
     g_replaySession.ShutDown();
     shell::g_lights.Free();
     shell::g_input.ReleaseInput();
-    ShutdownSound();
+    sound::ShutdownSound();
     ReleaseDeviceObjects();
     shell::ReleaseGraphics();
     // A quit from the menu leaves the window open; closing it ended with WM_DESTROY.

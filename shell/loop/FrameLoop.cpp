@@ -94,7 +94,7 @@ void RunFrame()
     BeginDrawing();
     ReadInput();
     g_replaySession.AfterInput();
-    if (AdvanceMusicTimer(g_musicTimer, shell::g_frameClock.FrameMs(1.0f))) g_music.Play(0);
+    if (AdvanceMusicTimer(g_musicTimer, shell::g_frameClock.FrameMs(1.0f))) sound::g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
         g_screens.RunMenu();
     else
