@@ -2,6 +2,9 @@
 
 #include "shell/Log.h"
 #include "shell/Window.h"
+#include "shell/platform/controllers.h"
+
+#include <string>
 
 namespace shell {
 
@@ -87,6 +90,8 @@ void InputState::InitInput()
 void InputState::ReadKeyboard()
 {
     if (keyboard) keyboard->GetDeviceState(static_cast<DWORD>(rawKeys.size()), rawKeys.data());
+    std::string report;
+    while (TakeControllerReport(report)) LogWrite(report);
     for (size_t k = 0; k < rawKeys.size(); ++k) {
         const uint8_t down = (rawKeys[k] & 0x80) ? 1 : 0;
         keyPressed[k] = keyDown[k] == 0 ? down : 0;

@@ -14,8 +14,10 @@ public:
     // Creates the input object and both devices, logging each step; a failed
     // step is logged and the rest go on.
     void InitInput();
-    // The whole keyboard into rawKeys, then keyDown and keyPressed. A failed
-    // read keeps the previous raw state: keys stay held, none is newly pressed.
+    // The whole keyboard into rawKeys (with the keys game controllers hold),
+    // then keyDown and keyPressed; a controller taken up, dropped or ignored
+    // since the last read is logged. A failed read keeps the previous raw
+    // state: keys stay held, none is newly pressed.
     void ReadKeyboard();
     void ReadMouse();
     // Unacquires and releases the keyboard, the mouse, then the input object.

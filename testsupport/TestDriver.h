@@ -77,6 +77,7 @@ public:
         DrainMessages();
         SetScriptedKeyboard(false);
         SetScriptedClock(false);
+        SetVirtualControllersOnly(false);
         SetDeviceMode(m_previousMode);
         m_workingDirectory.reset();
     }
@@ -102,6 +103,8 @@ private:
         SetDeviceMode(mode);
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
         setenv("XDG_DATA_HOME", (workingDirectory / "data").c_str(), 1);  // saved matches stay in the folder
+        setenv("SDL_JOYSTICK_HIDAPI", "0", 1);  // no game controller of the machine is opened ...
+        SetVirtualControllersOnly(true);         // ... nor taken up: only those a test attaches
         SetScriptedClock(true);
         SetScriptedKeyboard(true);
         DrainMessages();

@@ -16,6 +16,7 @@
 #include "shell/loop/ModeFlags.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplaySession.h"
+#include "shell/platform/controllers.h"
 #include "sound/Sound.h"
 
 double g_musicTimer = 0.0;
@@ -44,8 +45,22 @@ void EndDrawing()
     g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+// A controller presses the arrow keys in the menus, where they are what
+// moves; in a round its player's own walk and bomb keys.
+void ChooseControllerKeys()
+{
+    const bool menus = *g_modeFlags.inMenu == 1;
+    for (int i = 0; i < kPlayerCount; ++i) {
+        const Player& player = g_gameWorld.players[size_t(i)];
+        SetControllerKeys(i, menus ? ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
+                                   : ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
+                                                    player.bombKey});
+    }
+}
+
 void ReadInput()
 {
+    ChooseControllerKeys();
     shell::g_input.ReadKeyboard();
     shell::g_input.ReadMouse();
 }

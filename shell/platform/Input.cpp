@@ -1,5 +1,7 @@
-// DirectInput over SDL: the keyboard by physical key position, the mouse by
-// buttons, relative motion and wheel. Headless (no SDL video) nothing is down.
+// DirectInput over SDL: the keyboard by physical key position, with the keys
+// the game controllers hold on top, the mouse by buttons, relative motion and
+// wheel. Headless (no SDL video) nothing is down and no controller is opened.
+#include "shell/platform/controller_input.h"
 #include "shell/platform/dinput.h"
 #include "shell/platform/faults.h"
 #include "shell/platform/keymap.h"
@@ -181,6 +183,7 @@ HRESULT IDirectInputDevice8A::Acquire()
     if (!m_acquired && HasWindowSystem()) {
         StartWatching();
         m_watching = true;
+        if (m_kind == GUID_SysKeyboard) StartControllers();
     }
     m_acquired = true;
     return DI_OK;
@@ -188,7 +191,10 @@ HRESULT IDirectInputDevice8A::Acquire()
 
 HRESULT IDirectInputDevice8A::Unacquire()
 {
-    if (m_watching) StopWatching();
+    if (m_watching) {
+        StopWatching();
+        if (m_kind == GUID_SysKeyboard) StopControllers();
+    }
     m_watching = false;
     m_acquired = false;
     return DI_OK;
@@ -202,6 +208,7 @@ HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, void* data)
             std::memcpy(data, g_scriptedKeys.data(), 256);
         else
             ReadSystemKeyboard(static_cast<BYTE*>(data));
+        if (m_watching) PressControllerKeys(static_cast<BYTE*>(data));
     } else {
         ReadSystemMouse(static_cast<DIMOUSESTATE*>(data));
     }

@@ -58,7 +58,9 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, IID interfaceId, v
 // reads its buttons, the motion since the last read and the wheel turned since
 // the last read (120 per notch, away from the player positive). RETURN pressed
 // with Alt toggles full screen (see PeekMessageA) and reads as up until it is let go.
-// Tests feed it from a script instead (shell/platform/test_hooks.h).
+// Tests feed it from a script instead (shell/platform/test_hooks.h). Either
+// way, with a window system the keys the game controllers hold are added
+// (shell/platform/controllers.h).
 
 // DIK_ scan codes (the PC keyboard's set-1 numbering).
 enum : int {

@@ -20,6 +20,10 @@ void SetScriptedKeyboard(bool enabled);
 void SetScriptedKey(int dikCode, bool down);
 void ClearScriptedKeys();
 
+// While set, the game controllers (controllers.h) see only the virtual
+// joysticks SDL attaches in-process, never a device of the machine.
+void SetVirtualControllersOnly(bool only);
+
 // While set, every opening of the audio output fails, as on a system without
 // any audio driver.
 void SetAudioUnavailable(bool unavailable);
