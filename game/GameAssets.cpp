@@ -58,7 +58,7 @@ const Material kBlockMaterial = MakeUniformMaterial(1.0f, 0.3f, 0.0f, 0.5f, 0.0f
 const Material kBombMaterial = MakeUniformMaterial(1.0f, 1.0f, 1.0f, 0.7f, 5.0f);
 const Material kPlayerMaterial = MakeUniformMaterial(1.0f, 1.0f, 1.0f, 0.7f, 8.0f);
 
-void LoadBlockMesh(Model& model, const char* mesh, const char* texture)
+void LoadBlockMesh(model::Model& model, const char* mesh, const char* texture)
 {
     model.smoothNormals = false;
     model.cull = false;
@@ -68,7 +68,7 @@ void LoadBlockMesh(Model& model, const char* mesh, const char* texture)
     model.SetMaterial(kBlockMaterial);
 }
 
-void LoadFigure(Model& model, const char* mesh, int keyframes, const char* texture, const Material& material)
+void LoadFigure(model::Model& model, const char* mesh, int keyframes, const char* texture, const Material& material)
 {
     model.smoothNormals = true;
     model.specular = true;
@@ -126,7 +126,7 @@ void ConfigureFlame(Emitter& emitter)
     emitter.moveScale = 0.0f;
 }
 
-void DrawFaded(Model& model, Vector3 position, float fade)
+void DrawFaded(model::Model& model, Vector3 position, float fade)
 {
     shell::BlendAlpha();
     model.position = {position.x, 0.0f, position.z};
@@ -185,7 +185,7 @@ void GameAssets::Release()
     flameParticles.Release();
     burstParticles.Release();
     bonusSprites.Release();
-    for (Model& figure : playerFigures) figure.Release();
+    for (model::Model& figure : playerFigures) figure.Release();
     bombModel.Release();
     breakableBlockB.Release();
     breakableBlockA.Release();
@@ -195,7 +195,7 @@ void GameAssets::Release()
 
 void GameAssets::DrawBlock(int kind, Vector3 position, float fade)
 {
-    Model* meshes[2] = {nullptr, nullptr};
+    model::Model* meshes[2] = {nullptr, nullptr};
     if (kind == 0) {
         meshes[0] = &solidBlockA;
         meshes[1] = &solidBlockB;
@@ -205,7 +205,7 @@ void GameAssets::DrawBlock(int kind, Vector3 position, float fade)
     } else {
         return;
     }
-    for (Model* mesh : meshes) DrawFaded(*mesh, position, fade);
+    for (model::Model* mesh : meshes) DrawFaded(*mesh, position, fade);
 }
 
 void GameAssets::DrawBomb(Vector3 position, float pulse)
@@ -231,7 +231,7 @@ void GameAssets::DrawPlayer(int figure, Vector3 position, float animFrame, float
 {
     if (figure < 0 || figure >= static_cast<int>(playerFigures.size())) return;
     const float frame = (animFrame > kLastStandingFrame || animFrame < 0.0f) ? 0.0f : animFrame;
-    Model& model = playerFigures[figure];
+    model::Model& model = playerFigures[figure];
     model.position = {position.x, 0.0f, position.z};
     model.rotation = {0.0f, heading, 0.0f};
     model.frameTime = frame;

@@ -59,12 +59,12 @@ public:
     void PlayBonusSound();
     void PlayMenuSound();
 
-    Model solidBlockA;
-    Model solidBlockB;
-    Model breakableBlockA;
-    Model breakableBlockB;
-    Model bombModel;
-    std::array<Model, 2> playerFigures;
+    model::Model solidBlockA;
+    model::Model solidBlockB;
+    model::Model breakableBlockA;
+    model::Model breakableBlockB;
+    model::Model bombModel;
+    std::array<model::Model, 2> playerFigures;
     ParticleSystem bonusSprites;     // texture frame = bonus kind
     sound::Sound explosionSound;
     sound::Sound deathSound;

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace model {
+
 // The words of the ASCII scene export format that models are read from, the
 // one statement of them: the model loader reads by them, the data tool writes
 // by them and the tests' readers check by them. Tokens are separated by white
@@ -14,3 +17,5 @@ inline constexpr const char* kAseTexFaceCount = "*MESH_NUMTVFACES";   // n (read
 inline constexpr const char* kAseTexFace = "*MESH_TFACE";             // f a b c
 inline constexpr const char* kAseObjectEnd = "*PROP_MOTIONBLUR";      // ends an object's records
 inline constexpr int kAseLongestToken = 79;                           // characters; longer ones are split
+
+}  // namespace model

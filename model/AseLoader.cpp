@@ -15,6 +15,8 @@
 
 using namespace math;
 
+namespace model {
+
 namespace {
 
 // Every record a count announces takes at least this many characters, so a
@@ -322,3 +324,5 @@ void Model::LoadAseFrame(int frameIndex, const char* path)
         LogRefused(path, FormatText("len %d z %d trojuholnikov", frame.count, frame.capacity));
     DeriveFrame(frame);
 }
+
+}  // namespace model

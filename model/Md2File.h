@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace model {
+
 struct Md2Header {
     int32_t identifier = 0;  // ignored
     int32_t version = 0;     // ignored
@@ -70,3 +72,5 @@ std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::stri
 // too small for its vertices, the skin size is not positive, or a triangle
 // refers to a vertex or texture coordinate that doesn't exist.
 std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error);
+
+}  // namespace model

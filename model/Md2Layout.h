@@ -8,6 +8,8 @@
 // end), then the records the offsets point at.
 #include <cstdint>
 
+namespace model {
+
 inline constexpr int kMd2HeaderFields = 17;     // int32 each
 inline constexpr int kMd2HeaderSize = 68;       // bytes
 inline constexpr int kMd2SkinSize = 64;         // a skin's name, zero-padded
@@ -21,3 +23,5 @@ inline constexpr int kMd2MaxVertices = 2048;    // in one frame
 
 static_assert(kMd2HeaderSize == kMd2HeaderFields * int(sizeof(int32_t)));
 static_assert(kMd2FrameHeaderSize == 6 * int(sizeof(float)) + kMd2FrameNameSize);
+
+}  // namespace model

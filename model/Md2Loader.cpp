@@ -19,6 +19,8 @@
 
 using namespace math;
 
+namespace model {
+
 namespace {
 
 // Little-endian fields at a position the caller has checked to lie in the file.
@@ -277,3 +279,5 @@ void Model::LoadMd2(const char* path, int frameCount)
         g_keyframesInline);
     g_keyframeCache.Add(*content, frameCount, *this, frames);
 }
+
+}  // namespace model

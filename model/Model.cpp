@@ -13,6 +13,7 @@
 
 using namespace math;
 
+namespace model {
 
 void KeyframeSet::Reset(size_t count)
 {
@@ -150,3 +151,5 @@ void Model::Release()
     texture.reset();
     ReleaseMesh();
 }
+
+}  // namespace model

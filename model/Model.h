@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace model {
+
 // A texture coordinate as stored; the v is negated when the vertex buffer is filled.
 struct ModelTexCoord {
     float u = 0.0f;
@@ -171,3 +173,5 @@ private:
     // Frees the vertex buffer and the frames, keeping texture and material.
     void ReleaseMesh();
 };
+
+}  // namespace model

@@ -14,6 +14,8 @@
 
 using namespace math;
 
+namespace model {
+
 namespace {
 
 Vector3 Lerp(Vector3 from, Vector3 to, float t)
@@ -100,3 +102,5 @@ void Model::FillAndDrawBuffer(const ModelFrame& frame)
     g_pD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(faceCount));
     shell::TextureCombineDefault();
 }
+
+}  // namespace model

@@ -6,6 +6,8 @@
 
 #include <span>
 
+namespace model {
+
 // v divided by its length; a zero vector stays zero (a triangle of no area,
 // or two opposite normals that cancel, has no direction to give).
 math::Vector3 NormalizeOrZero(math::Vector3 v);
@@ -19,3 +21,5 @@ void SmoothNormalsGrouped(std::span<ModelFace> faces);
 
 // The same result, comparing every corner with every corner.
 void SmoothNormalsQuadratic(std::span<ModelFace> faces);
+
+}  // namespace model

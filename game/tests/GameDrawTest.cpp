@@ -80,7 +80,7 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
 
     struct ModelCase {
         const char* name;
-        const Model& model;
+        const model::Model& model;
         int frames;
         bool smooth, specular;
         float power;
@@ -159,7 +159,7 @@ TEST_F(GameDrawTest, BlocksDrawTwoMeshesOnTheGroundWithTheFadeAsAlpha)
             EXPECT_EQ(world.m[3][0], 30.0f);
             EXPECT_EQ(world.m[3][1], 0.0f);  // blocks stand on the ground whatever their y
             EXPECT_EQ(world.m[3][2], 50.0f);
-            for (const ModelVertex& vertex : VerticesOf<ModelVertex>(Calls()[draw]))
+            for (const model::ModelVertex& vertex : VerticesOf<model::ModelVertex>(Calls()[draw]))
                 ASSERT_EQ(vertex.diffuse, (c.alpha << 24) | 0xFFFFFFu) << c.kind << " " << c.fade;
         }
     }
@@ -177,7 +177,7 @@ TEST_F(GameDrawTest, FiguresShowKeyframeZeroOutsideTheWalkingRange)
     for (const Case& c : {Case{35.95f, 0.0f}, Case{35.9f, 35.9f}, Case{-0.2f, 0.0f}, Case{12.25f, 12.25f}}) {
         testsupport::ClearRecordedCalls(Device());
         g_gameAssets.DrawPlayer(1, {42, 3, 17}, c.animFrame, 1.57f);
-        const Model& figure = g_gameAssets.playerFigures[1];
+        const model::Model& figure = g_gameAssets.playerFigures[1];
         EXPECT_EQ(figure.frameTime, c.drawn) << c.animFrame;
         const std::vector<size_t> draws = DrawsOf(Calls(), figure.texture.get());
         ASSERT_EQ(draws.size(), 1u);

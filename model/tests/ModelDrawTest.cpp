@@ -37,14 +37,14 @@ protected:
     }
 
     // Draws and returns what reached the vertex buffer.
-    std::vector<ModelVertex> DrawNow()
+    std::vector<model::ModelVertex> DrawNow()
     {
         device.ClearCalls();
         model.Draw();
         return DrawnVertices(device);
     }
 
-    Model model;
+    model::Model model;
 };
 
 Vector3 Blend(Vector3 a, Vector3 b, float t) { return Vec3Add(Vec3Scale(a, 1.0f - t), Vec3Scale(b, t)); }
@@ -52,7 +52,7 @@ Vector3 Blend(Vector3 a, Vector3 b, float t) { return Vec3Add(Vec3Scale(a, 1.0f 
 TEST_F(ModelDrawTest, BlendsPositionsAndNormalsTowardTheNextKeyframe)
 {
     LoadFrames(50);
-    for (ModelFace& face : model.frames[13].faces) face.uv[0] = {0.9f, 0.9f};  // never drawn: uv come from k
+    for (model::ModelFace& face : model.frames[13].faces) face.uv[0] = {0.9f, 0.9f};  // never drawn: uv come from k
 
     struct Case {
         float frameTime;
@@ -62,13 +62,13 @@ TEST_F(ModelDrawTest, BlendsPositionsAndNormalsTowardTheNextKeyframe)
     for (const Case c : {Case{12.25f, 12, 13, 0.25f}, Case{49.5f, 49, 0, 0.5f}, Case{12.0f, 12, 13, 0.0f}}) {
         SCOPED_TRACE(c.frameTime);
         model.frameTime = c.frameTime;
-        const std::vector<ModelVertex> drawn = DrawNow();
+        const std::vector<model::ModelVertex> drawn = DrawNow();
         ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
         for (int i = 0; i < model.faceCount; ++i)
             for (int j = 0; j < 3; ++j) {
-                const ModelFace& a = model.frames[c.from].faces[i];
-                const ModelFace& b = model.frames[c.to].faces[i];
-                const ModelVertex& vertex = drawn[i * 3 + j];
+                const model::ModelFace& a = model.frames[c.from].faces[i];
+                const model::ModelFace& b = model.frames[c.to].faces[i];
+                const model::ModelVertex& vertex = drawn[i * 3 + j];
                 ExpectNear(vertex.position, Blend(a.position[j], b.position[j], c.t));
                 ExpectNear(vertex.normal, Blend(a.normal[j], b.normal[j], c.t));
                 EXPECT_EQ(vertex.u, a.uv[j].u);
@@ -90,7 +90,7 @@ TEST_F(ModelDrawTest, FrameTimeOutsideTheKeyframesDrawsKeyframeZero)
         SCOPED_TRACE(testing::Message() << c.frames << " keyframes at " << c.frameTime);
         LoadFrames(c.frames);
         model.frameTime = c.frameTime;
-        const std::vector<ModelVertex> drawn = DrawNow();
+        const std::vector<model::ModelVertex> drawn = DrawNow();
         ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
         for (int i = 0; i < model.faceCount; ++i)
             for (int j = 0; j < 3; ++j) ExpectNear(drawn[i * 3 + j].position, model.frames[0].faces[i].position[j], 0);
@@ -187,7 +187,7 @@ TEST_F(ModelDrawTest, StoredVIsNegatedInTheVertexBuffer)
     model.InitAse(1, path.c_str());
     model.LoadAseFrame(0, path.c_str());
 
-    const std::vector<ModelVertex> drawn = DrawNow();
+    const std::vector<model::ModelVertex> drawn = DrawNow();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[2].u, 0.5f);  // file corner A is drawn last
     EXPECT_EQ(drawn[2].v, -0.25f);
@@ -198,7 +198,7 @@ TEST_F(ModelDrawTest, Md2TexCoordsAreDrawnAsSAndTOverSkinSize)
     Md2Builder md2 = Md2Builder::Frames(1, 3);
     md2.texCoords[2] = {64, 32};  // skin 256 x 128
     model.LoadMd2(Write("uv.md2", md2.Bytes()).c_str(), 1);
-    const std::vector<ModelVertex> drawn = DrawNow();
+    const std::vector<model::ModelVertex> drawn = DrawNow();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].u, 0.25f);
     EXPECT_EQ(drawn[0].v, 0.25f);

@@ -58,7 +58,7 @@ protected:
 
     void TearDown() override
     {
-        for (Model& model : models) model.Release();
+        for (model::Model& model : models) model.Release();
         shell::ReleaseGraphics();
         if (g_hWnd) DestroyWindow(g_hWnd);
         g_hWnd = nullptr;
@@ -66,9 +66,9 @@ protected:
         SetDeviceMode(DeviceMode::Headless);
     }
 
-    Model& LoadAse(const char* mesh, const char* texture)
+    model::Model& LoadAse(const char* mesh, const char* texture)
     {
-        Model& model = models[used++];
+        model::Model& model = models[used++];
         model.smoothNormals = false;
         model.cull = false;
         const std::string path = kGame + "/" + mesh;
@@ -79,9 +79,9 @@ protected:
         return model;
     }
 
-    Model& LoadMd2(const char* mesh, int keyframes, const char* texture, float power)
+    model::Model& LoadMd2(const char* mesh, int keyframes, const char* texture, float power)
     {
-        Model& model = models[used++];
+        model::Model& model = models[used++];
         model.specular = true;
         model.cull = false;
         model.LoadMd2((kGame + "/" + mesh).c_str(), keyframes);
@@ -111,18 +111,18 @@ protected:
     std::unique_ptr<testsupport::XvfbServer> xvfb;
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
-    Model models[6];
+    model::Model models[6];
     int used = 0;
 };
 
 TEST_F(ModelPictureTest, BlockBombAndWalkingFigures)
 {
-    Model& blockA = LoadAse("models/kockas.ase", "textures/stena2a.jpg");
-    Model& blockB = LoadAse("models/kockav.ase", "textures/stena2b.jpg");
-    Model& bomb = LoadMd2("models/bomba.md2", 1, "textures/bomba.jpg", 5.0f);
-    Model* figures[2] = {&LoadMd2("models/player1.md2", 50, "textures/player1.jpg", 8.0f),
+    model::Model& blockA = LoadAse("models/kockas.ase", "textures/stena2a.jpg");
+    model::Model& blockB = LoadAse("models/kockav.ase", "textures/stena2b.jpg");
+    model::Model& bomb = LoadMd2("models/bomba.md2", 1, "textures/bomba.jpg", 5.0f);
+    model::Model* figures[2] = {&LoadMd2("models/player1.md2", 50, "textures/player1.jpg", 8.0f),
                          &LoadMd2("models/player1.md2", 50, "textures/player2.jpg", 8.0f)};
-    for (Model* figure : figures) figure->scale = {0.26f, 0.32f, 0.26f};
+    for (model::Model* figure : figures) figure->scale = {0.26f, 0.32f, 0.26f};
 
     scene::g_camera.eye = {0.0f, 28.0f, -62.0f};
     scene::g_camera.target = {0.0f, 4.0f, 0.0f};
@@ -147,7 +147,7 @@ TEST_F(ModelPictureTest, BlockBombAndWalkingFigures)
     std::vector<Vector3> figureAt;
     for (int f = 0; f < 2; ++f)
         for (int i = 0; i < 4; ++i) {
-            Model& figure = *figures[f];
+            model::Model& figure = *figures[f];
             figure.position = {-6.0f + 10.0f * float(i), 0.0f, f == 0 ? -4.0f : 16.0f};
             figure.rotation = {0.0f, 3.14f, 0.0f};
             figure.frameTime = walk[i];

@@ -125,12 +125,12 @@ void DrawTwoFrames(scene::Scene& scene)
 
 // Every keyframe and `current` have faceCount slots, none filled beyond them;
 // a model left empty, or a keyframe left short, was reported in the log.
-std::string BrokenModelRule(const Model& model)
+std::string BrokenModelRule(const model::Model& model)
 {
     if (model.frames.size() != size_t(model.frameCount)) return "frames and frameCount disagree";
     if (model.current.faces.size() != size_t(model.faceCount)) return "the current frame has the wrong size";
     bool complete = model.frameCount > 0 && model.faceCount > 0;
-    for (const ModelFrame& frame : model.frames) {
+    for (const model::ModelFrame& frame : model.frames) {
         if (frame.faces.size() != size_t(model.faceCount) || frame.capacity != model.faceCount)
             return "a keyframe has the wrong size";
         if (frame.count < 0 || frame.count > frame.capacity) return "a keyframe is filled beyond its slots";
@@ -141,7 +141,7 @@ std::string BrokenModelRule(const Model& model)
 }
 
 // Draws the model at the start of each keyframe and halfway to the next.
-void DrawEveryKeyframe(Model& model)
+void DrawEveryKeyframe(model::Model& model)
 {
     model.cull = false;
     for (int k = 0; k < model.frameCount; ++k)
@@ -202,7 +202,7 @@ void HoldKeys(int frame)
 void SetQuickRuns(bool quick)
 {
     g_quick = quick;
-    SetMd2KeyframesInline(quick);
+    model::SetMd2KeyframesInline(quick);
 }
 
 std::string RunSceneInput(std::span<const uint8_t> bytes)
@@ -237,7 +237,7 @@ std::string RunAseInput(std::span<const uint8_t> bytes)
     run.Write(kFirstPath, {bytes.begin(), split});
     if (twoFiles) run.Write(kSecondPath, {split + 1, bytes.end()});
 
-    Model model;
+    model::Model model;
     model.InitAse(twoFiles ? 2 : 1, kFirstPath);
     model.LoadAseFrame(0, kFirstPath);
     if (twoFiles) model.LoadAseFrame(1, kSecondPath);
@@ -255,7 +255,7 @@ std::string RunMd2Input(std::span<const uint8_t> bytes)
     for (const int keyframes : g_quick ? std::span<const int>(kQuickKeyframes) : std::span<const int>(kKeyframes)) {
         const InputRun run;
         run.Write(kPath, bytes);
-        Model model;
+        model::Model model;
         model.LoadMd2(kPath, keyframes);
         const std::string broken = BrokenModelRule(model);
         if (!broken.empty()) return std::to_string(keyframes) + " keyframes: " + broken;

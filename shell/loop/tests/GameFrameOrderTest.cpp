@@ -36,7 +36,7 @@ std::vector<std::string> DrawKinds(const IDirect3DDevice9& device)
                                       reinterpret_cast<const overlay::ScreenVertex*>(call.vertices.data())[3].x)));
         } else if (call.fvf == scene::kSceneVertexFormat) {
             kind = "scene";
-        } else if (call.fvf == kModelVertexFvf) {
+        } else if (call.fvf == model::kModelVertexFvf) {
             kind = "model";
         } else if (call.fvf == kParticleVertexFvf) {
             kind = "particles";

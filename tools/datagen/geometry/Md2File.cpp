@@ -118,16 +118,16 @@ bool FormatMd2(const Md2Model& model, std::vector<uint8_t>& bytes, std::string& 
         const auto& v = triangle.vertex;
         if (v[0] != v[1] && v[1] != v[2] && v[2] != v[0]) triangles.push_back(triangle);
     }
-    if (vertices.size() > size_t(kMd2MaxVertices)) {
+    if (vertices.size() > size_t(model::kMd2MaxVertices)) {
         error = "too many vertices for one frame: " + std::to_string(vertices.size());
         return false;
     }
 
-    const int32_t frameBytes = kMd2FrameHeaderSize + kMd2PackedVertexSize * int32_t(vertices.size());
-    const int32_t skinsAt = kMd2HeaderSize;
-    const int32_t texturesAt = skinsAt + kMd2SkinSize;
-    const int32_t trianglesAt = texturesAt + kMd2TexCoordSize * int32_t(textures.size());
-    const int32_t framesAt = trianglesAt + kMd2TriangleSize * int32_t(triangles.size());
+    const int32_t frameBytes = model::kMd2FrameHeaderSize + model::kMd2PackedVertexSize * int32_t(vertices.size());
+    const int32_t skinsAt = model::kMd2HeaderSize;
+    const int32_t texturesAt = skinsAt + model::kMd2SkinSize;
+    const int32_t trianglesAt = texturesAt + model::kMd2TexCoordSize * int32_t(textures.size());
+    const int32_t framesAt = trianglesAt + model::kMd2TriangleSize * int32_t(triangles.size());
     const int32_t commandsAt = framesAt + frameBytes * int32_t(model.frames.size());
     const int32_t endAt = commandsAt + 4;  // one empty command list
 
@@ -149,7 +149,7 @@ bool FormatMd2(const Md2Model& model, std::vector<uint8_t>& bytes, std::string& 
     out.Int32(framesAt);
     out.Int32(commandsAt);
     out.Int32(endAt);
-    out.Text(model.skinName, kMd2SkinSize);
+    out.Text(model.skinName, model::kMd2SkinSize);
     for (const auto& [s, t] : textures) {
         out.Int16(int16_t(s));
         out.Int16(int16_t(t));
@@ -166,7 +166,7 @@ bool FormatMd2(const Md2Model& model, std::vector<uint8_t>& bytes, std::string& 
         out.Float(box.translate.x);
         out.Float(box.translate.y);
         out.Float(box.translate.z);
-        out.Text(model.frameNames[f], kMd2FrameNameSize);
+        out.Text(model.frameNames[f], model::kMd2FrameNameSize);
         for (const std::string& vertex : vertices) {
             out.Byte(uint8_t(vertex[3 * f]));
             out.Byte(uint8_t(vertex[3 * f + 1]));
