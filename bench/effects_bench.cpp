@@ -45,7 +45,7 @@ Vector3 CellPoint(int i, int j, float height) { return {kCell * (float(i) + 0.5f
 void BM_QueueAndFlushSparksAndFlames(benchmark::State& state)
 {
     EffectsBench bench;
-    ParticleSystem sparks, flames;
+    effects::ParticleSystem sparks, flames;
     sparks.CreateParticleSystem(kSparks, 1);
     flames.CreateParticleSystem(kFlames, kFlameFrames);
     for (auto _ : state) {
@@ -73,12 +73,12 @@ void BM_UpdateBouncingSparks(benchmark::State& state)
         state.SkipWithError("no generated scene: build the gamedata target first");
         return;
     }
-    ParticleSystem sparks;
+    effects::ParticleSystem sparks;
     sparks.CreateParticleSystem(kSparks, 1);
-    Emitter burst;
+    effects::Emitter burst;
     burst.AttachParticles(sparks, kSparks);
     burst.SetCollisionScene(scene);
-    burst.shape = kShapeBox;
+    burst.shape = effects::kShapeBox;
     burst.boxExtent = {2, 2, 2};
     burst.direction = {0, 1, 0};
     burst.spread = 0.5f;

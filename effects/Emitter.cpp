@@ -10,6 +10,8 @@
 
 using namespace math;
 
+namespace effects {
+
 namespace {
 constexpr float kPi = 3.1415927f;
 
@@ -144,3 +146,5 @@ void Emitter::Release()
     m_particles = {};
     m_nextSlot = 0;
 }
+
+}  // namespace effects

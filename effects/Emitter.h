@@ -10,10 +10,13 @@
 #include <span>
 #include <vector>
 
-class ParticleSystem;
 namespace scene {
 struct Scene;
 }  // namespace scene
+
+namespace effects {
+
+class ParticleSystem;
 
 struct EmitterParticle {
     math::Vector3 position;
@@ -86,3 +89,5 @@ private:
     int m_nextSlot = 0;
     scene::Scene* m_scene = nullptr;                    // not owned
 };
+
+}  // namespace effects

@@ -10,6 +10,8 @@
 
 using namespace math;
 
+namespace effects {
+
 namespace {
 constexpr float kHalfTurn = 3.14f;  // the facing turn uses 3.14, not pi
 
@@ -168,3 +170,5 @@ void ParticleSystem::Release()
     m_maxParticles = 0;
     m_maxFrames = 0;
 }
+
+}  // namespace effects

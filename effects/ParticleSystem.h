@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace effects {
+
 // A vertex in world space with packed ARGB colour and texture uv.
 struct ParticleVertex {
     float x = 0.0f;
@@ -59,3 +61,5 @@ private:
     int m_maxParticles = 0;
     int m_maxFrames = 0;
 };
+
+}  // namespace effects

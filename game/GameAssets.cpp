@@ -78,7 +78,7 @@ void LoadFigure(model::Model& model, const char* mesh, int keyframes, const char
     model.SetMaterial(material);
 }
 
-void CreateFrames(ParticleSystem& system, int capacity, std::span<const char* const> paths, Color colorKey)
+void CreateFrames(effects::ParticleSystem& system, int capacity, std::span<const char* const> paths, Color colorKey)
 {
     system.CreateParticleSystem(capacity, static_cast<int>(paths.size()));
     for (size_t k = 0; k < paths.size(); ++k) system.SetFrameTexture(static_cast<int>(k), paths[k], colorKey);
@@ -87,7 +87,7 @@ void CreateFrames(ParticleSystem& system, int capacity, std::span<const char* co
 // What both effects share: launched along +y under a light gravity, no spin,
 // white fading to transparent over their life at a constant half-size, and
 // spawned over the arena's middle until the first event moves them.
-void ConfigureFadingEffect(Emitter& emitter, float lifetimeMs, float halfSize, float lastFrame)
+void ConfigureFadingEffect(effects::Emitter& emitter, float lifetimeMs, float halfSize, float lastFrame)
 {
     emitter.direction = {0.0f, 1.0f, 0.0f};
     emitter.gravity = {0.0f, -0.3f, 0.0f};
@@ -103,10 +103,10 @@ void ConfigureFadingEffect(Emitter& emitter, float lifetimeMs, float halfSize, f
 }
 
 // Sparks thrown up from a small box, falling and bouncing for 3 s.
-void ConfigureBurst(Emitter& emitter)
+void ConfigureBurst(effects::Emitter& emitter)
 {
     ConfigureFadingEffect(emitter, 3000.0f, 1.1f, 0.0f);
-    emitter.shape = kShapeBox;
+    emitter.shape = effects::kShapeBox;
     emitter.boxExtent = {2.0f, 2.0f, 2.0f};
     emitter.spread = 0.5f;
     emitter.speed = 4.0f;
@@ -116,10 +116,10 @@ void ConfigureBurst(Emitter& emitter)
 }
 
 // A flame that stays where it appears and runs through the eight frames in 760 ms.
-void ConfigureFlame(Emitter& emitter)
+void ConfigureFlame(effects::Emitter& emitter)
 {
     ConfigureFadingEffect(emitter, 760.0f, 10.0f, 8.0f);
-    emitter.shape = kShapePoint;
+    emitter.shape = effects::kShapePoint;
     emitter.spread = 1.0f;
     emitter.speed = 0.0f;
     emitter.gravityScale = 0.0f;
@@ -134,7 +134,7 @@ void DrawFaded(model::Model& model, Vector3 position, float fade)
     model.Draw();
 }
 
-void UpdateAndDraw(Emitter& emitter)
+void UpdateAndDraw(effects::Emitter& emitter)
 {
     emitter.UpdateParticles();
     emitter.DrawParticles();

@@ -65,15 +65,15 @@ public:
     model::Model breakableBlockB;
     model::Model bombModel;
     std::array<model::Model, 2> playerFigures;
-    ParticleSystem bonusSprites;     // texture frame = bonus kind
+    effects::ParticleSystem bonusSprites;     // texture frame = bonus kind
     sound::Sound explosionSound;
     sound::Sound deathSound;
     sound::Sound bonusSound;
     sound::Sound menuSound;                 // played by the menu, not by the game
-    ParticleSystem burstParticles;
-    ParticleSystem flameParticles;   // eight frames of a flame's life
-    Emitter burstEmitter;            // sparks that bounce off the scene
-    Emitter flameEmitter;            // flames that stay where they appear
+    effects::ParticleSystem burstParticles;
+    effects::ParticleSystem flameParticles;   // eight frames of a flame's life
+    effects::Emitter burstEmitter;            // sparks that bounce off the scene
+    effects::Emitter flameEmitter;            // flames that stay where they appear
     SoundPlayCounts soundPlays;
 };
 

@@ -111,12 +111,12 @@ std::vector<uint8_t> EffectsBytes(const Replay& replay)
     ByteWriter out;
     for (const EffectRing& ring : replay.effects) {
         uint32_t alive = 0;
-        for (const EmitterParticle& p : ring.particles) alive += p.alive ? 1 : 0;
+        for (const effects::EmitterParticle& p : ring.particles) alive += p.alive ? 1 : 0;
         out.U32(static_cast<uint32_t>(ring.particles.size()));
         out.U32(static_cast<uint32_t>(ring.nextSlot));
         out.U32(alive);
         for (size_t slot = 0; slot < ring.particles.size(); ++slot) {
-            const EmitterParticle& p = ring.particles[slot];
+            const effects::EmitterParticle& p = ring.particles[slot];
             if (!p.alive) continue;
             out.U32(static_cast<uint32_t>(slot));
             for (float f : {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y, p.velocity.z, p.age,
@@ -158,12 +158,12 @@ std::string ReadEffects(std::span<const uint8_t> raw, Replay& out)
         if (!in.Ok() || capacity > kMaxEffectRing || nextSlot >= std::max<uint32_t>(capacity, 1) || alive > capacity ||
             in.Left() < size_t(alive) * kParticleBytes)
             return "the effects at the start are damaged";
-        ring.particles.assign(capacity, EmitterParticle{});
+        ring.particles.assign(capacity, effects::EmitterParticle{});
         ring.nextSlot = static_cast<int32_t>(nextSlot);
         for (uint32_t k = 0; k < alive; ++k) {
             const uint32_t slot = in.U32();
             if (slot >= capacity) return "the effects at the start are damaged";
-            EmitterParticle& p = ring.particles[slot];
+            effects::EmitterParticle& p = ring.particles[slot];
             p.position = {in.F32(), in.F32(), in.F32()};
             p.velocity = {in.F32(), in.F32(), in.F32()};
             p.age = in.F32();

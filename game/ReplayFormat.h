@@ -49,7 +49,7 @@ struct ReplayCheckpoint {
 };
 
 struct EffectRing {
-    std::vector<EmitterParticle> particles;
+    std::vector<effects::EmitterParticle> particles;
     int32_t nextSlot = 0;
 };
 

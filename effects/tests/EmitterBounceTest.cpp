@@ -37,8 +37,8 @@ protected:
     }
     void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }
 
-    ParticleSystem particles;
-    Emitter emitter;
+    effects::ParticleSystem particles;
+    effects::Emitter emitter;
 };
 
 struct BounceCase {
@@ -64,7 +64,7 @@ TEST_F(EmitterBounceTest, AHitSendsTheParticleBackWithoutMovingItToTheFloor)
         emitter.direction = c.velocity;
         emitter.Emit(1);
         emitter.UpdateParticles();
-        const EmitterParticle& p = emitter.Particles()[0];
+        const effects::EmitterParticle& p = emitter.Particles()[0];
         EXPECT_NEAR(p.velocity.x, c.expected.x, 1e-4f);
         EXPECT_NEAR(p.velocity.y, c.expected.y, 1e-4f);
         EXPECT_NEAR(p.velocity.z, c.expected.z, 1e-4f);

@@ -26,7 +26,7 @@ protected:
         scene::g_camera.eye = {0, 0, 1000};
         particles.CreateParticleSystem(1, 1);
         emitter.AttachParticles(particles, 1);
-        emitter.shape = kShapePoint;
+        emitter.shape = effects::kShapePoint;
         emitter.origin = {10, 5, -3};
         emitter.direction = {0, 1, 0};
         emitter.spread = 0;  // launched straight along the direction
@@ -35,8 +35,8 @@ protected:
     void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }
 
     testsupport::HeadlessDevice device;
-    ParticleSystem particles;
-    Emitter emitter;
+    effects::ParticleSystem particles;
+    effects::Emitter emitter;
 };
 
 TEST_F(EmitterMotionTest, GravityPullsDownAndEveryStepFollowsTheFrameDuration)
@@ -63,7 +63,7 @@ TEST_F(EmitterMotionTest, GravityPullsDownAndEveryStepFollowsTheFrameDuration)
         // Velocity (0, 2, 0) plus gravityScale x gravity per step; then moved
         // by moveScale x the new velocity per step.
         const Vector3 velocity{0.3f * c.steps, 2 - 0.45f * c.steps, 0.15f * c.steps};
-        const EmitterParticle& p = emitter.Particles()[0];
+        const effects::EmitterParticle& p = emitter.Particles()[0];
         EXPECT_NEAR(p.velocity.x, velocity.x, 1e-5f);
         EXPECT_NEAR(p.velocity.y, velocity.y, 1e-5f);
         EXPECT_NEAR(p.velocity.z, velocity.z, 1e-5f);
@@ -114,7 +114,7 @@ TEST_F(EmitterMotionTest, ColourSizeAndFrameRampLinearlyOverTheLife)
     const auto draws = device.CallsNamed("DrawPrimitive");
     ASSERT_EQ(draws.size(), 8u);
     for (int f = 0; f < 8; ++f) EXPECT_EQ(draws[size_t(f)].args[2], f == 2 ? 2 : 0) << f;
-    const auto quad = fixtures::DrawnVertices<ParticleVertex>(draws[2]);
+    const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[2]);
     ASSERT_EQ(quad.size(), 6u);
     // Each channel: the integer part of c x 255 + 0.5.
     const uint32_t alpha = 204, red = 191, green = 102, blue = 38;

@@ -116,7 +116,7 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
     EXPECT_NE(a.playerFigures[0].texture.get(), a.playerFigures[1].texture.get());
 
     struct SpriteCase {
-        const ParticleSystem& system;
+        const effects::ParticleSystem& system;
         int particles, frames;
     };
     for (const SpriteCase& c : {SpriteCase{a.bonusSprites, 100, 3}, SpriteCase{a.burstParticles, 2500, 1},
@@ -216,14 +216,14 @@ TEST_F(GameDrawTest, BombsPulseWithTheirFuseAndVanishWhenTheyExplode)
 
 TEST_F(GameDrawTest, ABonusIsOneCellWideSpriteOfItsKindAboveItsCell)
 {
-    const ParticleSystem& sprites = g_gameAssets.bonusSprites;
+    const effects::ParticleSystem& sprites = g_gameAssets.bonusSprites;
     g_gameWorld.AddBonus({80, 0, 30}, kBonusSpeed);
     round.Frame();
     const std::vector<size_t> draws = DrawsOf(Calls(), sprites.FrameTexture(2));
     ASSERT_EQ(draws.size(), 1u);
     const DeviceCall& draw = Calls()[draws[0]];
     ASSERT_EQ(draw.args[2], 2.0);
-    const std::vector<ParticleVertex> quad = VerticesOf<ParticleVertex>(draw);
+    const std::vector<effects::ParticleVertex> quad = VerticesOf<effects::ParticleVertex>(draw);
     Vector3 center;
     for (int corner : {0, 1, 2, 4}) center = Vec3Add(center, Vec3Scale({quad[size_t(corner)].x, quad[size_t(corner)].y, quad[size_t(corner)].z}, 0.25f));
     EXPECT_NEAR(center.x, 80.0f, 1e-3);

@@ -19,18 +19,18 @@ constexpr double kFrameMs = 50.0;
 constexpr float kSteps = 1.5f;  // 1/30 s steps in a 50 ms frame
 
 // The particle quads drawn with one texture since the calls were cleared.
-std::vector<ParticleVertex> QuadsDrawnWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
+std::vector<effects::ParticleVertex> QuadsDrawnWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
 {
-    std::vector<ParticleVertex> vertices;
+    std::vector<effects::ParticleVertex> vertices;
     for (const DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) {
-            const auto drawn = fixtures::DrawnVertices<ParticleVertex>(call);
+            const auto drawn = fixtures::DrawnVertices<effects::ParticleVertex>(call);
             vertices.insert(vertices.end(), drawn.begin(), drawn.end());
         }
     return vertices;
 }
 
-float Diagonal(const ParticleVertex& q0, const ParticleVertex& q2)
+float Diagonal(const effects::ParticleVertex& q0, const effects::ParticleVertex& q2)
 {
     return Vec3Distance({q0.x, q0.y, q0.z}, {q2.x, q2.y, q2.z});
 }
@@ -56,7 +56,7 @@ protected:
 
 TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
 {
-    const Emitter& sparks = g_gameAssets.burstEmitter;
+    const effects::Emitter& sparks = g_gameAssets.burstEmitter;
     const int before = sparks.NextSlot();
     g_gameAssets.EmitBurst({60, 0, 60});
     ASSERT_EQ(SpawnedSince(sparks, before), 50);
@@ -66,7 +66,7 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
     // (0, 1, 0) tilts it by at most arcsin 0.5).
     float widest = 0.0f, steepest = 0.0f;
     for (int i = 0; i < 50; ++i) {
-        const EmitterParticle& p = sparks.Particles()[size_t((before + i) % 2500)];
+        const effects::EmitterParticle& p = sparks.Particles()[size_t((before + i) % 2500)];
         ASSERT_TRUE(p.alive);
         const Vector3 offset = Vec3Subtract(p.position, {60, 5, 60});
         for (float d : {offset.x, offset.y, offset.z}) {
@@ -84,14 +84,14 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
     int bounces = 0;
     for (int frame = 1; frame <= 61; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
-        const std::vector<EmitterParticle> last(sparks.Particles().begin(), sparks.Particles().end());
+        const std::vector<effects::EmitterParticle> last(sparks.Particles().begin(), sparks.Particles().end());
         testsupport::ClearRecordedCalls(Device());
         round.Frame({}, kFrameMs);
         const float age = float(kFrameMs) * float(frame);
         for (int i = 0; i < 50; ++i) {
             const size_t slot = size_t((before + i) % 2500);
-            const EmitterParticle& was = last[slot];
-            const EmitterParticle& p = sparks.Particles()[slot];
+            const effects::EmitterParticle& was = last[slot];
+            const effects::EmitterParticle& p = sparks.Particles()[slot];
             if (frame == 61) {  // the age passed 3000 ms
                 EXPECT_FALSE(p.alive);
                 continue;
@@ -122,14 +122,14 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
 
 TEST_F(GameEffectsTest, ABlastFlameStaysPutAndRunsThroughItsFramesFor760Ms)
 {
-    const Emitter& flames = g_gameAssets.flameEmitter;
+    const effects::Emitter& flames = g_gameAssets.flameEmitter;
     const int slot = flames.NextSlot();
     g_gameAssets.EmitBlastFlame({30, 0, 40});
     for (int frame = 1; frame <= 16; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         testsupport::ClearRecordedCalls(Device());
         round.Frame({}, kFrameMs);
-        const EmitterParticle& p = flames.Particles()[size_t(slot)];
+        const effects::EmitterParticle& p = flames.Particles()[size_t(slot)];
         if (frame == 16) {  // 800 ms
             EXPECT_FALSE(p.alive);
             break;
@@ -157,18 +157,18 @@ TEST_F(GameEffectsTest, EmittersKeepTheGameSettingsTheFramesDoNotShow)
     // the colours at birth, and where the effects appear before any event.
     struct Settings {
         const char* name;
-        const Emitter& emitter;
+        const effects::Emitter& emitter;
         int shape;
         Vector3 boxExtent;  // only the box shape uses it
         float spread;
     };
-    const Settings cases[] = {{"burst", g_gameAssets.burstEmitter, kShapeBox, {2, 2, 2}, 0.5f},
-                              {"flame", g_gameAssets.flameEmitter, kShapePoint, {10, 10, 10}, 1.0f}};
+    const Settings cases[] = {{"burst", g_gameAssets.burstEmitter, effects::kShapeBox, {2, 2, 2}, 0.5f},
+                              {"flame", g_gameAssets.flameEmitter, effects::kShapePoint, {10, 10, 10}, 1.0f}};
     for (const Settings& c : cases) {
         SCOPED_TRACE(c.name);
-        const Emitter& e = c.emitter;
+        const effects::Emitter& e = c.emitter;
         EXPECT_EQ(e.shape, c.shape);
-        if (c.shape == kShapeBox) {
+        if (c.shape == effects::kShapeBox) {
             EXPECT_EQ(e.boxExtent.x, c.boxExtent.x);
             EXPECT_EQ(e.boxExtent.y, c.boxExtent.y);
             EXPECT_EQ(e.boxExtent.z, c.boxExtent.z);

@@ -139,16 +139,16 @@ inline std::vector<CellXZ> BurningCells()
 
 // Particles an emitter spawned since its ring's next slot was `slotBefore`
 // (fewer than a whole ring).
-inline int SpawnedSince(const Emitter& emitter, int slotBefore)
+inline int SpawnedSince(const effects::Emitter& emitter, int slotBefore)
 {
     const int capacity = static_cast<int>(emitter.Particles().size());
     return (emitter.NextSlot() - slotBefore + capacity) % capacity;
 }
 
-inline int LiveParticles(const Emitter& emitter)
+inline int LiveParticles(const effects::Emitter& emitter)
 {
     int count = 0;
-    for (const EmitterParticle& particle : emitter.Particles()) count += particle.alive ? 1 : 0;
+    for (const effects::EmitterParticle& particle : emitter.Particles()) count += particle.alive ? 1 : 0;
     return count;
 }
 

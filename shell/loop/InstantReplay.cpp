@@ -23,7 +23,7 @@ constexpr Vector3 kCameraOffset{4.0f, 48.0f, 40.0f};  // from the caught player 
 constexpr const char* kCaption = "INSTANT REPLAY";
 constexpr const char* kSkipHint = "RETURN SKIPS";
 
-Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
+effects::Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
 
 double FrameMs(const ReplayFrame& frame) { return 1000.0 / double(std::bit_cast<float>(frame.framesPerSecondBits)); }
 
@@ -46,7 +46,7 @@ void WorldSnapshot::Capture(uint64_t roundNumber, uint32_t next)
     exitPrompt = g_screens.exitPrompt;
     random = RandomState();
     for (size_t k = 0; k < effects.size(); ++k) {
-        const Emitter& emitter = EffectEmitter(k);
+        const effects::Emitter& emitter = EffectEmitter(k);
         effects[k].particles.assign(emitter.Particles().begin(), emitter.Particles().end());
         effects[k].nextSlot = emitter.NextSlot();
     }

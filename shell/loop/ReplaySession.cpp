@@ -26,7 +26,7 @@ namespace {
 constexpr double kCheckpointMs = 1000.0;  // a digest per second of play
 constexpr size_t kReservedFrames = 16384;  // about four and a half minutes at 60 frames per second
 
-Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
+effects::Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
 
 // The keys the rules read, as the players are set up now.
 std::array<uint8_t, kReplayKeyCount> GameKeys()
@@ -143,7 +143,7 @@ void ReplaySession::BeginRecording()
     m_replay.roundSeeds.push_back(LastRoundSeed());
     m_seedsSeen = RoundSeedsTaken();
     for (size_t k = 0; k < m_replay.effects.size(); ++k) {
-        const Emitter& emitter = EffectEmitter(k);
+        const effects::Emitter& emitter = EffectEmitter(k);
         m_replay.effects[k].particles.assign(emitter.Particles().begin(), emitter.Particles().end());
         m_replay.effects[k].nextSlot = emitter.NextSlot();
     }

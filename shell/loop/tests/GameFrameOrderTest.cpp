@@ -38,7 +38,7 @@ std::vector<std::string> DrawKinds(const IDirect3DDevice9& device)
             kind = "scene";
         } else if (call.fvf == model::kModelVertexFvf) {
             kind = "model";
-        } else if (call.fvf == kParticleVertexFvf) {
+        } else if (call.fvf == effects::kParticleVertexFvf) {
             kind = "particles";
         }
         if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
