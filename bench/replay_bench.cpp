@@ -22,7 +22,7 @@ constexpr int kThreeMinutesAt60 = 3 * 60 * 60;
 void RecordingFrame(benchmark::State& state)
 {
     g_replaySession = ReplaySession{};
-    g_replaySession.SetSaver([](const Replay&) {});
+    g_replaySession.SetSaver([](const game::Replay&) {});
     shell::g_frameClock.framesPerSecond = 60.0f;
     g_screens.inMenu = 1;
     g_replaySession.FrameDone();

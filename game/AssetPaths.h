@@ -1,4 +1,7 @@
 #pragma once
+
+namespace game {
+
 // The data files the game reads, each named once: the game and the frame
 // loop load them, the data tool writes them and the tests find them here.
 // Paths are relative to the game folder (the working folder).
@@ -15,3 +18,5 @@ inline constexpr const char* kDeathSoundPath = "sounds/death.wav";
 inline constexpr const char* kBonusSoundPath = "sounds/bonus.wav";
 inline constexpr const char* kMenuSoundPath = "sounds/menu.wav";
 inline constexpr const char* kMusicPath = "sounds/music.mp3";
+
+}  // namespace game

@@ -12,6 +12,8 @@
 
 using namespace math;
 
+namespace game {
+
 namespace {
 
 constexpr float kFuseMs = 3000.0f;          // a bomb explodes in the first frame past this
@@ -143,3 +145,5 @@ void GameWorld::UpdateBlocks()
             g_gameAssets.DrawBlock(block.kind, block.position, block.fade);
     }
 }
+
+}  // namespace game

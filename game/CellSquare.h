@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+namespace game {
+
 inline constexpr float kHalfCell = kCellSize / 2.0f;
 
 inline bool InCellSquare(math::Vector3 center, math::Vector3 point)
@@ -23,3 +25,5 @@ int FindFirstAt(const std::array<Entry, Capacity>& table, math::Vector3 point)
         if (table[i].active && InCellSquare(table[i].position, point)) return static_cast<int>(i);
     return -1;
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 
 using namespace math;
 
+namespace game {
+
 GameAssets g_gameAssets;
 
 namespace {
@@ -283,3 +285,5 @@ void GameAssets::PlayMenuSound()
     menuSound.Play(0);
     ++soundPlays.menu;
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 
+namespace game {
+
 // How often each game sound was started since the assets were loaded.
 struct SoundPlayCounts {
     int32_t explosion = 0;
@@ -78,3 +80,5 @@ public:
 };
 
 extern GameAssets g_gameAssets;
+
+}  // namespace game

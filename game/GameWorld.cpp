@@ -6,6 +6,8 @@
 
 using namespace math;
 
+namespace game {
+
 GameWorld g_gameWorld;
 MatchState g_match;
 
@@ -54,3 +56,5 @@ int GameWorld::FindBlockAt(Vector3 point) const { return FindFirstAt(blocks, poi
 int GameWorld::FindBombAt(Vector3 point) const { return FindFirstAt(bombs, point); }
 int GameWorld::FindBlastAt(Vector3 point) const { return FindFirstAt(blasts, point); }
 int GameWorld::FindBonusAt(Vector3 point) const { return FindFirstAt(bonuses, point); }
+
+}  // namespace game

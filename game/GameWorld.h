@@ -18,6 +18,8 @@
 #include <array>
 #include <cstdint>
 
+namespace game {
+
 inline constexpr float kCellSize = 10.0f;    // world units
 inline constexpr int kBlockCapacity = 200;
 inline constexpr int kBombCapacity = 200;    // a ring
@@ -176,3 +178,5 @@ struct MatchState {
 };
 
 extern MatchState g_match;
+
+}  // namespace game

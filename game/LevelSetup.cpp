@@ -17,6 +17,8 @@
 
 using namespace math;
 
+namespace game {
+
 namespace {
 
 // 13 cell characters and the line end per row; the line end is read as a
@@ -233,3 +235,5 @@ void GameWorld::ResetPlayers()
         player.dead = false;
     }
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@
 
 using namespace math;
 
+namespace game {
+
 namespace {
 
 // Headings in radians, with the decimal constants the figures have always
@@ -148,3 +150,5 @@ int GameWorld::FindBlockingBomb(Vector3 point, int i) const
     }
     return -1;
 }
+
+}  // namespace game

@@ -11,6 +11,8 @@
 
 using namespace math;
 
+namespace game {
+
 namespace {
 
 constexpr char kMagic[8] = {'F', 'W', 'R', 'E', 'P', 'L', 'A', 'Y'};
@@ -340,3 +342,5 @@ std::string ReadReplayFile(const std::string& path, Replay& out)
     const std::string problem = DecodeReplay(bytes, out);
     return problem.empty() ? "" : path + ": " + problem;
 }
+
+}  // namespace game

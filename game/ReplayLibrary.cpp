@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace game {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -134,3 +136,5 @@ std::vector<fs::path> ListReplays(const fs::path& folder)
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
     return found;
 }
+
+}  // namespace game

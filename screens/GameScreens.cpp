@@ -61,8 +61,8 @@ void Screens::DrawStatus()
     DrawAtPixels(statusPanel1, 70.0f, 40.0f);
     DrawAtPixels(statusPanel2, 730.0f, 40.0f);
     smallFont.color = kBlack;
-    for (size_t i = 0; i < g_gameWorld.players.size(); ++i) {
-        const Player& player = g_gameWorld.players[i];
+    for (size_t i = 0; i < game::g_gameWorld.players.size(); ++i) {
+        const game::Player& player = game::g_gameWorld.players[i];
         const int32_t numbers[3] = {player.maxBombs, player.range, player.speedLevel};
         for (size_t row = 0; row < 3; ++row)
             smallFont.DrawString(kStatusNumbersX[i], kStatusNumbersY[row], std::to_string(numbers[row]));
@@ -75,10 +75,10 @@ void Screens::DrawStatus()
 
 void Screens::DrawMatchWinner()
 {
-    if (g_match.matchOver != 1) return;
+    if (game::g_match.matchOver != 1) return;
     if (ReturnPressed()) {
         inMenu = 1;
-        g_match.matchOver = 0;
+        game::g_match.matchOver = 0;
         return;
     }
     // Drawn after the arena, if any: the page needs no depth.
@@ -86,13 +86,13 @@ void Screens::DrawMatchWinner()
     blackBackdrop.color = kWhite;
     DrawAt(blackBackdrop, 0.5f, 0.5f);
     DrawAt(winnerTitle, 0.5f, 0.7f);
-    if (g_match.roundWins[0] == g_gameWorld.winsNeeded) DrawAt(player1Label, 0.5f, 0.8f);
-    if (g_match.roundWins[1] == g_gameWorld.winsNeeded) DrawAt(player2Label, 0.5f, 0.8f);
+    if (game::g_match.roundWins[0] == game::g_gameWorld.winsNeeded) DrawAt(player1Label, 0.5f, 0.8f);
+    if (game::g_match.roundWins[1] == game::g_gameWorld.winsNeeded) DrawAt(player2Label, 0.5f, 0.8f);
 }
 
 void Screens::DrawRoundEnd()
 {
-    if (g_match.roundOver != 1) return;
+    if (game::g_match.roundOver != 1) return;
     float fade = 1.0f;
     if (roundEndTimer < kFadeInEnd) {
         roundEndTimer += shell::g_frameClock.PerFrame(kFadePerFrame);
@@ -101,19 +101,19 @@ void Screens::DrawRoundEnd()
         roundEndTimer += shell::g_frameClock.PerFrame(kFadePerFrame);
         fade = kSequenceEnd - roundEndTimer;
     } else if (ReturnPressed()) {
-        const int32_t needed = g_gameWorld.winsNeeded;
-        if (g_match.roundWins[0] < needed && g_match.roundWins[1] < needed) {
+        const int32_t needed = game::g_gameWorld.winsNeeded;
+        if (game::g_match.roundWins[0] < needed && game::g_match.roundWins[1] < needed) {
             // The next round starts at once and shows through the fade-out.
-            g_gameWorld.SetupLevel();
+            game::g_gameWorld.SetupLevel();
             roundEndTimer = kFadeOutFrom;
         } else {
-            g_match.matchOver = 1;
-            g_match.roundOver = 0;
+            game::g_match.matchOver = 1;
+            game::g_match.roundOver = 0;
             roundEndTimer = 0.0f;
         }
     }
     if (roundEndTimer > kSequenceEnd) {
-        g_match.roundOver = 0;
+        game::g_match.roundOver = 0;
         roundEndTimer = 0.0f;
         return;
     }
@@ -132,7 +132,7 @@ void Screens::DrawScoreboard()
     constexpr float rowY[2] = {0.73f, 0.8f};
     for (size_t i = 0; i < 2; ++i) {
         DrawAt(*labels[i], 0.235f, rowY[i]);
-        for (int32_t mark = 0; mark < g_match.roundWins[i]; ++mark) DrawAt(winMark, 0.37f + kMarkStep * float(mark), rowY[i]);
+        for (int32_t mark = 0; mark < game::g_match.roundWins[i]; ++mark) DrawAt(winMark, 0.37f + kMarkStep * float(mark), rowY[i]);
     }
 }
 

@@ -147,22 +147,22 @@ void Screens::ReadMainMenuKeys()
 {
     if (Pressed(DIK_DOWN)) {
         selectedItem = selectedItem >= kMenuItemCount - 1 ? 0 : selectedItem + 1;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
     }
     if (Pressed(DIK_UP)) {
         selectedItem = selectedItem <= 0 ? kMenuItemCount - 1 : selectedItem - 1;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
     }
     if (Pressed(DIK_RIGHT)) {
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         ChangeOption(+1);
     }
     if (Pressed(DIK_LEFT)) {
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         ChangeOption(-1);
     }
     if (!Pressed(DIK_RETURN)) return;
-    g_gameAssets.PlayMenuSound();
+    game::g_gameAssets.PlayMenuSound();
     switch (selectedItem) {
     case kStartItem: StartMatch(); break;
     case kHelpItem:
@@ -193,16 +193,16 @@ void Screens::StartMatch()
     inMenu = 0;
     // Every bonus hides under a crate of its own.
     if (wallsOption < 3 * bonusOption) wallsOption = 3 * bonusOption + 1;
-    g_gameWorld.wallCount = wallsOption;
-    g_gameWorld.winsNeeded = winsOption;
-    g_gameWorld.bonusesPerKind = bonusOption;
-    g_match.roundWins = {0, 0};
+    game::g_gameWorld.wallCount = wallsOption;
+    game::g_gameWorld.winsNeeded = winsOption;
+    game::g_gameWorld.bonusesPerKind = bonusOption;
+    game::g_match.roundWins = {0, 0};
     // A match left through the exit prompt may have left its scoreboard or
     // winner screen running; the new match starts with neither.
-    g_match.roundOver = 0;
+    game::g_match.roundOver = 0;
     roundEndTimer = 0.0f;
-    g_match.matchOver = 0;
-    g_gameWorld.SetupLevel();
+    game::g_match.matchOver = 0;
+    game::g_gameWorld.SetupLevel();
 }
 
 void Screens::RunHelp()
@@ -231,7 +231,7 @@ void Screens::ReturnToMainMenuOnReturn(uint8_t& pageFlag)
     if (!Pressed(DIK_RETURN)) return;
     pageFlag = 0;
     inMainMenu = 1;
-    g_gameAssets.PlayMenuSound();
+    game::g_gameAssets.PlayMenuSound();
 }
 
 void Screens::DrawLogos()

@@ -45,9 +45,9 @@ void ReplaysPage::Open()
     open = true;
     selected = 0;
     entries.clear();
-    for (const std::filesystem::path& path : ListReplays(ReplayLibraryFolder())) {
-        Replay replay;
-        ReplayListEntry entry{path, "", ReadReplayFile(path.string(), replay).empty()};
+    for (const std::filesystem::path& path : game::ListReplays(game::ReplayLibraryFolder())) {
+        game::Replay replay;
+        ReplayListEntry entry{path, "", game::ReadReplayFile(path.string(), replay).empty()};
         entry.label = entry.readable ? ReplayLabel(replay.date, replay.score[0], replay.score[1], replay.ended)
                                      : "UNREADABLE  " + path.filename().string();
         std::transform(entry.label.begin(), entry.label.end(), entry.label.begin(),
@@ -61,17 +61,17 @@ void ReplaysPage::Run()
     const int count = static_cast<int>(entries.size());
     if (Pressed(DIK_ESCAPE)) {
         open = false;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         return;
     }
     if (Pressed(DIK_I)) {
         g_instantReplayOn = !g_instantReplayOn;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
     }
     if (count > 0 && Pressed(DIK_DOWN)) selected = (selected + 1) % count;
     if (count > 0 && Pressed(DIK_UP)) selected = (selected + count - 1) % count;
     if (count > 0 && Pressed(DIK_RETURN) && entries[size_t(selected)].readable) {
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         m_chosen = entries[size_t(selected)].path;
     }
 

@@ -111,11 +111,11 @@ void Screens::LoadScreens()
     bonusOption = 5;
     wallsOption = 65;
     winsOption = 3;
-    g_match.roundWins = {0, 0};
-    g_match.roundOver = 0;
+    game::g_match.roundWins = {0, 0};
+    game::g_match.roundOver = 0;
     roundEndTimer = 0.0f;
     exitPrompt = 0;
-    g_match.matchOver = 0;
+    game::g_match.matchOver = 0;
 }
 
 void Screens::Release()

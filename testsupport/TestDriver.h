@@ -123,8 +123,8 @@ private:
         shell::g_input = shell::InputState{};
         g_musicTimer = 0.0;
         g_screens = Screens{};
-        g_match = MatchState{};
-        g_gameWorld = GameWorld{};
+        game::g_match = game::MatchState{};
+        game::g_gameWorld = game::GameWorld{};
     }
 
     // Drops messages a previous run left behind (a quit posted by a closed window).

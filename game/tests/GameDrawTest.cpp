@@ -72,8 +72,8 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
     EXPECT_EQ(assets.find("chyba"), std::string::npos) << assets;
     EXPECT_EQ(assets.find("nenasiel"), std::string::npos) << assets;
     EXPECT_EQ(assets.find("Nepodarilo"), std::string::npos) << assets;
-    for (const sound::Sound* sound : {&g_gameAssets.explosionSound, &g_gameAssets.deathSound, &g_gameAssets.bonusSound,
-                               &g_gameAssets.menuSound}) {
+    for (const sound::Sound* sound : {&game::g_gameAssets.explosionSound, &game::g_gameAssets.deathSound, &game::g_gameAssets.bonusSound,
+                               &game::g_gameAssets.menuSound}) {
         EXPECT_EQ(sound->kind, sound::kSoundEffect);
         EXPECT_TRUE(sound->segment);
     }
@@ -86,7 +86,7 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
         float power;
         float scaleY;  // set once at load; 0: written before every draw
     };
-    const GameAssets& a = g_gameAssets;
+    const game::GameAssets& a = game::g_gameAssets;
     const ModelCase models[] = {
         {"solid A", a.solidBlockA, 1, false, false, 0.0f, 0.0f},
         {"solid B", a.solidBlockB, 1, false, false, 0.0f, 0.0f},
@@ -141,10 +141,10 @@ TEST_F(GameDrawTest, BlocksDrawTwoMeshesOnTheGroundWithTheFadeAsAlpha)
         float fade;
         uint32_t alpha;  // packed vertex alpha
     };
-    const GameAssets& a = g_gameAssets;
+    const game::GameAssets& a = game::g_gameAssets;
     for (const Case& c : {Case{0, 1.0f, 0xFF}, Case{1, 1.0f, 0xFF}, Case{1, 0.44f, 112}}) {
         testsupport::ClearRecordedCalls(Device());
-        g_gameAssets.DrawBlock(c.kind, {30, 7, 50}, c.fade);
+        game::g_gameAssets.DrawBlock(c.kind, {30, 7, 50}, c.fade);
         const IDirect3DTexture9* meshA = (c.kind == 0 ? a.solidBlockA : a.breakableBlockA).texture.get();
         const IDirect3DTexture9* meshB = (c.kind == 0 ? a.solidBlockB : a.breakableBlockB).texture.get();
         const std::vector<size_t> drawsA = DrawsOf(Calls(), meshA);
@@ -164,7 +164,7 @@ TEST_F(GameDrawTest, BlocksDrawTwoMeshesOnTheGroundWithTheFadeAsAlpha)
         }
     }
     testsupport::ClearRecordedCalls(Device());
-    g_gameAssets.DrawBlock(2, {30, 0, 50}, 1.0f);
+    game::g_gameAssets.DrawBlock(2, {30, 0, 50}, 1.0f);
     EXPECT_TRUE(Calls().empty());
 }
 
@@ -176,8 +176,8 @@ TEST_F(GameDrawTest, FiguresShowKeyframeZeroOutsideTheWalkingRange)
     };
     for (const Case& c : {Case{35.95f, 0.0f}, Case{35.9f, 35.9f}, Case{-0.2f, 0.0f}, Case{12.25f, 12.25f}}) {
         testsupport::ClearRecordedCalls(Device());
-        g_gameAssets.DrawPlayer(1, {42, 3, 17}, c.animFrame, 1.57f);
-        const model::Model& figure = g_gameAssets.playerFigures[1];
+        game::g_gameAssets.DrawPlayer(1, {42, 3, 17}, c.animFrame, 1.57f);
+        const model::Model& figure = game::g_gameAssets.playerFigures[1];
         EXPECT_EQ(figure.frameTime, c.drawn) << c.animFrame;
         const std::vector<size_t> draws = DrawsOf(Calls(), figure.texture.get());
         ASSERT_EQ(draws.size(), 1u);
@@ -194,10 +194,10 @@ TEST_F(GameDrawTest, BombsPulseWithTheirFuseAndVanishWhenTheyExplode)
         float elapsedBefore;  // one 30-per-second frame later the fuse reads elapsedBefore + 33.3
         float scale;
     };
-    const IDirect3DTexture9* bomb = g_gameAssets.bombModel.texture.get();
+    const IDirect3DTexture9* bomb = game::g_gameAssets.bombModel.texture.get();
     for (const Case& c : {Case{157.0f - float(kFrameMs30), 1.1f}, Case{471.0f - float(kFrameMs30), 0.9f},
                           Case{628.3f - float(kFrameMs30), 1.0f}}) {
-        g_gameWorld.ClearTables();
+        game::g_gameWorld.ClearTables();
         BombAt(4, {60, 0, 60}, 1, 0, c.elapsedBefore);
         testsupport::ClearRecordedCalls(Device());
         round.Frame();
@@ -208,7 +208,7 @@ TEST_F(GameDrawTest, BombsPulseWithTheirFuseAndVanishWhenTheyExplode)
         EXPECT_NEAR(std::abs(world.m[0][0]) + std::abs(world.m[0][1]) + std::abs(world.m[0][2]), c.scale, 2e-3)
             << c.elapsedBefore;
     }
-    g_gameWorld.bombs[4].elapsedMs = 2990.0f;
+    game::g_gameWorld.bombs[4].elapsedMs = 2990.0f;
     testsupport::ClearRecordedCalls(Device());
     round.Frame();
     EXPECT_TRUE(DrawsOf(Calls(), bomb).empty());
@@ -216,8 +216,8 @@ TEST_F(GameDrawTest, BombsPulseWithTheirFuseAndVanishWhenTheyExplode)
 
 TEST_F(GameDrawTest, ABonusIsOneCellWideSpriteOfItsKindAboveItsCell)
 {
-    const effects::ParticleSystem& sprites = g_gameAssets.bonusSprites;
-    g_gameWorld.AddBonus({80, 0, 30}, kBonusSpeed);
+    const effects::ParticleSystem& sprites = game::g_gameAssets.bonusSprites;
+    game::g_gameWorld.AddBonus({80, 0, 30}, game::kBonusSpeed);
     round.Frame();
     const std::vector<size_t> draws = DrawsOf(Calls(), sprites.FrameTexture(2));
     ASSERT_EQ(draws.size(), 1u);
@@ -241,8 +241,8 @@ TEST_F(GameDrawTest, SparksAreBlendedAndFlamesAdded)
 {
     BombAt(0, {60, 0, 60}, 1, 0, 2990.0f);
     round.Frame();
-    const std::vector<size_t> sparks = DrawsOf(Calls(), g_gameAssets.burstParticles.FrameTexture(0));
-    const std::vector<size_t> flames = DrawsOf(Calls(), g_gameAssets.flameParticles.FrameTexture(0));
+    const std::vector<size_t> sparks = DrawsOf(Calls(), game::g_gameAssets.burstParticles.FrameTexture(0));
+    const std::vector<size_t> flames = DrawsOf(Calls(), game::g_gameAssets.flameParticles.FrameTexture(0));
     ASSERT_EQ(sparks.size(), 1u);
     ASSERT_FALSE(flames.empty());
     EXPECT_EQ(Calls()[sparks[0]].args[2], 100.0);  // 50 quads
@@ -256,10 +256,10 @@ TEST_F(GameDrawTest, SparksAreBlendedAndFlamesAdded)
 
 TEST_F(GameDrawTest, OnlyLivingPlayersAreDrawn)
 {
-    g_gameWorld.players[0].dead = true;
+    game::g_gameWorld.players[0].dead = true;
     round.Frame();
-    EXPECT_TRUE(DrawsOf(Calls(), g_gameAssets.playerFigures[0].texture.get()).empty());
-    EXPECT_EQ(DrawsOf(Calls(), g_gameAssets.playerFigures[1].texture.get()).size(), 1u);
+    EXPECT_TRUE(DrawsOf(Calls(), game::g_gameAssets.playerFigures[0].texture.get()).empty());
+    EXPECT_EQ(DrawsOf(Calls(), game::g_gameAssets.playerFigures[1].texture.get()).size(), 1u);
 }
 
 }  // namespace

@@ -56,9 +56,9 @@ protected:
 
 TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
 {
-    const effects::Emitter& sparks = g_gameAssets.burstEmitter;
+    const effects::Emitter& sparks = game::g_gameAssets.burstEmitter;
     const int before = sparks.NextSlot();
-    g_gameAssets.EmitBurst({60, 0, 60});
+    game::g_gameAssets.EmitBurst({60, 0, 60});
     ASSERT_EQ(SpawnedSince(sparks, before), 50);
 
     // Spawned in a box of half extents 2 around (60, 5, 60), launched at
@@ -111,7 +111,7 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
             EXPECT_GT(p.position.y, -1.0f) << "fell through the floor";
         }
         if (frame == 30) {  // half its life: drawn half transparent, 2.2 units wide
-            const auto quads = QuadsDrawnWith(Device(), g_gameAssets.burstParticles.FrameTexture(0));
+            const auto quads = QuadsDrawnWith(Device(), game::g_gameAssets.burstParticles.FrameTexture(0));
             ASSERT_EQ(quads.size(), 50u * 6u);
             EXPECT_EQ(quads[0].diffuse, FadedWhite(age, 3000.0f));
             EXPECT_NEAR(Diagonal(quads[0], quads[2]), 2.2f * std::sqrt(2.0f), 1e-4f);
@@ -122,9 +122,9 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
 
 TEST_F(GameEffectsTest, ABlastFlameStaysPutAndRunsThroughItsFramesFor760Ms)
 {
-    const effects::Emitter& flames = g_gameAssets.flameEmitter;
+    const effects::Emitter& flames = game::g_gameAssets.flameEmitter;
     const int slot = flames.NextSlot();
-    g_gameAssets.EmitBlastFlame({30, 0, 40});
+    game::g_gameAssets.EmitBlastFlame({30, 0, 40});
     for (int frame = 1; frame <= 16; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         testsupport::ClearRecordedCalls(Device());
@@ -138,7 +138,7 @@ TEST_F(GameEffectsTest, ABlastFlameStaysPutAndRunsThroughItsFramesFor760Ms)
         const float age = float(kFrameMs) * float(frame);
         const int shown = int(8.0f * age / 760.0f);
         for (int f = 0; f < 8; ++f) {
-            const auto quads = QuadsDrawnWith(Device(), g_gameAssets.flameParticles.FrameTexture(f));
+            const auto quads = QuadsDrawnWith(Device(), game::g_gameAssets.flameParticles.FrameTexture(f));
             ASSERT_EQ(quads.size(), f == shown ? 6u : 0u) << "texture frame " << f;
             if (f != shown) continue;
             // Half-size 10 around (30, 5, 40), fading out.
@@ -162,8 +162,8 @@ TEST_F(GameEffectsTest, EmittersKeepTheGameSettingsTheFramesDoNotShow)
         Vector3 boxExtent;  // only the box shape uses it
         float spread;
     };
-    const Settings cases[] = {{"burst", g_gameAssets.burstEmitter, effects::kShapeBox, {2, 2, 2}, 0.5f},
-                              {"flame", g_gameAssets.flameEmitter, effects::kShapePoint, {10, 10, 10}, 1.0f}};
+    const Settings cases[] = {{"burst", game::g_gameAssets.burstEmitter, effects::kShapeBox, {2, 2, 2}, 0.5f},
+                              {"flame", game::g_gameAssets.flameEmitter, effects::kShapePoint, {10, 10, 10}, 1.0f}};
     for (const Settings& c : cases) {
         SCOPED_TRACE(c.name);
         const effects::Emitter& e = c.emitter;
@@ -190,8 +190,8 @@ TEST_F(GameEffectsTest, EmittersKeepTheGameSettingsTheFramesDoNotShow)
         EXPECT_EQ(e.origin.y, 5.0f);
         EXPECT_EQ(e.origin.z, 50.0f);
     }
-    EXPECT_EQ(g_gameAssets.burstEmitter.endFrame, 0.0f);
-    EXPECT_EQ(g_gameAssets.flameEmitter.speed, 0.0f);
+    EXPECT_EQ(game::g_gameAssets.burstEmitter.endFrame, 0.0f);
+    EXPECT_EQ(game::g_gameAssets.flameEmitter.speed, 0.0f);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ struct LevelCell {
 inline std::string LevelText(std::initializer_list<LevelCell> cells = {})
 {
     std::string text;
-    for (int row = 0; row < kArenaCells; ++row) text += std::string(kArenaCells, '.') + "\n";
-    for (const LevelCell& cell : cells) text[static_cast<size_t>(cell.row * (kArenaCells + 1) + cell.column)] = cell.mark;
+    for (int row = 0; row < game::kArenaCells; ++row) text += std::string(game::kArenaCells, '.') + "\n";
+    for (const LevelCell& cell : cells) text[static_cast<size_t>(cell.row * (game::kArenaCells + 1) + cell.column)] = cell.mark;
     return text;
 }
 
@@ -66,10 +66,10 @@ public:
             m_folder.Write("models/level.txt", *level);
         else
             std::filesystem::remove(m_folder.Path() / "models/level.txt");
-        g_gameWorld.wallCount = walls;
-        g_gameWorld.bonusesPerKind = bonusesPerKind;
-        g_gameWorld.winsNeeded = 3;
-        g_gameWorld.SetupLevel();
+        game::g_gameWorld.wallCount = walls;
+        game::g_gameWorld.bonusesPerKind = bonusesPerKind;
+        game::g_gameWorld.winsNeeded = 3;
+        game::g_gameWorld.SetupLevel();
     }
 
     // Frames measure the previous frame's duration: this one frame in the
@@ -102,19 +102,19 @@ private:
     TestDriver m_driver;
 };
 
-inline Player& PlayerAt(int i, math::Vector3 position)
+inline game::Player& PlayerAt(int i, math::Vector3 position)
 {
-    Player& player = g_gameWorld.players[static_cast<size_t>(i)];
+    game::Player& player = game::g_gameWorld.players[static_cast<size_t>(i)];
     player.position = position;
     return player;
 }
 
 // A bomb in a given slot, as DropBomb would leave it.
-inline Bomb& BombAt(int slot, math::Vector3 position, int range = 1, int owner = 0, float elapsedMs = 0.0f)
+inline game::Bomb& BombAt(int slot, math::Vector3 position, int range = 1, int owner = 0, float elapsedMs = 0.0f)
 {
-    Bomb& bomb = g_gameWorld.bombs[static_cast<size_t>(slot)];
+    game::Bomb& bomb = game::g_gameWorld.bombs[static_cast<size_t>(slot)];
     bomb = {position, elapsedMs, true, range, owner};
-    ++g_gameWorld.players[static_cast<size_t>(owner)].bombsPlaced;
+    ++game::g_gameWorld.players[static_cast<size_t>(owner)].bombsPlaced;
     return bomb;
 }
 
@@ -132,7 +132,7 @@ inline std::ostream& operator<<(std::ostream& out, const CellXZ& cell)
 inline std::vector<CellXZ> BurningCells()
 {
     std::vector<CellXZ> cells;
-    for (const Blast& blast : g_gameWorld.blasts)
+    for (const game::Blast& blast : game::g_gameWorld.blasts)
         if (blast.active) cells.push_back({blast.position.x, blast.position.z});
     return cells;
 }

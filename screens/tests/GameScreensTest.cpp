@@ -32,33 +32,33 @@ protected:
     void CatchPlayers(std::initializer_list<int> players, double frameMs = kFrameMs)
     {
         int slot = 0;
-        for (int i : players) g_gameWorld.blasts[size_t(slot++)] = {g_gameWorld.players[size_t(i)].position, 0.0f, true};
+        for (int i : players) game::g_gameWorld.blasts[size_t(slot++)] = {game::g_gameWorld.players[size_t(i)].position, 0.0f, true};
         Driver().Frame({}, frameMs);
-        ASSERT_EQ(g_match.roundOver, 1);
+        ASSERT_EQ(game::g_match.roundOver, 1);
     }
     // Frames until the scoreboard holds; how many it took.
     int FadeIn()
     {
         int frames = 0;
-        while (g_match.roundOver == 1 && g_screens.roundEndTimer < 1.0f && frames < 1000) {
+        while (game::g_match.roundOver == 1 && g_screens.roundEndTimer < 1.0f && frames < 1000) {
             Frame();
             ++frames;
         }
         return frames;
     }
     // A bomb far from both players, to see whether the world runs.
-    Bomb& WatchedBomb()
+    game::Bomb& WatchedBomb()
     {
-        g_gameWorld.bombs[199] = {{60.0f, 0.0f, 60.0f}, 0.0f, true, 1, 0};
-        return g_gameWorld.bombs[199];
+        game::g_gameWorld.bombs[199] = {{60.0f, 0.0f, 60.0f}, 0.0f, true, 1, 0};
+        return game::g_gameWorld.bombs[199];
     }
 };
 
 TEST_F(InGameTest, StatusBoxesShowBothPlayersNumbersAndTheCameraHint)
 {
-    g_gameWorld.players[0].maxBombs = 2;
-    g_gameWorld.players[0].range = 3;
-    g_gameWorld.players[1].speedLevel = 7;
+    game::g_gameWorld.players[0].maxBombs = 2;
+    game::g_gameWorld.players[0].range = 3;
+    game::g_gameWorld.players[1].speedLevel = 7;
     RecordedFrame();
     std::vector<ScreenDraw> draws = Draws();
     ASSERT_EQ(draws.size(), 6u);  // the background, two boxes, the hint's plate (rim and face), the text
@@ -108,7 +108,7 @@ TEST_F(InGameTest, StatusBoxesShowBothPlayersNumbersAndTheCameraHint)
 
 TEST_F(InGameTest, ScoreboardFadesTakeAboutTheSameTimeAtAnyFrameRate)
 {
-    g_gameWorld.winsNeeded = 10;
+    game::g_gameWorld.winsNeeded = 10;
     for (double frameMs : {1000.0 / 30.0, 1000.0 / 60.0, 1000.0 / 15.0}) {
         SCOPED_TRACE(frameMs);
         Driver().Frame({}, frameMs);  // the clock measures this rate from here on
@@ -122,21 +122,21 @@ TEST_F(InGameTest, ScoreboardFadesTakeAboutTheSameTimeAtAnyFrameRate)
         Driver().Frames(3, {}, frameMs);
         Driver().Frame({DIK_RETURN}, frameMs);
         frames = 0;
-        while (g_match.roundOver == 1 && frames < 1000) {
+        while (game::g_match.roundOver == 1 && frames < 1000) {
             Driver().Frame({}, frameMs);
             ++frames;
         }
         EXPECT_NEAR(frames * frameMs, 1667.0, frameMs + 1.0);
         EXPECT_EQ(g_screens.roundEndTimer, 0.0f);
     }
-    EXPECT_EQ(g_match.roundWins[1], 3);
+    EXPECT_EQ(game::g_match.roundWins[1], 3);
 }
 
 TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHolds)
 {
-    Bomb& bomb = WatchedBomb();
+    game::Bomb& bomb = WatchedBomb();
     CatchPlayers({0});
-    EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, 1}));
+    EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{0, 1}));
     RecordedFrame({DIK_RETURN});
     // Only the backdrop, half-transparent, over the game and its status boxes.
     std::vector<ScreenDraw> draws = Draws();
@@ -146,7 +146,7 @@ TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHol
     EXPECT_NEAR(draws[6].Width(), 900.0f, 0.01f);
     Frames(10, {DIK_RETURN});
     Press(DIK_RETURN);
-    EXPECT_TRUE(g_gameWorld.players[0].dead);  // no next round yet
+    EXPECT_TRUE(game::g_gameWorld.players[0].dead);  // no next round yet
     EXPECT_GT(bomb.elapsedMs, 400.0f);
     FadeIn();
 
@@ -164,18 +164,18 @@ TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHol
 
     // RETURN sets up the next round at once; the scoreboard is still whole in that frame.
     RecordedFrame({DIK_RETURN});
-    EXPECT_FALSE(g_gameWorld.players[0].dead);
+    EXPECT_FALSE(game::g_gameWorld.players[0].dead);
     EXPECT_FLOAT_EQ(g_screens.roundEndTimer, 2.005f);
     EXPECT_EQ(Draws().size(), 11u);
-    g_gameWorld.players[0].maxBombs = 9;  // a second set-up would put it back to 1
+    game::g_gameWorld.players[0].maxBombs = 9;  // a second set-up would put it back to 1
     Frames(10);
     Press(DIK_RETURN);
-    EXPECT_EQ(g_gameWorld.players[0].maxBombs, 9);
-    while (g_match.roundOver == 1) Frame();
-    EXPECT_EQ(g_match.matchOver, 0);
+    EXPECT_EQ(game::g_gameWorld.players[0].maxBombs, 9);
+    while (game::g_match.roundOver == 1) Frame();
+    EXPECT_EQ(game::g_match.matchOver, 0);
     // The new round can be lost again.
     CatchPlayers({1});
-    EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{1, 1}));
+    EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{1, 1}));
 }
 
 // The scoreboard and the winner screen draw without depth; the next frame's
@@ -193,8 +193,8 @@ TEST_F(InGameTest, ScoreboardAndWinnerScreenLeaveTheDepthStatesOn)
     FadeIn();
     Frame();
     EXPECT_TRUE(depthOn()) << "holding";
-    g_match.roundOver = 0;
-    g_match.matchOver = 1;
+    game::g_match.roundOver = 0;
+    game::g_match.matchOver = 1;
     Frame();
     EXPECT_TRUE(depthOn()) << "winner screen";
 }
@@ -202,14 +202,14 @@ TEST_F(InGameTest, ScoreboardAndWinnerScreenLeaveTheDepthStatesOn)
 TEST_F(InGameTest, DrawGivesNoMarkAndTheNextRoundFollows)
 {
     CatchPlayers({0, 1});
-    EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{0, 0}));
     FadeIn();
     RecordedFrame();
     EXPECT_EQ(Draws().size(), 6u + 4u);  // title and names, no mark
     Press(DIK_RETURN);
-    EXPECT_EQ(g_match.matchOver, 0);
-    EXPECT_FALSE(g_gameWorld.players[0].dead);
-    EXPECT_FALSE(g_gameWorld.players[1].dead);
+    EXPECT_EQ(game::g_match.matchOver, 0);
+    EXPECT_FALSE(game::g_gameWorld.players[0].dead);
+    EXPECT_FALSE(game::g_gameWorld.players[1].dead);
 }
 
 TEST_F(InGameTest, OneWinNeededEndsTheMatchAtTheFirstReturnAndTheWinnerScreenFollows)
@@ -217,12 +217,12 @@ TEST_F(InGameTest, OneWinNeededEndsTheMatchAtTheFirstReturnAndTheWinnerScreenFol
     Press(DIK_ESCAPE);
     Press(DIK_RETURN);  // through the exit prompt, back to the menu
     StartMatch(1);
-    Bomb& bomb = WatchedBomb();
+    game::Bomb& bomb = WatchedBomb();
     CatchPlayers({1});
     FadeIn();
     RecordedFrame({DIK_RETURN});
-    EXPECT_EQ(g_match.matchOver, 1);
-    EXPECT_EQ(g_match.roundOver, 0);
+    EXPECT_EQ(game::g_match.matchOver, 1);
+    EXPECT_EQ(game::g_match.roundOver, 0);
     EXPECT_EQ(Draws().size(), 6u + 5u);  // the status display, then the scoreboard in full, for the last time
 
     const float frozenAt = bomb.elapsedMs;
@@ -243,7 +243,7 @@ TEST_F(InGameTest, OneWinNeededEndsTheMatchAtTheFirstReturnAndTheWinnerScreenFol
 
     Press(DIK_RETURN);
     EXPECT_EQ(g_screens.inMenu, 1);
-    EXPECT_EQ(g_match.matchOver, 0);
+    EXPECT_EQ(game::g_match.matchOver, 0);
     EXPECT_EQ(g_screens.inMainMenu, 1);
 }
 
@@ -263,9 +263,9 @@ TEST_F(InGameTest, WinnerScreenNamesThePlayerWhoseWinsEqualTheWinsNeeded)
     const Case cases[] = {{{3, 1}, {names[0]}}, {{2, 3}, {names[1]}}, {{4, 3}, {names[1]}}, {{4, 2}, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wins[0] << ":" << c.wins[1]);
-        g_match.roundOver = 0;
-        g_match.matchOver = 1;
-        g_match.roundWins = c.wins;
+        game::g_match.roundOver = 0;
+        game::g_match.matchOver = 1;
+        game::g_match.roundWins = c.wins;
         RecordedFrame();
         std::vector<const IDirect3DTexture9*> shown;
         for (size_t i = 2; i < Draws().size(); ++i) shown.push_back(Draws()[i].texture);
@@ -275,7 +275,7 @@ TEST_F(InGameTest, WinnerScreenNamesThePlayerWhoseWinsEqualTheWinsNeeded)
 
 TEST_F(InGameTest, ExitPromptShowsOverTheRunningGameAndEscapeClosesIt)
 {
-    Bomb& bomb = WatchedBomb();
+    game::Bomb& bomb = WatchedBomb();
     Press(DIK_ESCAPE);
     ASSERT_EQ(g_screens.exitPrompt, 1);
     const float before = bomb.elapsedMs;
@@ -326,7 +326,7 @@ TEST_F(InGameTest, ReturnActsOnTheScoreboardAndTheExitPromptInOneFrame)
     for (const Case c : {Case{0, 0}, Case{2, 1}}) {
         SCOPED_TRACE(c.winsBefore);
         if (g_screens.inMenu) StartMatch(3);
-        g_match.roundWins = {c.winsBefore, 0};
+        game::g_match.roundWins = {c.winsBefore, 0};
         Press(DIK_ESCAPE);
         CatchPlayers({1});
         FadeIn();
@@ -334,10 +334,10 @@ TEST_F(InGameTest, ReturnActsOnTheScoreboardAndTheExitPromptInOneFrame)
         Frame({DIK_RETURN});
         EXPECT_EQ(g_screens.inMenu, 1);
         EXPECT_EQ(g_screens.exitPrompt, 0);
-        EXPECT_EQ(g_match.matchOver, c.matchOver);
+        EXPECT_EQ(game::g_match.matchOver, c.matchOver);
         EXPECT_EQ(g_screens.roundEndTimer, c.matchOver ? 0.0f : 2.005f);
         if (!c.matchOver) {
-            EXPECT_FALSE(g_gameWorld.players[1].dead);  // the next round was set up
+            EXPECT_FALSE(game::g_gameWorld.players[1].dead);  // the next round was set up
         }
         Frame();
     }
@@ -350,14 +350,14 @@ TEST_F(InGameTest, MatchLeftDuringTheScoreboardStartsTheNextOneWithoutIt)
     Frames(5);
     Press(DIK_RETURN);  // fading in: only the prompt takes it
     ASSERT_EQ(g_screens.inMenu, 1);
-    ASSERT_EQ(g_match.roundOver, 1);
+    ASSERT_EQ(game::g_match.roundOver, 1);
     StartMatch(3);
-    EXPECT_EQ(g_match.roundOver, 0);
+    EXPECT_EQ(game::g_match.roundOver, 0);
     EXPECT_EQ(g_screens.roundEndTimer, 0.0f);
     RecordedFrame();
     EXPECT_EQ(Draws().size(), 6u);  // background, boxes, hint plate, text: no scoreboard
     CatchPlayers({0});
-    EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, 1}));
+    EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{0, 1}));
 }
 
 }  // namespace

@@ -212,17 +212,17 @@ TEST_F(MainMenuTest, StartRaisesTooFewWallsAndCopiesTheOptions)
         g_screens.bonusOption = c.bonuses;
         g_screens.wallsOption = c.walls;
         g_screens.winsOption = c.wins;
-        g_match.roundWins = {2, 1};
-        g_gameWorld.players[1].position = {50.0f, 0.0f, 50.0f};
+        game::g_match.roundWins = {2, 1};
+        game::g_gameWorld.players[1].position = {50.0f, 0.0f, 50.0f};
         StartMatchFromMenu();
         EXPECT_EQ(g_screens.inMenu, 0);
         EXPECT_EQ(g_screens.wallsOption, c.expectedWalls);
-        EXPECT_EQ(g_gameWorld.wallCount, c.expectedWalls);
-        EXPECT_EQ(g_gameWorld.bonusesPerKind, c.bonuses);
-        EXPECT_EQ(g_gameWorld.winsNeeded, c.wins);
-        EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, 0}));
-        EXPECT_EQ(g_gameWorld.bonusCount, 3 * c.bonuses);  // the first round is set up
-        EXPECT_EQ(g_gameWorld.players[1].position.x, 120.0f);
+        EXPECT_EQ(game::g_gameWorld.wallCount, c.expectedWalls);
+        EXPECT_EQ(game::g_gameWorld.bonusesPerKind, c.bonuses);
+        EXPECT_EQ(game::g_gameWorld.winsNeeded, c.wins);
+        EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{0, 0}));
+        EXPECT_EQ(game::g_gameWorld.bonusCount, 3 * c.bonuses);  // the first round is set up
+        EXPECT_EQ(game::g_gameWorld.players[1].position.x, 120.0f);
         // Back in the menu the raised value stays, on the item the match was started from.
         g_screens.exitPrompt = 1;
         Press(DIK_RETURN);

@@ -199,9 +199,9 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
 
     // The scoreboard holding, two rounds won by the first player and three by
     // the second: one mark every 0.04 of the width (32 pixels) from 0.37.
-    g_match.roundOver = 1;
+    game::g_match.roundOver = 1;
     g_screens.roundEndTimer = 1.0f;
-    g_match.roundWins = {2, 3};
+    game::g_match.roundWins = {2, 3};
     std::vector<Panel> scoreboard = GameUnder();
     scoreboard.insert(scoreboard.end(), {{"blackBackdrop", 900, 700, 400, 300, kGreen},
                                          {"scoreboardTitle", 334, 69, 400, 378, kGreen},
@@ -214,8 +214,8 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
                                          {"winMark", 28, 41, 360, 480, kGreen}});
     ExpectPanels(RecordedFrame(), scoreboard);
 
-    g_match.roundOver = 0;
-    g_match.matchOver = 1;
+    game::g_match.roundOver = 0;
+    game::g_match.matchOver = 1;
     ExpectPanels(RecordedFrame(), {{"blackBackdrop", 900, 700, 400, 300, kGreen},
                                    {"winnerTitle", 387, 69, 400, 420, kGreen},
                                    {"player2Label", 160, 41, 400, 480, kGreen}});
@@ -226,8 +226,8 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
 TEST_F(PanelLayout, ScoreboardFadesInAndOutStepByStep)
 {
     StartMatch();
-    g_match.roundOver = 1;
-    g_match.roundWins = {0, 1};
+    game::g_match.roundOver = 1;
+    game::g_match.roundWins = {0, 1};
     for (int k = 1; k <= 49; ++k) {
         SCOPED_TRACE(k);
         const std::vector<ScreenDraw> draws = RecordedFrame();
@@ -246,7 +246,7 @@ TEST_F(PanelLayout, ScoreboardFadesInAndOutStepByStep)
     }
     const std::vector<ScreenDraw> last = RecordedFrame();  // the phase passes 3
     EXPECT_EQ(BackdropAlpha(last), -1);
-    EXPECT_EQ(g_match.roundOver, 0);
+    EXPECT_EQ(game::g_match.roundOver, 0);
 }
 
 // The winner screen names a player whose wins equal the wins needed, never
@@ -260,8 +260,8 @@ TEST_F(PanelLayout, WinnerScreenNamesOnlyAPlayerWithExactlyTheWinsNeeded)
     } cases[] = {{{3, 1}, 3}, {{1, 3}, 3}, {{3, 4}, 3}, {{4, 3}, 3}, {{2, 4}, 2}, {{4, 2}, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wins[0] << ":" << c.wins[1]);
-        g_match.matchOver = 1;
-        g_match.roundWins = c.wins;
+        game::g_match.matchOver = 1;
+        game::g_match.roundWins = c.wins;
         EXPECT_EQ(Panels(RecordedFrame()).size(), c.panels);
     }
 }

@@ -105,7 +105,7 @@ protected:
         Frame(held);
     }
     std::vector<ScreenDraw> Draws() const { return ScreenDraws(m_driver->Device()); }
-    int MenuSounds() const { return g_gameAssets.soundPlays.menu; }
+    int MenuSounds() const { return game::g_gameAssets.soundPlays.menu; }
 
     // From the opening logo to the main menu.
     void SkipIntro() { Press(DIK_SPACE); }

@@ -156,19 +156,19 @@ TEST_F(ScreenshotTest, ScreensOverAMatch)
     Shot("exit_prompt");
     Press(DIK_ESCAPE);
 
-    g_match.roundWins = {1, 1};
-    g_gameWorld.blasts[0] = {g_gameWorld.players[0].position, 0.0f, true};
+    game::g_match.roundWins = {1, 1};
+    game::g_gameWorld.blasts[0] = {game::g_gameWorld.players[0].position, 0.0f, true};
     Frame();
-    ASSERT_EQ(g_match.roundOver, 1);
+    ASSERT_EQ(game::g_match.roundOver, 1);
     Frames(25);
     Shot("scoreboard_fading_in");
     while (g_screens.roundEndTimer < 1.0f) Frame();
     Frame();
     Shot("scoreboard");
 
-    g_match.roundWins = {1, 3};
+    game::g_match.roundWins = {1, 3};
     Press(DIK_RETURN);
-    ASSERT_EQ(g_match.matchOver, 1);
+    ASSERT_EQ(game::g_match.matchOver, 1);
     Frame();
     Shot("winner");
 }
@@ -179,7 +179,7 @@ TEST_F(ScreenshotTest, CameraHintAndExitPromptReadOverTheArenaFromEveryCamera)
     Press(DIK_RETURN);
     ASSERT_EQ(g_screens.inMenu, 0);
     // A bomb goes off near the middle: flames and sparks under the prompt.
-    g_gameWorld.bombs[0] = {{60.0f, 0.0f, 60.0f}, 2900.0f, true, 3, 0};
+    game::g_gameWorld.bombs[0] = {{60.0f, 0.0f, 60.0f}, 2900.0f, true, 3, 0};
     Press(DIK_ESCAPE);
     ASSERT_EQ(g_screens.exitPrompt, 1);
     const int cameras[] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};

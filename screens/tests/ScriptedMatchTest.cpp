@@ -69,9 +69,9 @@ void AddRoundLostToOwnBomb(std::vector<Step>& steps, int32_t secondPlayerWins)
     AddPress(steps, DIK_RCONTROL);
     steps.push_back({{}, kBombFrames, nullptr});
     steps.push_back({{}, kFadeFrames, [=] {
-                         EXPECT_EQ(g_match.roundOver, 1);
-                         EXPECT_TRUE(g_gameWorld.players[0].dead);
-                         EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, secondPlayerWins}));
+                         EXPECT_EQ(game::g_match.roundOver, 1);
+                         EXPECT_TRUE(game::g_gameWorld.players[0].dead);
+                         EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{0, secondPlayerWins}));
                      }});
     steps.push_back({{}, 1, [] { EXPECT_GE(g_screens.roundEndTimer, 1.0f); }});
 }
@@ -88,22 +88,22 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
         AddPress(steps, key);
     steps.push_back({{}, 1, [] {
                          EXPECT_EQ(g_screens.inMenu, 0);
-                         EXPECT_EQ(g_gameWorld.bonusesPerKind, 4);
-                         EXPECT_EQ(g_gameWorld.winsNeeded, 2);
-                         EXPECT_EQ(g_gameWorld.wallCount, 66);
-                         EXPECT_EQ(g_gameWorld.bonusCount, 12);
+                         EXPECT_EQ(game::g_gameWorld.bonusesPerKind, 4);
+                         EXPECT_EQ(game::g_gameWorld.winsNeeded, 2);
+                         EXPECT_EQ(game::g_gameWorld.wallCount, 66);
+                         EXPECT_EQ(game::g_gameWorld.bonusCount, 12);
                      }});
     AddRoundLostToOwnBomb(steps, 1);
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, kFadeFrames, [] {
-                         EXPECT_FALSE(g_gameWorld.players[0].dead);  // the next round is set up
+                         EXPECT_FALSE(game::g_gameWorld.players[0].dead);  // the next round is set up
                          EXPECT_GT(g_screens.roundEndTimer, 2.0f);
                      }});
     AddRoundLostToOwnBomb(steps, 2);
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, 5, [] {
-                         EXPECT_EQ(g_match.matchOver, 1);
-                         EXPECT_EQ(g_match.roundOver, 0);
+                         EXPECT_EQ(game::g_match.matchOver, 1);
+                         EXPECT_EQ(game::g_match.roundOver, 0);
                      }});
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, 1, [] {
@@ -125,8 +125,8 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     shell::g_frameClock = shell::FrameClock{};
     shell::g_input = shell::InputState{};
     g_screens = Screens{};
-    g_match = MatchState{};
-    g_gameWorld = GameWorld{};
+    game::g_match = game::MatchState{};
+    game::g_gameWorld = game::GameWorld{};
     Script script(std::move(steps));
     SetFrameEndHook([&script] { script.EndOfFrame(); });
 

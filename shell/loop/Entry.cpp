@@ -61,7 +61,7 @@ void CreateBackground()
 // Everything that holds device resources lets them go while the device is still there.
 void ReleaseDeviceObjects()
 {
-    g_gameAssets.Release();
+    game::g_gameAssets.Release();
     overlay::g_background.Release();
     scene::g_scene = scene::Scene();
     g_screens.Release();
@@ -94,7 +94,7 @@ void ReportMissingDevice()
 void StartMusic()
 {
     sound::g_music.CreateMusic();
-    sound::g_music.Load(kMusicPath);
+    sound::g_music.Load(game::kMusicPath);
     sound::g_music.Play(0);
 }
 }  // namespace
@@ -104,7 +104,7 @@ void StartUp(HINSTANCE instance)
     LimitHeapArenas();
     // The scene file and the pictures are read on the job pool while the
     // window and the device start; their loaders wait for them.
-    scene::PrefetchSceneFile(kScenePath);
+    scene::PrefetchSceneFile(game::kScenePath);
     PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
     shell::g_graphicsSettings = shell::FixedGraphicsSettings();
@@ -121,10 +121,10 @@ void StartUp(HINSTANCE instance)
     ShowMainWindow();
     g_screens.LoadScreens();
     *g_modeFlags.inMenu = 1;
-    scene::g_scene.LoadScene(kScenePath);
+    scene::g_scene.LoadScene(game::kScenePath);
     CreateBackground();
     *g_modeFlags.cameraPreset = 0;
-    g_gameAssets.LoadGameAssets();
+    game::g_gameAssets.LoadGameAssets();
     FinishTexturePrefetch();
     g_jobPool.Finish();
     ReturnFreedMemory();

@@ -50,8 +50,8 @@ void EndDrawing()
 void ChooseControllerKeys()
 {
     const bool menus = *g_modeFlags.inMenu == 1;
-    for (int i = 0; i < kPlayerCount; ++i) {
-        const Player& player = g_gameWorld.players[size_t(i)];
+    for (int i = 0; i < game::kPlayerCount; ++i) {
+        const game::Player& player = game::g_gameWorld.players[size_t(i)];
         SetControllerKeys(i, menus ? ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
                                    : ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
                                                     player.bombKey});
@@ -82,8 +82,8 @@ void RunGameFrame()
     if (playing) {
         scene::g_scene.DrawScene();
         g_replaySession.BeforeWorld();
-        g_gameWorld.UpdateWorld();
-        g_gameAssets.DrawEffects();
+        game::g_gameWorld.UpdateWorld();
+        game::g_gameAssets.DrawEffects();
         g_screens.DrawStatus();
     }
     g_screens.DrawMatchWinner();

@@ -92,8 +92,8 @@ bool RunPlaybackLoop()
 
 int PlayReplayInWindow(const char* path)
 {
-    Replay replay;
-    std::string problem = ReadReplayFile(path, replay);
+    game::Replay replay;
+    std::string problem = game::ReadReplayFile(path, replay);
     if (!problem.empty()) {
         std::fprintf(stderr, "replay refused: %s\n", problem.c_str());
         return 2;
@@ -116,8 +116,8 @@ void WatchChosenReplay()
     const std::optional<std::filesystem::path> chosen = g_replaysPage.TakeChosenReplay();
     if (!chosen) return;
     const int32_t options[3] = {g_screens.bonusOption, g_screens.wallsOption, g_screens.winsOption};
-    Replay replay;
-    std::string problem = ReadReplayFile(chosen->string(), replay);
+    game::Replay replay;
+    std::string problem = game::ReadReplayFile(chosen->string(), replay);
     if (problem.empty()) problem = g_replaySession.StartPlayback(std::move(replay));
     if (!problem.empty()) {
         shell::LogFormat("chyba: zaznam sa neda prehrat: %s", problem.c_str());
@@ -134,8 +134,8 @@ void WatchChosenReplay()
     g_screens.wallsOption = options[1];
     g_screens.winsOption = options[2];
     g_screens.inMenu = 1;
-    g_match.matchOver = 0;
-    g_match.roundOver = 0;
+    game::g_match.matchOver = 0;
+    game::g_match.roundOver = 0;
     g_screens.roundEndTimer = 0.0f;
     g_screens.exitPrompt = 0;
     // The key that ended the playback is still down: not a press on the page.

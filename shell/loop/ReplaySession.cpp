@@ -26,14 +26,14 @@ namespace {
 constexpr double kCheckpointMs = 1000.0;  // a digest per second of play
 constexpr size_t kReservedFrames = 16384;  // about four and a half minutes at 60 frames per second
 
-effects::Emitter& EffectEmitter(size_t k) { return k == 0 ? g_gameAssets.burstEmitter : g_gameAssets.flameEmitter; }
+effects::Emitter& EffectEmitter(size_t k) { return k == 0 ? game::g_gameAssets.burstEmitter : game::g_gameAssets.flameEmitter; }
 
 // The keys the rules read, as the players are set up now.
-std::array<uint8_t, kReplayKeyCount> GameKeys()
+std::array<uint8_t, game::kReplayKeyCount> GameKeys()
 {
-    std::array<uint8_t, kReplayKeyCount> keys{};
+    std::array<uint8_t, game::kReplayKeyCount> keys{};
     size_t k = 0;
-    for (const Player& p : g_gameWorld.players)
+    for (const game::Player& p : game::g_gameWorld.players)
         for (int32_t code : {p.leftKey, p.rightKey, p.upKey, p.downKey, p.bombKey})
             keys[k++] = static_cast<uint8_t>(code & 0xFF);
     keys[k++] = DIK_RETURN;
@@ -41,11 +41,11 @@ std::array<uint8_t, kReplayKeyCount> GameKeys()
     return keys;
 }
 
-bool MatchEndedOrLeft() { return g_match.matchOver == 1 || g_screens.inMenu == 1; }
+bool MatchEndedOrLeft() { return game::g_match.matchOver == 1 || g_screens.inMenu == 1; }
 
-void DefaultSaver(const Replay& replay)
+void DefaultSaver(const game::Replay& replay)
 {
-    const std::string problem = SaveToReplayLibrary(replay);
+    const std::string problem = game::SaveToReplayLibrary(replay);
     if (!problem.empty()) shell::LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", problem.c_str());
 }
 }  // namespace
@@ -55,17 +55,17 @@ uint64_t ArenaFileDigest()
     // Read as the level loader reads it: a folder, a FIFO or a huge file there
     // is no arena (the loader logs why), and digests as none.
     std::string refusal;
-    const std::optional<std::string> text = ReadDataFileQuietly(kLevelPath, kDataFileLimit, refusal);
+    const std::optional<std::string> text = ReadDataFileQuietly(game::kLevelPath, kDataFileLimit, refusal);
     if (!text) return 0;
     const std::vector<uint8_t> bytes(text->begin(), text->end());
-    return Fnv1a(bytes);
+    return game::Fnv1a(bytes);
 }
 
 void ReplaySession::AfterInput()
 {
     if (m_mode == Mode::Recording && m_instant.Active()) m_instant.AfterInput(m_replay.frames, m_replay.keys);
     if (m_mode != Mode::Playing || m_next >= m_replay.frames.size()) return;
-    const ReplayFrame& frame = m_replay.frames[m_next];
+    const game::ReplayFrame& frame = m_replay.frames[m_next];
     shell::g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
     ApplyFrame(frame);
 }
@@ -96,13 +96,13 @@ void ReplaySession::FrameDone()
         m_instant.FrameDone();
         return;
     }
-    const bool roundSetUp = RoundSeedsTaken() != m_seedsSeen;
+    const bool roundSetUp = game::RoundSeedsTaken() != m_seedsSeen;
     if (roundSetUp) {
-        m_seedsSeen = RoundSeedsTaken();
-        m_replay.roundSeeds.push_back(LastRoundSeed());
+        m_seedsSeen = game::RoundSeedsTaken();
+        m_replay.roundSeeds.push_back(game::LastRoundSeed());
     }
-    const bool caught = !m_wasRoundOver && g_match.roundOver == 1;
-    m_wasRoundOver = g_match.roundOver == 1;
+    const bool caught = !m_wasRoundOver && game::g_match.roundOver == 1;
+    m_wasRoundOver = game::g_match.roundOver == 1;
     const uint32_t last = static_cast<uint32_t>(m_replay.frames.size() - 1);
     const bool over = MatchEndedOrLeft();
     if (m_msSinceCheckpoint >= kCheckpointMs || over) {
@@ -110,7 +110,7 @@ void ReplaySession::FrameDone()
         m_replay.checkpoints.push_back({last, WorldDigest()});
     }
     if (over)
-        FinishRecording(g_match.matchOver == 1);
+        FinishRecording(game::g_match.matchOver == 1);
     else if (g_instantReplayOn)
         m_instant.AfterRecordedFrame(m_replay.frames, roundSetUp, caught);
 }
@@ -133,15 +133,15 @@ void ReplaySession::ShutDown()
 void ReplaySession::BeginRecording()
 {
     m_mode = Mode::Recording;
-    m_replay = Replay{};
+    m_replay = game::Replay{};
     m_replay.date = static_cast<int64_t>(std::time(nullptr));
-    m_replay.bonusesPerKind = g_gameWorld.bonusesPerKind;
-    m_replay.wallCount = g_gameWorld.wallCount;
-    m_replay.winsNeeded = g_gameWorld.winsNeeded;
+    m_replay.bonusesPerKind = game::g_gameWorld.bonusesPerKind;
+    m_replay.wallCount = game::g_gameWorld.wallCount;
+    m_replay.winsNeeded = game::g_gameWorld.winsNeeded;
     m_replay.arenaDigest = ArenaFileDigest();
     m_replay.keys = GameKeys();
-    m_replay.roundSeeds.push_back(LastRoundSeed());
-    m_seedsSeen = RoundSeedsTaken();
+    m_replay.roundSeeds.push_back(game::LastRoundSeed());
+    m_seedsSeen = game::RoundSeedsTaken();
     for (size_t k = 0; k < m_replay.effects.size(); ++k) {
         const effects::Emitter& emitter = EffectEmitter(k);
         m_replay.effects[k].particles.assign(emitter.Particles().begin(), emitter.Particles().end());
@@ -159,13 +159,13 @@ void ReplaySession::BeginRecording()
 
 void ReplaySession::CaptureFrame()
 {
-    if (m_replay.frames.size() >= kMaxReplayFrames) {
-        shell::LogFormat("chyba: zapas je dlhsi nez %u snimok, zaznam konci", kMaxReplayFrames);
+    if (m_replay.frames.size() >= game::kMaxReplayFrames) {
+        shell::LogFormat("chyba: zapas je dlhsi nez %u snimok, zaznam konci", game::kMaxReplayFrames);
         m_mode = Mode::Idle;
-        m_replay = Replay{};
+        m_replay = game::Replay{};
         return;
     }
-    ReplayFrame frame;
+    game::ReplayFrame frame;
     frame.framesPerSecondBits = std::bit_cast<uint32_t>(shell::g_frameClock.framesPerSecond);
     for (size_t k = 0; k < m_replay.keys.size(); ++k) {
         const uint8_t code = m_replay.keys[k];
@@ -179,7 +179,7 @@ void ReplaySession::CaptureFrame()
 void ReplaySession::FinishRecording(bool ended)
 {
     m_replay.ended = ended;
-    m_replay.score = {static_cast<uint8_t>(g_match.roundWins[0]), static_cast<uint8_t>(g_match.roundWins[1])};
+    m_replay.score = {static_cast<uint8_t>(game::g_match.roundWins[0]), static_cast<uint8_t>(game::g_match.roundWins[1])};
     m_mode = Mode::Idle;
     if (m_saver)
         m_saver(m_replay);
@@ -187,7 +187,7 @@ void ReplaySession::FinishRecording(bool ended)
         DefaultSaver(m_replay);
 }
 
-void ReplaySession::ApplyFrame(const ReplayFrame& frame) const
+void ReplaySession::ApplyFrame(const game::ReplayFrame& frame) const
 {
     for (size_t k = 0; k < m_replay.keys.size(); ++k) {
         const uint8_t code = m_replay.keys[k];
@@ -196,11 +196,11 @@ void ReplaySession::ApplyFrame(const ReplayFrame& frame) const
     }
 }
 
-std::string ReplaySession::StartPlayback(Replay replay)
+std::string ReplaySession::StartPlayback(game::Replay replay)
 {
     if (m_mode == Mode::Recording) FinishRecording(false);
     if (replay.arenaDigest != ArenaFileDigest())
-        return std::string("the arena file ") + kLevelPath + " differs from the one the match was played on";
+        return std::string("the arena file ") + game::kLevelPath + " differs from the one the match was played on";
     for (size_t k = 0; k < replay.effects.size(); ++k)
         if (replay.effects[k].particles.size() != EffectEmitter(k).Particles().size())
             return "the effects of this game differ from the recorded ones";
@@ -212,15 +212,15 @@ std::string ReplaySession::StartPlayback(Replay replay)
     m_nextCheckpoint = 0;
     m_result = PlaybackResult::Running;
     m_resultFrame = 0;
-    PlayRoundSeeds(&m_replay.roundSeeds);
+    game::PlayRoundSeeds(&m_replay.roundSeeds);
     g_screens.bonusOption = m_replay.bonusesPerKind;
     g_screens.wallsOption = m_replay.wallCount;
     g_screens.winsOption = m_replay.winsNeeded;
     g_screens.exitPrompt = 0;
     g_screens.StartMatch();
     m_wasInMenu = false;
-    if (g_gameWorld.bonusesPerKind != m_replay.bonusesPerKind || g_gameWorld.wallCount != m_replay.wallCount ||
-        g_gameWorld.winsNeeded != m_replay.winsNeeded) {
+    if (game::g_gameWorld.bonusesPerKind != m_replay.bonusesPerKind || game::g_gameWorld.wallCount != m_replay.wallCount ||
+        game::g_gameWorld.winsNeeded != m_replay.winsNeeded) {
         StopPlayback();
         return "the recorded options are not ones the menu can set";
     }
@@ -231,7 +231,7 @@ void ReplaySession::StopPlayback()
 {
     if (m_mode != Mode::Playing) return;
     m_mode = Mode::Idle;
-    PlayRoundSeeds(nullptr);
+    game::PlayRoundSeeds(nullptr);
 }
 
 float ReplaySession::NextFrameRate() const
@@ -249,7 +249,7 @@ void ReplaySession::CheckPlayedFrame()
     }
     m_advanced = false;
     const uint32_t played = m_next - 1;
-    if (RoundSeedsMissing() > 0) return EndPlayback(PlaybackResult::Desync, played);
+    if (game::RoundSeedsMissing() > 0) return EndPlayback(PlaybackResult::Desync, played);
     if (m_nextCheckpoint < m_replay.checkpoints.size() && m_replay.checkpoints[m_nextCheckpoint].frame == played) {
         if (m_replay.checkpoints[m_nextCheckpoint].digest != WorldDigest())
             return EndPlayback(PlaybackResult::Desync, played);
@@ -259,7 +259,7 @@ void ReplaySession::CheckPlayedFrame()
         if (MatchEndedOrLeft()) EndPlayback(PlaybackResult::Desync, played);
         return;
     }
-    const bool scoreAgrees = g_match.roundWins[0] == m_replay.score[0] && g_match.roundWins[1] == m_replay.score[1];
+    const bool scoreAgrees = game::g_match.roundWins[0] == m_replay.score[0] && game::g_match.roundWins[1] == m_replay.score[1];
     EndPlayback(scoreAgrees ? PlaybackResult::Finished : PlaybackResult::Desync, played);
 }
 

@@ -187,8 +187,8 @@ void HoldKeys(int frame)
 {
     shell::g_input.keyDown.fill(0);
     shell::g_input.keyPressed.fill(0);
-    const Player& first = g_gameWorld.players[0];
-    const Player& second = g_gameWorld.players[1];
+    const game::Player& first = game::g_gameWorld.players[0];
+    const game::Player& second = game::g_gameWorld.players[1];
     const int32_t firstWalk[] = {first.downKey, first.leftKey, first.upKey, first.rightKey};
     const int32_t secondWalk[] = {second.upKey, second.rightKey};
     Hold(firstWalk[(frame / 3) % 4]);
@@ -273,20 +273,20 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
     const ScriptedClock clock;
     for (const LevelSettings& settings : g_quick ? std::span<const LevelSettings>(kQuickLevelSettings)
                                                  : std::span<const LevelSettings>(kLevelSettings)) {
-        g_gameWorld = GameWorld{};
-        g_gameWorld.bonusesPerKind = settings.bonusesPerKind;
-        g_gameWorld.wallCount = settings.wallCount;
-        g_gameWorld.winsNeeded = 3;
+        game::g_gameWorld = game::GameWorld{};
+        game::g_gameWorld.bonusesPerKind = settings.bonusesPerKind;
+        game::g_gameWorld.wallCount = settings.wallCount;
+        game::g_gameWorld.winsNeeded = 3;
         AdvanceScriptedClock(1.0);
-        g_gameWorld.SetupLevel();
-        if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty()) return "after a set-up: " + broken;
+        game::g_gameWorld.SetupLevel();
+        if (std::string broken = BrokenWorldRule(game::g_gameWorld); !broken.empty()) return "after a set-up: " + broken;
     }
     shell::g_frameClock.framesPerSecond = kLevelFramesPerSecond;
     for (int frame = 0; frame < (g_quick ? kQuickLevelFrames : kLevelFrames); ++frame) {
         HoldKeys(frame);
-        g_gameWorld.UpdateWorld();
+        game::g_gameWorld.UpdateWorld();
         testsupport::ClearRecordedCalls(*g_pD3DDevice);  // the headless device records every call
-        if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty())
+        if (std::string broken = BrokenWorldRule(game::g_gameWorld); !broken.empty())
             return "after frame " + std::to_string(frame) + ": " + broken;
     }
     if (bytes.size() < kWholeLevelLength && !InputRun::LogReportsFailure())
@@ -297,17 +297,17 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
 // --- Replay ---
 
 namespace {
-std::string BrokenReplayRule(const Replay& replay)
+std::string BrokenReplayRule(const game::Replay& replay)
 {
-    if (replay.frames.empty() || replay.frames.size() > kMaxReplayFrames) return "frames out of bounds";
+    if (replay.frames.empty() || replay.frames.size() > game::kMaxReplayFrames) return "frames out of bounds";
     if (replay.checkpoints.empty() || replay.checkpoints.back().frame + 1 != replay.frames.size())
         return "no digest after the last frame";
     for (size_t k = 1; k < replay.checkpoints.size(); ++k)
         if (replay.checkpoints[k].frame <= replay.checkpoints[k - 1].frame) return "digests out of order";
-    for (const ReplayFrame& frame : replay.frames)
-        if (!IsPlayableFrameRate(frame.framesPerSecondBits)) return "a frame rate no frame can have";
-    Replay again;
-    if (DecodeReplay(EncodeReplay(replay), again) != "") return "its own encoding is refused";
+    for (const game::ReplayFrame& frame : replay.frames)
+        if (!game::IsPlayableFrameRate(frame.framesPerSecondBits)) return "a frame rate no frame can have";
+    game::Replay again;
+    if (game::DecodeReplay(game::EncodeReplay(replay), again) != "") return "its own encoding is refused";
     if (again.frames.size() != replay.frames.size() || again.roundSeeds != replay.roundSeeds ||
         again.score != replay.score)
         return "its own encoding reads back differently";
@@ -317,14 +317,14 @@ std::string BrokenReplayRule(const Replay& replay)
 
 std::string RunReplayInput(std::span<const uint8_t> bytes)
 {
-    Replay replay;
-    if (!DecodeReplay(bytes, replay).empty()) return {};
+    game::Replay replay;
+    if (!game::DecodeReplay(bytes, replay).empty()) return {};
     if (std::string broken = BrokenReplayRule(replay); !broken.empty()) return broken;
     const InputRun run;
     const ScriptedClock clock;
-    g_gameWorld = GameWorld{};
-    g_match.roundWins = {0, 0};
-    g_gameAssets.AttachEmitters();
+    game::g_gameWorld = game::GameWorld{};
+    game::g_match.roundWins = {0, 0};
+    game::g_gameAssets.AttachEmitters();
     g_replaySession.SetRecordingEnabled(false);
     const size_t frames = replay.frames.size();
     replay.arenaDigest = ArenaFileDigest();  // played on this run's arena

@@ -110,18 +110,18 @@ SoakFigures Soak(int frames, uint32_t seed)
         RunFrame();
         testsupport::ClearRecordedCalls(driver.Device());  // the headless device records every call
 
-        const std::string broken = BrokenWorldRule(g_gameWorld);
+        const std::string broken = BrokenWorldRule(game::g_gameWorld);
         if (!broken.empty()) {
             ADD_FAILURE() << "frame " << frame << " (seed " << seed << "): " << broken;
             break;
         }
-        const bool roundOver = g_match.roundOver != 0, inMenu = g_screens.inMenu != 0;
+        const bool roundOver = game::g_match.roundOver != 0, inMenu = g_screens.inMenu != 0;
         ++roundFrames;
         if (roundOver && !wasRoundOver) {
             ++figures.roundsEnded;
             figures.longestRound = std::max(figures.longestRound, roundFrames);
         }
-        const bool nextRound = !roundOver && wasRoundOver && g_match.matchOver == 0 && !inMenu;
+        const bool nextRound = !roundOver && wasRoundOver && game::g_match.matchOver == 0 && !inMenu;
         const bool newMatch = !inMenu && wasInMenu;
         if (nextRound || newMatch) {
             ++figures.roundsStarted;

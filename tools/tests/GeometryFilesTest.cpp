@@ -13,23 +13,23 @@ using namespace geometry_test;
 
 namespace {
 
-constexpr const char* kModelFiles[] = {kLevelPath,      kScenePath,     kBlockMeshAPath,
-                                       kBlockMeshBPath, kBombModelPath, kPlayerModelPath};
+constexpr const char* kModelFiles[] = {game::kLevelPath,      game::kScenePath,     game::kBlockMeshAPath,
+                                       game::kBlockMeshBPath, game::kBombModelPath, game::kPlayerModelPath};
 
 TEST(GeometryFiles, LevelHasThirtySixPillarsAndLeavesTheStartCellsFree)
 {
-    const std::string text = ReadText(std::string(FUSEWICK_GAME_DIR "/") + kLevelPath);
+    const std::string text = ReadText(std::string(FUSEWICK_GAME_DIR "/") + game::kLevelPath);
     // The game reads 13 rows of 14 characters: 13 cells and the line end.
-    constexpr int kRow = kArenaCells + 1;
-    ASSERT_EQ(text.size(), size_t(kArenaCells * kRow));
+    constexpr int kRow = game::kArenaCells + 1;
+    ASSERT_EQ(text.size(), size_t(game::kArenaCells * kRow));
     int pillars = 0;
-    for (int r = 0; r < kArenaCells; ++r) {
-        EXPECT_EQ(text[size_t(r * kRow + kArenaCells)], '\n') << "row " << r;
-        for (int c = 0; c < kArenaCells; ++c) {
+    for (int r = 0; r < game::kArenaCells; ++r) {
+        EXPECT_EQ(text[size_t(r * kRow + game::kArenaCells)], '\n') << "row " << r;
+        for (int c = 0; c < game::kArenaCells; ++c) {
             const char cell = text[size_t(r * kRow + c)];
             const bool pillar = r % 2 == 1 && c % 2 == 1;
-            EXPECT_EQ(cell, pillar ? kLevelSolidCell : kLevelEmptyCell) << "row " << r << " column " << c;
-            pillars += cell == kLevelSolidCell;
+            EXPECT_EQ(cell, pillar ? game::kLevelSolidCell : game::kLevelEmptyCell) << "row " << r << " column " << c;
+            pillars += cell == game::kLevelSolidCell;
         }
     }
     EXPECT_EQ(pillars, 36);

@@ -158,10 +158,10 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     ASSERT_EQ(g_screens.inMenu, 0) << "Start did not start the match";
 
     // The round: the first player walks by the stick (LEFT walks toward +x).
-    const Vector3 start0 = g_gameWorld.players[0].position;
+    const Vector3 start0 = game::g_gameWorld.players[0].position;
     first.Stick(-kAxisMax, 0);
     Driver().Frames(10);
-    EXPECT_GT(g_gameWorld.players[0].position.x, start0.x + 1.0f);
+    EXPECT_GT(game::g_gameWorld.players[0].position.x, start0.x + 1.0f);
     first.Stick(0, 0);
 
     // A second controller plugged in mid-round plays for the second player
@@ -173,12 +173,12 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     EXPECT_EQ(g_screens.inMenu, 0);
     EXPECT_EQ(*g_modeFlags.exitPrompt, 0) << "no pause";
     EXPECT_EQ(KeysDown(), (std::vector<int>{DIK_W}));
-    const float startZ = g_gameWorld.players[1].position.z;
+    const float startZ = game::g_gameWorld.players[1].position.z;
     Driver().Frames(10);
-    EXPECT_LT(g_gameWorld.players[1].position.z, startZ - 1.0f);
+    EXPECT_LT(game::g_gameWorld.players[1].position.z, startZ - 1.0f);
     second.Button(kSouth, true);
     Driver().Frame();
-    EXPECT_EQ(g_gameWorld.players[1].bombsPlaced, 1);
+    EXPECT_EQ(game::g_gameWorld.players[1].bombsPlaced, 1);
 
     // Pulled out while holding UP and the south button: both let go in the next frame.
     second.Unplug();
@@ -186,14 +186,14 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     EXPECT_STREQ(AssignedControllerName(1), "");
     EXPECT_EQ(KeysDown(), std::vector<int>{});
     EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Pad Two hraca 2 odpojeny\n"), 1u) << Driver().Log();
-    const Vector3 stopped = g_gameWorld.players[1].position;
+    const Vector3 stopped = game::g_gameWorld.players[1].position;
     Driver().Frames(5);
-    EXPECT_EQ(g_gameWorld.players[1].position.z, stopped.z);
+    EXPECT_EQ(game::g_gameWorld.players[1].position.z, stopped.z);
     // The keyboard still walks both players, beside the controller still in.
-    const Vector3 before0 = g_gameWorld.players[0].position;
+    const Vector3 before0 = game::g_gameWorld.players[0].position;
     Driver().Frames(5, {DIK_S, DIK_LEFT});
-    EXPECT_GT(g_gameWorld.players[1].position.z, stopped.z + 0.5f);
-    EXPECT_GT(g_gameWorld.players[0].position.x, before0.x + 0.5f);
+    EXPECT_GT(game::g_gameWorld.players[1].position.z, stopped.z + 0.5f);
+    EXPECT_GT(game::g_gameWorld.players[0].position.x, before0.x + 0.5f);
 
     // Back is ESC: the exit prompt; Start there is RETURN, back to the menu.
     tap([&] { first.Button(kBack, true); }, [&] { first.Button(kBack, false); });
@@ -324,7 +324,7 @@ TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
     StartRound();
     // Each drops a bomb where it starts and walks away from it along its free edge.
     std::optional<Pad> second;
-    for (int frame = 0; frame < 240 && g_match.roundOver == 0; ++frame) {
+    for (int frame = 0; frame < 240 && game::g_match.roundOver == 0; ++frame) {
         if (frame == 30) second.emplace("Pad Two", true);
         if (frame == 200) second->Unplug();
         first.Button(kSouth, frame == 0);
@@ -335,11 +335,11 @@ TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
         }
         Driver().Frame({}, 1000.0 / 30.0);
     }
-    EXPECT_GT(g_gameWorld.players[0].position.x, 5.0f) << "the first player walked";
-    EXPECT_LT(g_gameWorld.players[1].position.z, 115.0f) << "the second player walked";
+    EXPECT_GT(game::g_gameWorld.players[0].position.x, 5.0f) << "the first player walked";
+    EXPECT_LT(game::g_gameWorld.players[1].position.z, 115.0f) << "the second player walked";
     // Left by the controller: through the exit prompt, or on from a scoreboard first.
     for (int frame = 0; frame < 600 && g_screens.inMenu == 0; frame += 2) {
-        const bool prompt = g_match.roundOver == 0 && g_match.matchOver == 0 && *g_modeFlags.exitPrompt == 0;
+        const bool prompt = game::g_match.roundOver == 0 && game::g_match.matchOver == 0 && *g_modeFlags.exitPrompt == 0;
         const int button = prompt ? kBack : kStart;
         first.Button(button, true);
         Driver().Frame();
@@ -348,7 +348,7 @@ TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
     }
     ASSERT_EQ(g_screens.inMenu, 1);
     Driver().ShutDown();
-    const std::vector<std::filesystem::path> saved = ListReplays(m_folder.Replays());
+    const std::vector<std::filesystem::path> saved = game::ListReplays(m_folder.Replays());
     ASSERT_EQ(saved.size(), 1u) << Driver().Log();
     const replaytest::VerifyRun run = replaytest::RunVerify(m_folder.Path(), saved[0]);
     EXPECT_EQ(run.status, 0) << run.output;

@@ -122,15 +122,15 @@ TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)
     TestDriver driver;
     *g_modeFlags.inMenu = 0;
     *g_modeFlags.matchOver = 1;
-    g_gameWorld.winsNeeded = 3;
-    g_match.roundWins = {3, 1};
-    g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
+    game::g_gameWorld.winsNeeded = 3;
+    game::g_match.roundWins = {3, 1};
+    game::g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
     testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     // Only the winner screen's backdrop, title and winner: no background, no status boxes.
     const std::vector<std::string> names = CallNames(driver.Device());
     EXPECT_EQ(std::count(names.begin(), names.end(), "DrawPrimitiveUP"), 3);
-    EXPECT_EQ(g_gameWorld.bombs[0].elapsedMs, 100.0f);
+    EXPECT_EQ(game::g_gameWorld.bombs[0].elapsedMs, 100.0f);
 }
 
 TEST(RunFrame, MeasuresTheDriversFrameDuration)

@@ -58,8 +58,8 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     Round round(Round::Data::Game);
     round.Setup(LevelText({{6, 6, '1'}}));
     BombAt(0, {30, 0, 30});
-    g_gameWorld.AddBlast({50, 0, 50});  // its flame
-    g_match.roundOver = 1;
+    game::g_gameWorld.AddBlast({50, 0, 50});  // its flame
+    game::g_match.roundOver = 1;
     g_screens.roundEndTimer = 1.0f;  // the scoreboard holds
     g_screens.exitPrompt = 1;
     round.Frame();

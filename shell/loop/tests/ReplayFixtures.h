@@ -66,13 +66,13 @@ struct PlayedMatch {
 inline int ActiveBombs()
 {
     int count = 0;
-    for (const Bomb& b : g_gameWorld.bombs) count += b.active ? 1 : 0;
+    for (const game::Bomb& b : game::g_gameWorld.bombs) count += b.active ? 1 : 0;
     return count;
 }
 
 inline bool ArmedByABlast()
 {
-    for (const Bomb& b : g_gameWorld.bombs)
+    for (const game::Bomb& b : game::g_gameWorld.bombs)
         if (b.active && b.elapsedMs >= 10000.0f) return true;
     return false;
 }
@@ -92,13 +92,13 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
     g_screens.winsOption = options.wins;
     driver.Frame({DIK_RETURN});  // the start item: the match begins in the next frame
     bool returnHeld = false;
-    while (g_screens.inMenu == 0 && g_match.matchOver == 0 && played.frames < maxFrames) {
+    while (g_screens.inMenu == 0 && game::g_match.matchOver == 0 && played.frames < maxFrames) {
         ScriptFrame frame = script(played.frames);
-        const bool holding = g_match.roundOver == 1 && g_screens.roundEndTimer >= 1.0f &&
+        const bool holding = game::g_match.roundOver == 1 && g_screens.roundEndTimer >= 1.0f &&
                              g_screens.roundEndTimer <= 2.0f;
         returnHeld = holding && !returnHeld;
         if (returnHeld) frame.keys.push_back(DIK_RETURN);
-        const bool wasOver = g_match.roundOver == 1;
+        const bool wasOver = game::g_match.roundOver == 1;
         const int bombsBefore = ActiveBombs();
         ClearScriptedKeys();
         for (int key : frame.keys) SetScriptedKey(key, true);
@@ -106,21 +106,21 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
         RunFrame();
         if (g_pD3DDevice) testsupport::ClearRecordedCalls(*g_pD3DDevice);  // the headless device keeps every call otherwise
         ++played.frames;
-        if (!wasOver && g_match.roundOver == 1) {
+        if (!wasOver && game::g_match.roundOver == 1) {
             ++played.roundsDecided;
-            if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) played.draw = true;
+            if (game::g_gameWorld.players[0].dead && game::g_gameWorld.players[1].dead) played.draw = true;
         }
-        for (const Player& p : g_gameWorld.players)
+        for (const game::Player& p : game::g_gameWorld.players)
             if (p.maxBombs > 1 || p.range > 1 || p.speedLevel > 1) played.bonusTaken = true;
         // Two bombs going off in one frame: one set off by the other's blast
         // (or set off for the next frame, when its slot came first).
         if (bombsBefore - ActiveBombs() >= 2 || ArmedByABlast()) played.chain = true;
     }
-    played.score = g_match.roundWins;
-    played.ended = g_match.matchOver == 1;
+    played.score = game::g_match.roundWins;
+    played.ended = game::g_match.matchOver == 1;
     played.finalDigest = WorldDigest();
     driver.ShutDown();
-    played.saved = ListReplays(folder.Replays());
+    played.saved = game::ListReplays(folder.Replays());
     played.log = driver.Log();
     return played;
 }
@@ -163,11 +163,11 @@ inline MatchScript MeetInTheMiddle()
     return [=](int frame) {
         ScriptFrame out;
         out.ms = frame % 3 == 0 ? 36.0 : 30.0;
-        const math::Vector3 a = g_gameWorld.players[0].position;
-        const math::Vector3 b = g_gameWorld.players[1].position;
-        const bool firstRound = g_match.roundWins[0] + g_match.roundWins[1] == 0 && *roundsSeen == 0;
-        if (g_match.roundOver == 1) {
-            if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) *roundsSeen = 1;
+        const math::Vector3 a = game::g_gameWorld.players[0].position;
+        const math::Vector3 b = game::g_gameWorld.players[1].position;
+        const bool firstRound = game::g_match.roundWins[0] + game::g_match.roundWins[1] == 0 && *roundsSeen == 0;
+        if (game::g_match.roundOver == 1) {
+            if (game::g_gameWorld.players[0].dead && game::g_gameWorld.players[1].dead) *roundsSeen = 1;
             *bombsDropped = 0;
             return out;
         }

@@ -62,13 +62,13 @@ TEST_F(Replays, AMatchIsSavedAndVerifiesWithItsScoreAndFinalState)
 TEST_F(Replays, EveryChangedByteAndEveryCutIsRefused)
 {
     const std::vector<uint8_t> bytes = ReadBytes(s_match->saved.at(0));
-    Replay replay;
-    ASSERT_EQ(DecodeReplay(bytes, replay), "");
+    game::Replay replay;
+    ASSERT_EQ(game::DecodeReplay(bytes, replay), "");
     for (size_t at = 0; at < bytes.size(); ++at) {
         std::vector<uint8_t> changed = bytes;
         changed[at] ^= 0x21;
-        EXPECT_NE(DecodeReplay(changed, replay), "") << "byte " << at << " of " << bytes.size();
-        EXPECT_NE(DecodeReplay(std::span(bytes).first(at), replay), "") << "cut at " << at;
+        EXPECT_NE(game::DecodeReplay(changed, replay), "") << "byte " << at << " of " << bytes.size();
+        EXPECT_NE(game::DecodeReplay(std::span(bytes).first(at), replay), "") << "cut at " << at;
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(Replays, BadFilesAreRefusedByTheCommandLineNamingTheFile)
     }
     // Larger than any replay: a sparse file, never read.
     { std::ofstream(dir / "huge.fwreplay"); }
-    fs::resize_file(dir / "huge.fwreplay", kMaxReplayFileBytes + 1);
+    fs::resize_file(dir / "huge.fwreplay", game::kMaxReplayFileBytes + 1);
     EXPECT_EQ(RunVerify(dir, dir / "huge.fwreplay").status, 2);
     EXPECT_EQ(RunVerify(dir, dir / "missing.fwreplay").status, 2);
     // A folder and a FIFO named as replays: refused at once, never read or waited on.
@@ -115,21 +115,21 @@ TEST_F(Replays, BadFilesAreRefusedByTheCommandLineNamingTheFile)
 // match: the playback stops at the first digest after the change.
 TEST_F(Replays, AChangedKeyIsADesyncAtTheNextDigest)
 {
-    Replay replay;
-    ASSERT_EQ(ReadReplayFile(s_match->saved.at(0).string(), replay), "");
+    game::Replay replay;
+    ASSERT_EQ(game::ReadReplayFile(s_match->saved.at(0).string(), replay), "");
     // The first frame in which the first player's bomb key (key 4) went down.
     size_t changed = 0;
     while (changed < replay.frames.size() && !(replay.frames[changed].keysPressed & (1u << 4))) ++changed;
     ASSERT_LT(changed, replay.frames.size());
     replay.frames[changed].keysPressed &= ~(1u << 4);
     uint32_t expected = 0;
-    for (const ReplayCheckpoint& c : replay.checkpoints)
+    for (const game::ReplayCheckpoint& c : replay.checkpoints)
         if (c.frame >= changed) {
             expected = c.frame;
             break;
         }
     const fs::path file = s_folder->Path() / "changed.fwreplay";
-    WriteBytes(file, EncodeReplay(replay));
+    WriteBytes(file, game::EncodeReplay(replay));
     const VerifyRun run = RunVerify(s_folder->Path(), file);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "replay desync at frame " + std::to_string(expected) + "\n");
@@ -148,7 +148,7 @@ TEST_F(Replays, APlaybackRefusesAnotherArena)
 
 TEST(ReplayFormat, EncodesAndDecodesEveryField)
 {
-    Replay replay;
+    game::Replay replay;
     replay.date = 1766000000;
     replay.bonusesPerKind = 10;
     replay.wallCount = 127;
@@ -163,14 +163,14 @@ TEST(ReplayFormat, EncodesAndDecodesEveryField)
     replay.effects[0].nextSlot = 2;
     replay.effects[1].particles.resize(1);
     // Two chunks and a bit; +infinity is the rate of a 0 ms frame.
-    for (uint32_t f = 0; f < 2 * kReplayChunkFrames + 5; ++f)
+    for (uint32_t f = 0; f < 2 * game::kReplayChunkFrames + 5; ++f)
         replay.frames.push_back({std::bit_cast<uint32_t>(f == 7 ? INFINITY : 30.0f + float(f)), uint16_t(f * 7),
                                  uint16_t(f * 13)});
-    replay.checkpoints = {{0, 5}, {kReplayChunkFrames, 6}, {uint32_t(replay.frames.size() - 1), 7}};
+    replay.checkpoints = {{0, 5}, {game::kReplayChunkFrames, 6}, {uint32_t(replay.frames.size() - 1), 7}};
 
-    Replay back;
-    ASSERT_EQ(DecodeReplay(EncodeReplay(replay), back), "");
-    EXPECT_EQ(back.gameVersion, kGameVersion);
+    game::Replay back;
+    ASSERT_EQ(game::DecodeReplay(game::EncodeReplay(replay), back), "");
+    EXPECT_EQ(back.gameVersion, game::kGameVersion);
     EXPECT_EQ(back.date, replay.date);
     EXPECT_EQ(back.bonusesPerKind, 10);
     EXPECT_EQ(back.wallCount, 127);
@@ -193,7 +193,7 @@ TEST(ReplayFormat, EncodesAndDecodesEveryField)
         EXPECT_EQ(back.frames[f].keysPressed, replay.frames[f].keysPressed);
     }
     ASSERT_EQ(back.checkpoints.size(), 3u);
-    EXPECT_EQ(back.checkpoints[1].frame, kReplayChunkFrames);
+    EXPECT_EQ(back.checkpoints[1].frame, game::kReplayChunkFrames);
     EXPECT_EQ(back.checkpoints[2].digest, 7u);
 }
 
@@ -202,41 +202,41 @@ TEST(ReplayFormat, EncodesAndDecodesEveryField)
 TEST(ReplayFormat, RefusesFrameRatesNoFrameCanHave)
 {
     for (float rate : {0.0f, -30.0f, NAN, -INFINITY, 1e-30f, 0.0009f}) {
-        Replay replay;
+        game::Replay replay;
         replay.winsNeeded = 1;
         replay.roundSeeds = {1};
         replay.frames = {{std::bit_cast<uint32_t>(rate), 0, 0}};
         replay.checkpoints = {{0, 1}};
-        Replay back;
-        EXPECT_NE(DecodeReplay(EncodeReplay(replay), back), "") << rate;
+        game::Replay back;
+        EXPECT_NE(game::DecodeReplay(game::EncodeReplay(replay), back), "") << rate;
     }
-    EXPECT_TRUE(IsPlayableFrameRate(std::bit_cast<uint32_t>(0.001f)));  // a frame of 1000 s
+    EXPECT_TRUE(game::IsPlayableFrameRate(std::bit_cast<uint32_t>(0.001f)));  // a frame of 1000 s
 }
 
 TEST(ReplayLibrary, KeepsTheNewestFiftyAndNeverWritesThroughALink)
 {
     testsupport::TempDir dir;
     const fs::path folder = dir.Path() / "a" / "replays";
-    Replay replay;
+    game::Replay replay;
     replay.date = 1766000000;
     fs::path first;
-    ASSERT_EQ(SaveReplayInto(folder, replay, &first), "");
+    ASSERT_EQ(game::SaveReplayInto(folder, replay, &first), "");
     // A link where the next file of the same second would go is left alone.
     const fs::path target = dir.Path() / "elsewhere";
     { std::ofstream(target) << "keep"; }
     const fs::path second = first.parent_path() / (first.stem().string() + "_02.fwreplay");
     fs::create_symlink(target, second);
     fs::path saved;
-    ASSERT_EQ(SaveReplayInto(folder, replay, &saved), "");
+    ASSERT_EQ(game::SaveReplayInto(folder, replay, &saved), "");
     EXPECT_EQ(saved.filename().string(), first.stem().string() + "_03.fwreplay");
     EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     fs::remove(second);
 
     for (int k = 1; k <= 51; ++k) {
         replay.date = 1766000000 + 60 * k;
-        ASSERT_EQ(SaveReplayInto(folder, replay), "");
+        ASSERT_EQ(game::SaveReplayInto(folder, replay), "");
     }
-    const std::vector<fs::path> kept = ListReplays(folder);
+    const std::vector<fs::path> kept = game::ListReplays(folder);
     ASSERT_EQ(kept.size(), 50u);
     // The two saved first and the one of the next minute went.
     EXPECT_FALSE(fs::exists(first));
@@ -290,7 +290,7 @@ namespace {
 TEST(ReplaysPage, ListsTheSavedMatchesNewestFirstAndMarksAnUnreadableOne)
 {
     GameFolder folder;
-    Replay older;
+    game::Replay older;
     older.date = 1766000000;
     older.winsNeeded = 3;
     older.score = {3, 1};
@@ -298,13 +298,13 @@ TEST(ReplaysPage, ListsTheSavedMatchesNewestFirstAndMarksAnUnreadableOne)
     older.roundSeeds = {1};
     older.frames = {{std::bit_cast<uint32_t>(30.0f), 0, 0}};
     older.checkpoints = {{0, 1}};
-    Replay newer = older;
+    game::Replay newer = older;
     newer.date = older.date + 3600;
     newer.score = {0, 2};
     newer.ended = false;
     fs::path olderPath, newerPath;
-    ASSERT_EQ(SaveReplayInto(folder.Replays(), older, &olderPath), "");
-    ASSERT_EQ(SaveReplayInto(folder.Replays(), newer, &newerPath), "");
+    ASSERT_EQ(game::SaveReplayInto(folder.Replays(), older, &olderPath), "");
+    ASSERT_EQ(game::SaveReplayInto(folder.Replays(), newer, &newerPath), "");
     const fs::path damaged = folder.Replays() / "2099-01-01_00-00-00.fwreplay";
     { std::ofstream(damaged) << "not a replay"; }
 
@@ -354,7 +354,7 @@ int PlayToTheCatch(TestDriver& driver, int walkFrames)
     int frames = 0;
     for (; frames < walkFrames; ++frames) driver.Frame({frames % 60 < 30 ? DIK_DOWN : DIK_UP}, kFrame);
     driver.Frame({DIK_RCONTROL}, kFrame);
-    for (++frames; g_match.roundOver == 0 && !g_replaySession.Instant().Active() && frames < 400; ++frames)
+    for (++frames; game::g_match.roundOver == 0 && !g_replaySession.Instant().Active() && frames < 400; ++frames)
         driver.Frame({}, kFrame);
     return frames;
 }
@@ -372,7 +372,7 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
         g_instantReplayOn = false;
         TestDriver driver(folder.Path());
         PlayToTheCatch(driver, 150);
-        ASSERT_EQ(g_match.roundOver, 1);
+        ASSERT_EQ(game::g_match.roundOver, 1);
         withoutInstantReplay = WorldDigest();
     }
     GameFolder folder;
@@ -381,22 +381,22 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
     const int liveFrames = PlayToTheCatch(driver, 150);
     ASSERT_TRUE(g_replaySession.Instant().Active());
     driver.Frame({}, kFrame);
-    EXPECT_EQ(g_match.roundOver, 0);
-    EXPECT_FALSE(g_gameWorld.players[0].dead);
+    EXPECT_EQ(game::g_match.roundOver, 0);
+    EXPECT_FALSE(game::g_gameWorld.players[0].dead);
     // Framing the caught player where it stood when the frame began: within one frame's walk.
-    EXPECT_NEAR(scene::g_camera.target.x, g_gameWorld.players[0].position.x, 1.0f);
-    EXPECT_NEAR(scene::g_camera.target.z, g_gameWorld.players[0].position.z, 1.0f);
+    EXPECT_NEAR(scene::g_camera.target.x, game::g_gameWorld.players[0].position.x, 1.0f);
+    EXPECT_NEAR(scene::g_camera.target.z, game::g_gameWorld.players[0].position.z, 1.0f);
     EXPECT_GT(scene::g_camera.eye.y, scene::g_camera.target.y + 20.0f);
     int replayed = 1;
     for (; g_replaySession.Instant().Active() && replayed < 400; ++replayed) driver.Frame({}, kFrame);
     EXPECT_GE(replayed * kFrame, 4000.0);
     EXPECT_LE(replayed * kFrame, 5000.0 + kFrame);
     EXPECT_EQ(WorldDigest(), withoutInstantReplay);
-    EXPECT_EQ(g_match.roundOver, 1);
-    EXPECT_TRUE(g_gameWorld.players[0].dead);
+    EXPECT_EQ(game::g_match.roundOver, 1);
+    EXPECT_TRUE(game::g_gameWorld.players[0].dead);
     driver.ShutDown();
     g_instantReplayOn = false;
-    const std::vector<fs::path> saved = ListReplays(folder.Replays());
+    const std::vector<fs::path> saved = game::ListReplays(folder.Replays());
     ASSERT_EQ(saved.size(), 1u);
     const VerifyRun run = RunVerify(folder.Path(), saved[0]);
     EXPECT_EQ(run.status, 0) << run.output;
@@ -411,12 +411,12 @@ TEST(InstantReplay, ReturnSkipsItAtOnce)
     PlayToTheCatch(driver, 0);
     driver.Frames(10, {}, kFrame);
     ASSERT_TRUE(g_replaySession.Instant().Active());
-    ASSERT_FALSE(g_gameWorld.players[0].dead);
+    ASSERT_FALSE(game::g_gameWorld.players[0].dead);
     driver.Frame({DIK_RETURN}, kFrame);
     EXPECT_FALSE(g_replaySession.Instant().Active());
     // The skipping frame already runs on from the catch: the scoreboard is fading in.
-    EXPECT_EQ(g_match.roundOver, 1);
-    EXPECT_TRUE(g_gameWorld.players[0].dead);
+    EXPECT_EQ(game::g_match.roundOver, 1);
+    EXPECT_TRUE(game::g_gameWorld.players[0].dead);
     EXPECT_GT(g_screens.roundEndTimer, 0.0f);
     driver.ShutDown();
     g_instantReplayOn = false;

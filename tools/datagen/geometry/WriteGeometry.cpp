@@ -50,12 +50,12 @@ Md2Model FigureFile()
 
 bool WriteGeometry(const std::filesystem::path& root)
 {
-    bool ok = WriteWholeFile(root / kLevelPath, FormatLevel());
-    ok = WriteWholeFile(root / kScenePath, FormatScene(ArenaScene())) && ok;
-    ok = WriteWholeFile(root / kBlockMeshAPath, FormatAse("block_body", BlockBody())) && ok;
-    ok = WriteWholeFile(root / kBlockMeshBPath, FormatAse("block_top", BlockTop())) && ok;
-    ok = WriteMd2(root / kBombModelPath, BombFile()) && ok;
-    ok = WriteMd2(root / kPlayerModelPath, FigureFile()) && ok;
+    bool ok = WriteWholeFile(root / game::kLevelPath, FormatLevel());
+    ok = WriteWholeFile(root / game::kScenePath, FormatScene(ArenaScene())) && ok;
+    ok = WriteWholeFile(root / game::kBlockMeshAPath, FormatAse("block_body", BlockBody())) && ok;
+    ok = WriteWholeFile(root / game::kBlockMeshBPath, FormatAse("block_top", BlockTop())) && ok;
+    ok = WriteMd2(root / game::kBombModelPath, BombFile()) && ok;
+    ok = WriteMd2(root / game::kPlayerModelPath, FigureFile()) && ok;
     return ok;
 }
 

@@ -26,10 +26,10 @@ bool WriteMusic(const std::filesystem::path& path)
 
 bool synth::WriteSounds(const std::filesystem::path& root)
 {
-    bool ok = WriteEffect(root / kExplosionSoundPath, synth::MakeExplosion());
-    ok = WriteEffect(root / kDeathSoundPath, synth::MakeDeath()) && ok;
-    ok = WriteEffect(root / kBonusSoundPath, synth::MakeBonus()) && ok;
-    ok = WriteEffect(root / kMenuSoundPath, synth::MakeMenuBlip()) && ok;
-    ok = WriteMusic(root / kMusicPath) && ok;
+    bool ok = WriteEffect(root / game::kExplosionSoundPath, synth::MakeExplosion());
+    ok = WriteEffect(root / game::kDeathSoundPath, synth::MakeDeath()) && ok;
+    ok = WriteEffect(root / game::kBonusSoundPath, synth::MakeBonus()) && ok;
+    ok = WriteEffect(root / game::kMenuSoundPath, synth::MakeMenuBlip()) && ok;
+    ok = WriteMusic(root / game::kMusicPath) && ok;
     return ok;
 }
