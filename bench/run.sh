@@ -28,6 +28,8 @@ export vblank_mode=0          # Mesa's drivers: never wait for the vertical blan
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+export FUSEWICK_UNCAPPED=1             # no frame cap and no vertical sync, whatever the settings say
+export XDG_CONFIG_HOME="$work/config"  # and not the user's settings: the default ones
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 fps() { sed -n 's/^fps [^:]*: \([0-9.]*\).*/\1/p'; }

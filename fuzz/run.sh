@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every fuzz target (or the ones named: scene, ase, md2, level, replay) side by
+# Runs every fuzz target (or the ones named: scene, ase, md2, level, replay, settings) side by
 # side for SECONDS each (default 30), then prints per target the executions,
 # the coverage and the findings.
 #     fuzz/run.sh 600          ten minutes each
@@ -29,8 +29,8 @@ cmake --build "$build" --target fuzzers --parallel "$(nproc)" >/dev/null
 # of executions a second. The arena is too long whole, so its seed keeps all
 # groups and every 20th face.
 declare -A generated=([ase]="kockas.ase kockav.ase" [md2]="bomba.md2" [level]="level.txt")
-declare -A max_len=([scene]=65536 [ase]=65536 [md2]=32768 [level]=1024 [replay]=16384)
-targets=(scene ase md2 level replay)
+declare -A max_len=([scene]=65536 [ase]=65536 [md2]=32768 [level]=1024 [replay]=16384 [settings]=4096)
+targets=(scene ase md2 level replay settings)
 (($#)) && targets=("$@")
 
 # The scene file's header lines and groups, and every `every`th face renumbered.

@@ -9,6 +9,7 @@ using namespace math;
 namespace game {
 
 GameWorld g_gameWorld;
+shell::KeyTable g_playerKeys = shell::DefaultKeyTable();
 MatchState g_match;
 
 void GameWorld::UpdateWorld()

@@ -14,6 +14,7 @@
 // switched off, never removed, and reused in place.
 #include "game/LevelLayout.h"
 #include "math/Types.h"
+#include "shell/Settings.h"
 
 #include <array>
 #include <cstdint>
@@ -167,6 +168,10 @@ private:
 };
 
 extern GameWorld g_gameWorld;
+
+// The keys each round gives the players, by player (the settings' keys; a
+// replay's own while it plays). The README's keys until something sets them.
+extern shell::KeyTable g_playerKeys;
 
 // Where the match stands. The round outcome raises a counter and sets
 // `roundOver`; the screens read it, and the round-end sequence clears

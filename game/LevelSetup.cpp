@@ -34,14 +34,7 @@ constexpr Vector3 kStartCells[] = {
 };
 constexpr int kBonusKinds = 3;
 
-struct PlayerStart {
-    Vector3 position;
-    int32_t leftKey, rightKey, upKey, downKey, bombKey;
-};
-constexpr PlayerStart kPlayerStarts[kPlayerCount] = {
-    {{0.0f, 0.0f, 0.0f}, DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_RCONTROL},
-    {{120.0f, 0.0f, 120.0f}, DIK_A, DIK_D, DIK_W, DIK_S, DIK_LCONTROL},
-};
+constexpr Vector3 kPlayerStarts[kPlayerCount] = {{0.0f, 0.0f, 0.0f}, {120.0f, 0.0f, 120.0f}};
 
 // Far more than a level file holds; a larger file is refused unread.
 constexpr size_t kLevelFileLimit = 64 * 1024;
@@ -216,9 +209,9 @@ void GameWorld::PlaceBonuses()
 void GameWorld::ResetPlayers()
 {
     for (int i = 0; i < kPlayerCount; ++i) {
-        const PlayerStart& start = kPlayerStarts[i];
+        const shell::PlayerKeys& keys = g_playerKeys[static_cast<size_t>(i)];
         Player& player = players[static_cast<size_t>(i)];
-        player.position = start.position;
+        player.position = kPlayerStarts[i];
         player.heading = 0.0f;
         player.figure = i;
         player.speed = 0.82f;
@@ -227,11 +220,11 @@ void GameWorld::ResetPlayers()
         player.range = 1;
         player.speedLevel = 1;
         player.animFrame = 0.0f;
-        player.leftKey = start.leftKey;
-        player.rightKey = start.rightKey;
-        player.upKey = start.upKey;
-        player.downKey = start.downKey;
-        player.bombKey = start.bombKey;
+        player.leftKey = keys[shell::kWalkLeftKey];
+        player.rightKey = keys[shell::kWalkRightKey];
+        player.upKey = keys[shell::kWalkUpKey];
+        player.downKey = keys[shell::kWalkDownKey];
+        player.bombKey = keys[shell::kBombKey];
         player.dead = false;
     }
 }

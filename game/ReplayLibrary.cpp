@@ -1,6 +1,7 @@
 #include "game/ReplayLibrary.h"
 
 #include "shell/Log.h"
+#include "shell/SafeWrite.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,32 +41,6 @@ bool IsRegularFile(const fs::path& path)
     return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-// The whole buffer into a new file; false with errno set on failure.
-bool WriteNewFile(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int saved = errno;
-            close(fd);
-            errno = saved;
-            return false;
-        }
-        written += size_t(n);
-    }
-    const bool synced = fsync(fd) == 0;
-    const int saved = errno;
-    const bool closed = close(fd) == 0;
-    errno = synced ? errno : saved;
-    return synced && closed;
-}
-
 void KeepNewest(const fs::path& folder)
 {
     const std::vector<fs::path> replays = ListReplays(folder);
@@ -86,20 +61,11 @@ fs::path ReplayLibraryFolder()
 std::string SaveReplayInto(const fs::path& folder, const Replay& replay, fs::path* saved)
 {
     if (folder.empty()) return "neither XDG_DATA_HOME nor HOME names a folder";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return folder.string() + " is not a folder that can be made" + (error ? ": " + error.message() : "");
+    if (std::string problem = shell::MakeFolder(folder); !problem.empty()) return problem;
     const std::vector<uint8_t> bytes = EncodeReplay(replay);
     fs::path temporary;
-    for (int attempt = 0;; ++attempt) {
-        temporary = folder / (".saving-" + std::to_string(getpid()) + "-" + std::to_string(attempt));
-        if (WriteNewFile(temporary, bytes)) break;
-        const std::string why = Errno(temporary.c_str());
-        unlink(temporary.c_str());
-        if (errno != EEXIST || attempt >= 100) return why;
-    }
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (std::string problem = shell::WriteTemporaryFile(folder, ".saving-", view, temporary); !problem.empty()) return problem;
     // A name of its own: two matches may end within the same second.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path target = folder / FileName(replay.date, attempt);
@@ -110,7 +76,7 @@ std::string SaveReplayInto(const fs::path& folder, const Replay& replay, fs::pat
         KeepNewest(folder);
         return "";
     }
-    const std::string why = Errno(folder.c_str());
+    const std::string why = shell::ErrnoText(folder.string());
     unlink(temporary.c_str());
     return why;
 }

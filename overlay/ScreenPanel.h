@@ -47,6 +47,8 @@ public:
     void Release();
 
     int FrameCount() const { return m_frameCount; }
+    // Whether the frame `frame` names holds a loaded picture.
+    bool HasPicture() const { return FrameTexture() != nullptr; }
     // The quad's corners after the last draw: top left, top right, bottom right, bottom left.
     const std::array<math::Vector3, 4>& Corners() const { return m_corners; }
     const std::array<ScreenVertex, 6>& Vertices() const { return m_vertices; }

@@ -7,11 +7,14 @@
 #include "game/GameWorld.h"
 #include "screens/ReplaysPage.h"
 #include "screens/ScreenDrawing.h"
+#include "screens/SettingsPages.h"
 #include "shell/FrameClock.h"
 #include "shell/Input.h"
+#include "shell/Settings.h"
 #include "shell/platform/dinput.h"
 #include "shell/platform/win.h"
 
+#include <array>
 #include <string>
 
 using namespace math;
@@ -52,26 +55,31 @@ constexpr Color kValueColor{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
-constexpr const char* kAttributionLine = "Fonts: League Spartan (OFL 1.1), DejaVu Sans, Liberation Sans (OFL 1.1)";
+// The pages beyond the menu's own items, reached by their letters.
+constexpr const char* kPagesLine = "R: replays     C: controls     O: options";
+constexpr LONG kPagesLineTop = 548;
+constexpr const char* kAttributionLine =
+    "Fonts: League Spartan, Liberation Sans (OFL 1.1); DejaVu Sans (Bitstream Vera)";
 
+// Each entry's lines stand one under another from its name line, inside the
+// credits' board, whose black face ends at x 678 and y 538.
 struct CreditEntry {
     overlay::ScreenPanel Screens::*heading;
     float headingY;  // pixels; headings are centred at x 400
     overlay::ScreenPanel Screens::*avatar;
     float avatarY;   // pixels; portraits are centred at x 300
     LONG lineTop;    // pixels; name lines start at x 366
-    const char* line;
-    const char* tools;  // under the name line: what the work was made with
+    std::array<const char*, 3> lines;  // the name line, then what the work was made with; unused ones null
 };
 constexpr CreditEntry kCredits[] = {
-    {&Screens::programHeading, 200, &Screens::avatar1, 260, 256, "The Fusewick team: the QUORL 1 engine and the game",
-     "in C++20 on SDL2, Mesa/OpenGL and libjpeg-turbo"},
-    {&Screens::artHeading, 325, &Screens::avatar2, 380, 372, "The Fusewick team: pictures, models and the arena",
-     "lettered with FreeType, SDL2_ttf and SDL2_image"},
-    {&Screens::musicHeading, 432, &Screens::avatar3, 486, 475, "The Fusewick team: music and sound effects",
-     "played by SDL2_mixer; MP3 by LAME and mpg123"},
+    {&Screens::programHeading, 200, &Screens::avatar1, 260, 256,
+     {"The Fusewick team: engine and game", "SDL2, zlib (zlib); Mesa/OpenGL (MIT)", nullptr}},
+    {&Screens::artHeading, 325, &Screens::avatar2, 380, 372,
+     {"The Fusewick team, with our data tool", "SDL2_image, SDL2_ttf (zlib); FreeType", nullptr}},
+    {&Screens::musicHeading, 432, &Screens::avatar3, 486, 475,
+     {"The Fusewick team: music and sound", "SDL2_mixer (zlib); LAME (LGPL)", "Tested with GoogleTest (BSD 3-clause)"}},
 };
-constexpr LONG kCreditToolsStep = 20;  // pixels from a name line down to its tools line
+constexpr LONG kCreditLineStep = 20;  // pixels from one line of an entry to the next
 constexpr float kHeadingX = 400.0f;
 constexpr float kAvatarX = 300.0f;
 constexpr LONG kCreditLineLeft = 366;
@@ -89,6 +97,14 @@ void Screens::RunMenu()
     if (g_replaysPage.open) {
         if (inMainMenu == 1) return g_replaysPage.Run();
         g_replaysPage.open = false;
+    }
+    if (g_controlsPage.open) {
+        if (inMainMenu == 1) return g_controlsPage.Run();
+        g_controlsPage.open = false;
+    }
+    if (g_optionsPage.open) {
+        if (inMainMenu == 1) return g_optionsPage.Run();
+        g_optionsPage.open = false;
     }
     if (inIntro == 1)
         RunIntro();
@@ -118,7 +134,10 @@ void Screens::RunMainMenu()
 {
     DrawMainMenu();
     ReadMainMenuKeys();
-    if (Pressed(DIK_R) && inMainMenu == 1 && inMenu == 1) g_replaysPage.Open();
+    if (inMainMenu != 1 || inMenu != 1) return;
+    if (Pressed(DIK_R)) g_replaysPage.Open();
+    else if (Pressed(DIK_C)) g_controlsPage.Open();
+    else if (Pressed(DIK_O)) g_optionsPage.Open();
 }
 
 void Screens::DrawMainMenu()
@@ -140,6 +159,7 @@ void Screens::DrawMainMenu()
     DrawAt(helpItem, 0.5f, 0.68f);
     DrawAt(creditsItem, 0.5f, 0.75f);
     DrawAt(exitItem, 0.5f, 0.83f);
+    WriteLine(kBottomLineLeft, kPagesLineTop, kPagesLine);
     WriteLine(kBottomLineLeft, kBottomLineTop, kVersionLine);
 }
 
@@ -164,7 +184,10 @@ void Screens::ReadMainMenuKeys()
     if (!Pressed(DIK_RETURN)) return;
     game::g_gameAssets.PlayMenuSound();
     switch (selectedItem) {
-    case kStartItem: StartMatch(); break;
+    case kStartItem:
+        shell::g_settings.SaveIfChanged();
+        StartMatch();
+        break;
     case kHelpItem:
         inHelp = 1;
         inMainMenu = 0;
@@ -186,6 +209,11 @@ void Screens::ChangeOption(int step)
     value += step;
     if (value > range->highest) value = range->lowest;
     if (value < range->lowest) value = range->highest;
+    // The options are kept: the file is written when the match starts or the game ends.
+    shell::Settings& kept = shell::g_settings.current;
+    kept.bonuses = bonusOption;
+    kept.wins = winsOption;
+    kept.crates = wallsOption;
 }
 
 void Screens::StartMatch()
@@ -215,12 +243,13 @@ void Screens::RunHelp()
 
 void Screens::RunCredits()
 {
+    if (creditsBackdrop.HasPicture()) DrawAtPixels(creditsBackdrop, 400.0f, 300.0f);
     DrawLogos();
     for (const CreditEntry& entry : kCredits) {
         DrawAtPixels(this->*entry.heading, kHeadingX, entry.headingY);
         DrawAtPixels(this->*entry.avatar, kAvatarX, entry.avatarY);
-        WriteLine(kCreditLineLeft, entry.lineTop, entry.line);
-        WriteLine(kCreditLineLeft, entry.lineTop + kCreditToolsStep, entry.tools);
+        for (size_t line = 0; line < entry.lines.size() && entry.lines[line]; ++line)
+            WriteLine(kCreditLineLeft, entry.lineTop + kCreditLineStep * LONG(line), entry.lines[line]);
     }
     WriteLine(kBottomLineLeft, kBottomLineTop, kAttributionLine);
     ReturnToMainMenuOnReturn(inCredits);

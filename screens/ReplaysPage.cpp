@@ -5,6 +5,7 @@
 #include "screens/ScreenDrawing.h"
 #include "screens/Screens.h"
 #include "shell/Input.h"
+#include "shell/Settings.h"
 #include "shell/platform/dinput.h"
 
 #include <algorithm>
@@ -62,10 +63,12 @@ void ReplaysPage::Run()
     if (Pressed(DIK_ESCAPE)) {
         open = false;
         game::g_gameAssets.PlayMenuSound();
+        shell::g_settings.SaveIfChanged();
         return;
     }
     if (Pressed(DIK_I)) {
         g_instantReplayOn = !g_instantReplayOn;
+        shell::g_settings.current.instantReplay = g_instantReplayOn;
         game::g_gameAssets.PlayMenuSound();
     }
     if (count > 0 && Pressed(DIK_DOWN)) selected = (selected + 1) % count;

@@ -1,5 +1,5 @@
 #pragma once
-// The replays page, opened with R on the main menu: the saved matches,
+// The replays page, opened with R on the main menu (its hint line says so): the saved matches,
 // newest first, each with its date and time and its score (a file that can't
 // be read is marked so). UP and DOWN choose, RETURN watches the chosen match,
 // ESC goes back to the main menu; I turns the instant replay on or off.
@@ -33,8 +33,10 @@ private:
 
 extern ReplaysPage g_replaysPage;
 
-// The page's option (I toggles it, off at start): a catch that decides a
-// round is shown again before the scoreboard. Off, rounds end as they always have.
+// The instant replay (I here and on the options page toggle it; the settings
+// file keeps it, on by default; off in a program that read no settings): a
+// catch that decides a round is shown again before the scoreboard. Off,
+// rounds end as they always have.
 extern bool g_instantReplayOn;
 
 // "2026-12-18 21:05:33  SCORE 1-2" (local time), with "  LEFT" for a match left before its end.

@@ -67,6 +67,9 @@ constexpr overlay::ScreenPanel Screens::*kLeadingPanels[] = {
     &Screens::player1Label,   &Screens::player2Label, &Screens::winMark,
 };
 
+// Loaded last, after the fonts, so the pictures and fonts above keep their order.
+constexpr PanelAsset kCreditsBackdrop{&Screens::creditsBackdrop, "textures/menu/creditsback.jpg", 800, 600, kGreenKey};
+
 constexpr const char* kFontGrid = "textures/font.bmp";
 constexpr int kSmallGlyph = 13;  // pixels
 constexpr int kLargeGlyph = 22;  // pixels
@@ -100,6 +103,8 @@ void Screens::LoadScreens()
     smallFont.CreateBitmapFont(kFontGrid, kBlackKey, kSmallGlyph, kSmallGlyph);
     textFont = CreateTextWriter();
     largeFont.CreateBitmapFont(kFontGrid, kBlackKey, kLargeGlyph, kLargeGlyph);
+    creditsBackdrop.CreatePanel(kCreditsBackdrop.width, kCreditsBackdrop.height, 1);
+    creditsBackdrop.AddFrame(kCreditsBackdrop.file, kCreditsBackdrop.colorKey);
 
     textRect = {0, 0, 800, 600};
     inIntro = 1;
@@ -120,6 +125,7 @@ void Screens::LoadScreens()
 
 void Screens::Release()
 {
+    creditsBackdrop.Release();
     smallFont.Release();
     statusPanel2.Release();
     statusPanel1.Release();

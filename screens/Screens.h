@@ -34,7 +34,8 @@ inline constexpr int32_t kMenuItemCount = 7;
 
 class Screens {
 public:
-    // Loads the 25 panels, the two bitmap fonts and the text writer, each
+    // Loads the 25 panels, the two bitmap fonts, the text writer and the
+    // credits' backdrop, each
     // logging its own outcome (a picture that fails leaves its panel
     // untextured and the rest loads), then sets the state to a fresh start:
     // the opening sequence runs and the options hold their defaults.
@@ -102,6 +103,10 @@ public:
     int32_t winsOption = 0;      // round wins that end the match, 1-10
     float roundEndTimer = 0.0f;  // phase of the scoreboard: 0-1 fading in, 1 holding, 2.005-3 fading out
     uint8_t exitPrompt = 0;      // the exit prompt is shown
+
+    // Behind the credits, loaded after the fonts; a picture that failed to
+    // load is not drawn, and the credits stand on black as before.
+    overlay::ScreenPanel creditsBackdrop;
 
 private:
     void RunIntro();

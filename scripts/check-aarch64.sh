@@ -19,9 +19,10 @@ done
 arm_packages=(
   libstdc++-12-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgl-dev libegl-dev libx11-dev libgtest-dev
-  libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev libmpg123-dev
+  libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev libmpg123-dev libinih-dev
 )
-if [ ! -f "$sysroot/.complete" ]; then
+# The marker holds the package list it was made from: a list that grew makes it again.
+if [ "$(cat "$sysroot/.complete" 2>/dev/null)" != "${arm_packages[*]}" ]; then
   apt_dir="$build/apt"
   mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" "$sysroot"
   : >"$apt_dir/status"  # an empty system: the whole dependency closure is fetched
@@ -38,7 +39,7 @@ CONF
   apt-get install -y -qq --download-only "${arm_packages[@]}" >/dev/null
   for deb in "$apt_dir"/cache/archives/*.deb; do dpkg-deb -x "$deb" "$sysroot"; done
   unset APT_CONFIG
-  touch "$sysroot/.complete"
+  echo "${arm_packages[*]}" >"$sysroot/.complete"
 fi
 
 echo "== configuring and building for aarch64 in $build"

@@ -7,13 +7,13 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Building and playing: the compiler and build tools, SDL2 and OpenGL, the
-# data tool's libraries, zlib (replay files), the fonts, and Xvfb, which
+# data tool's libraries, zlib (replay files), inih (the settings file), the fonts, and Xvfb, which
 # run.sh starts when there is no display.
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgl-dev libegl-dev libgl1-mesa-dri libx11-dev
-  libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev zlib1g-dev
+  libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev zlib1g-dev libinih-dev
   fonts-liberation2 fonts-dejavu-core fonts-league-spartan
   xvfb xauth
 )

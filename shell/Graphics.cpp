@@ -39,7 +39,7 @@ D3DPRESENT_PARAMETERS PresentParameters(const GraphicsSettings& settings)
     params.Windowed = settings.windowed;
     params.EnableAutoDepthStencil = TRUE;
     params.AutoDepthStencilFormat = D3DFMT_D16;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+    params.PresentationInterval = settings.verticalSync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
     return params;
 }
 }  // namespace

@@ -13,6 +13,7 @@ namespace shell {
 
 // Fixed at start-up and never changed.
 struct GraphicsSettings {
+    uint8_t verticalSync = 1;                  // 1 = Present waits for the display (Direct3D's default interval)
     int32_t height = 0;                        // back buffer, pixels
     int32_t width = 0;                         // back buffer, pixels
     uint8_t windowed = 0;                      // 1 = in a window, 0 = full screen
@@ -26,7 +27,8 @@ struct GraphicsSettings {
 };
 
 // 800 x 600 full screen, R5G6B5 back buffer, A8R8G8B8 textures, near 2, far
-// 500, black, 8 mip levels. The program offers no way to change them.
+// 500, black, 8 mip levels, vertical sync. The settings file and the command
+// line choose full screen or a window and vertical sync; nothing changes the rest.
 GraphicsSettings FixedGraphicsSettings();
 
 extern GraphicsSettings g_graphicsSettings;

@@ -135,7 +135,8 @@ inline void CopyGameData(const std::filesystem::path& to)
 }
 
 // The game, started in `workingDirectory` on the test's X server, with silent
-// sound, its matches saved under data/ there, given these arguments.
+// sound, its matches saved under data/ there and its settings under config/
+// (no frame cap), given these arguments.
 inline pid_t StartGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& arguments = {})
 {
     std::vector<char*> argv{const_cast<char*>(FUSEWICK_EXECUTABLE)};
@@ -147,6 +148,8 @@ inline pid_t StartGame(const std::filesystem::path& workingDirectory, const std:
         unsetenv("SDL_VIDEODRIVER");  // the X server of the test, not an offscreen surface
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "data").c_str(), 1);  // saved matches stay here
+        setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "config").c_str(), 1);  // and the settings
+        setenv("FUSEWICK_UNCAPPED", "1", 1);
         execv(FUSEWICK_EXECUTABLE, argv.data());
         _exit(127);
     }

@@ -19,6 +19,20 @@
 
 namespace testsupport {
 
+namespace {
+// No test reads or writes the developer's own settings file: every test
+// program looks for it in a folder of its own that does not exist (a test
+// that keeps settings names a folder of its own; the real game's runs get
+// theirs from StartGame), and its frames are never held to a frame cap.
+const bool g_privateSettings = [] {
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("fusewick-test-config-" + std::to_string(getpid()))).string();
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    setenv("FUSEWICK_UNCAPPED", "1", 1);
+    return true;
+}();
+}  // namespace
+
 TempDir::TempDir()
 {
     std::random_device seed;

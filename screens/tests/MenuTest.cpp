@@ -127,11 +127,16 @@ TEST_F(MainMenuTest, DrawsTheLayoutWithTheSelectedItemAndItsValueInRed)
         EXPECT_EQ(values.vertices[g * 6].diffuse, glyphs[g].color);
     }
     const std::vector<TextLine> lines = TextLines(Driver().Device());
-    ASSERT_EQ(lines.size(), 1u);
+    // The line that names the pages beyond the menu's items, then the version line.
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].left, 140);
-    EXPECT_EQ(lines[0].top, 580);
-    EXPECT_EQ(lines[0].color, kOpaqueWhite);
-    EXPECT_EQ(lines[0].text.rfind("v1.1", 0), 0u) << lines[0].text;
+    EXPECT_EQ(lines[0].top, 548);
+    for (const char* page : {"R: replays", "C: controls", "O: options"})
+        EXPECT_NE(lines[0].text.find(page), std::string::npos) << lines[0].text;
+    EXPECT_EQ(lines[1].left, 140);
+    EXPECT_EQ(lines[1].top, 580);
+    EXPECT_EQ(lines[1].color, kOpaqueWhite);
+    EXPECT_EQ(lines[1].text.rfind("v1.1", 0), 0u) << lines[1].text;
 }
 
 TEST_F(MainMenuTest, OptionsWrapAtBothEnds)
@@ -280,24 +285,29 @@ TEST_F(MainMenuTest, HelpAndCreditsOpenOnReturnAndGoBackOnReturn)
     Press(DIK_RETURN);
     EXPECT_EQ(g_screens.inCredits, 1);
     RecordedFrame();
-    // Logos, then heading and portrait of each of the three entries.
+    // The backdrop over the whole screen, the logos, then heading and
+    // portrait of each of the three entries.
     const std::vector<ScreenDraw> draws = Draws();
-    ASSERT_EQ(draws.size(), 8u);
+    ASSERT_EQ(draws.size(), 9u);
+    EXPECT_NEAR(draws[0].Width(), 800.0f, 0.01f);
+    EXPECT_NEAR(draws[0].CenterX(), 400.0f, 1.0f);
+    EXPECT_NEAR(draws[0].CenterY(), 300.0f, 1.0f);
     const float centres[6][2] = {{400, 200}, {300, 260}, {400, 325}, {300, 380}, {400, 432}, {300, 486}};
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_NEAR(draws[i + 2].CenterX(), centres[i][0], 1.0f) << i;
-        EXPECT_NEAR(draws[i + 2].CenterY(), centres[i][1], 1.0f) << i;
+        EXPECT_NEAR(draws[i + 3].CenterX(), centres[i][0], 1.0f) << i;
+        EXPECT_NEAR(draws[i + 3].CenterY(), centres[i][1], 1.0f) << i;
     }
     const std::vector<TextLine> lines = TextLines(Driver().Device());
-    // Each entry's name line, then the line of its tools under it; the attribution last.
-    ASSERT_EQ(lines.size(), 7u);
-    const double tops[7] = {256, 276, 372, 392, 475, 495, 580};
-    for (size_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(lines[i].left, i < 6 ? 366 : 140) << i;
+    // Each entry's name line, then the lines of what it was made with under
+    // it, 20 pixels apart; the attribution last.
+    ASSERT_EQ(lines.size(), 8u);
+    const double tops[8] = {256, 276, 372, 392, 475, 495, 515, 580};
+    for (size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(lines[i].left, i < 7 ? 366 : 140) << i;
         EXPECT_EQ(lines[i].top, tops[i]) << i;
         EXPECT_FALSE(lines[i].text.empty()) << i;
     }
-    EXPECT_EQ(lines[6].text, attribution);
+    EXPECT_EQ(lines[7].text, attribution);
     Press(DIK_RETURN);
     EXPECT_EQ(g_screens.inCredits, 0);
     EXPECT_EQ(g_screens.inMainMenu, 1);

@@ -65,7 +65,7 @@ protected:
         const std::vector<uint8_t> strip = StripBmp();
         for (const char* name : {"logotessly", "logogame", "logosmall", "startgame", "numbonus", "numwins", "numwalls",
                                  "credits", "help", "exit", "program", "art", "music", "avatar1", "avatar2",
-                                 "avatar3", "scoreboard", "winner", "player1", "player2", "black", "krizik"})
+                                 "avatar3", "scoreboard", "winner", "player1", "player2", "black", "krizik", "creditsback"})
             m_dir.Write(std::string("textures/menu/") + name + ".jpg", strip);
         for (const char* file : {"textures/keyboard.jpg", "textures/statuspl1.bmp", "textures/statuspl2.bmp",
                                  "textures/font.bmp", "textures/background.jpg"})
@@ -180,7 +180,8 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
     Press(DIK_RETURN);
 
     OpenPage(kCreditsItem);
-    std::vector<Panel> credits = logos;
+    std::vector<Panel> credits = {{"creditsBackdrop", 800, 600, 400, 300, kGreen}};
+    credits.insert(credits.end(), logos.begin(), logos.end());
     credits.insert(credits.end(), {{"programHeading", 397, 41, 400, 200, kMagenta},
                                    {"avatar1", 66, 66, 300, 260, kMagenta},
                                    {"artHeading", 300, 41, 400, 325, kMagenta},

@@ -19,7 +19,10 @@ TEST_F(LoadTest, EveryPictureAndFontLoadsAndTheStateStartsFresh)
     ASSERT_NE(firstPanel, std::string::npos);
     ASSERT_NE(fonts, std::string::npos);
     EXPECT_EQ(std::count(log.begin() + long(firstPanel), log.begin() + long(fonts), '\n'), 25 * 3 - 1);
-    EXPECT_NE(log.find("Vytvaram 2D Font", fonts + 1), std::string::npos);
+    const size_t largeFont = log.find("Vytvaram 2D Font", fonts + 1);
+    EXPECT_NE(largeFont, std::string::npos);
+    // The credits' backdrop after them all.
+    EXPECT_GT(log.find("  AddFrame: 0 textures/menu/creditsback.jpg"), largeFont);
     EXPECT_NE(g_screens.textFont, nullptr);
 
     EXPECT_EQ(g_screens.inMenu, 1);
@@ -52,24 +55,35 @@ TEST_F(LoadTest, ReleaseLetsEveryTextureGo)
 {
     const int before = Driver().Device().LiveTextures();
     g_screens.Release();
-    EXPECT_EQ(Driver().Device().LiveTextures(), before - 27);  // 25 panels and two font grids
+    EXPECT_EQ(Driver().Device().LiveTextures(), before - 28);  // 25 panels, two font grids, the credits' backdrop
     EXPECT_EQ(g_screens.textFont, nullptr);
 }
+
+// A game folder whose pictures are the generated ones but for one file.
+class WithoutOnePicture {
+public:
+    explicit WithoutOnePicture(const std::string& missing)
+    {
+        const std::filesystem::path game(FUSEWICK_GAME_DIR);
+        std::filesystem::create_directories(m_dir.Path() / "textures/menu");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(game / "textures")) {
+            if (!entry.is_regular_file() || entry.path().filename() == missing) continue;
+            const std::filesystem::path target = m_dir.Path() / std::filesystem::relative(entry.path(), game);
+            std::filesystem::create_directories(target.parent_path());
+            std::filesystem::create_symlink(entry.path(), target);
+        }
+    }
+    std::filesystem::path Path() const { return m_dir.Path(); }
+
+private:
+    testsupport::TempDir m_dir;
+};
 
 TEST(LoadMissing, AMissingPictureLeavesItsPanelBlankAndTheRestLoads)
 {
     if (!GameDataFolder::Generated()) GTEST_SKIP();
-    // The game's pictures without the help caption.
-    testsupport::TempDir dir;
-    const std::filesystem::path game(FUSEWICK_GAME_DIR);
-    std::filesystem::create_directories(dir.Path() / "textures/menu");
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(game / "textures")) {
-        if (!entry.is_regular_file() || entry.path().filename() == "help.jpg") continue;
-        const std::filesystem::path target = dir.Path() / std::filesystem::relative(entry.path(), game);
-        std::filesystem::create_directories(target.parent_path());
-        std::filesystem::create_symlink(entry.path(), target);
-    }
-    TestDriver driver(dir.Path());
+    const WithoutOnePicture folder("help.jpg");
+    TestDriver driver(folder.Path());
     EXPECT_NE(driver.Log().find("  chyba pri vytvarani textury: textures/menu/help.jpg"), std::string::npos);
     driver.Press(DIK_SPACE);
     testsupport::ClearRecordedCalls(driver.Device());
@@ -77,6 +91,24 @@ TEST(LoadMissing, AMissingPictureLeavesItsPanelBlankAndTheRestLoads)
     const std::vector<ScreenDraw> draws = ScreenDraws(driver.Device());
     ASSERT_EQ(draws.size(), 10u);
     for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(draws[i].texture == nullptr, i == 7) << i;
+}
+
+TEST(LoadMissing, WithoutItsBackdropTheCreditsStandOnBlack)
+{
+    // Not a white sheet under white lines: the backdrop is left out.
+    if (!GameDataFolder::Generated()) GTEST_SKIP();
+    const WithoutOnePicture folder("creditsback.jpg");
+    TestDriver driver(folder.Path());
+    EXPECT_NE(driver.Log().find("  chyba pri vytvarani textury: textures/menu/creditsback.jpg"), std::string::npos);
+    driver.Press(DIK_SPACE);
+    g_screens.selectedItem = kCreditsItem;
+    driver.Press(DIK_RETURN);
+    ASSERT_EQ(g_screens.inCredits, 1);
+    testsupport::ClearRecordedCalls(driver.Device());
+    driver.Frame();
+    const std::vector<ScreenDraw> draws = ScreenDraws(driver.Device());
+    ASSERT_EQ(draws.size(), 8u);  // the logos, three headings and three portraits
+    for (const ScreenDraw& draw : draws) EXPECT_NE(draw.texture, nullptr);
 }
 
 }  // namespace

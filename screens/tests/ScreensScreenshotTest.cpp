@@ -113,6 +113,150 @@ double TextContrast(const std::vector<uint32_t>& pixels, int left, int top, int 
     return (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
 }
 
+// The brightest channel of a pixel.
+int Brightest(uint32_t pixel) { return int(std::max({(pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF})); }
+
+// The columns from `left` to `right` in which some pixel between `top` and
+// `bottom` is lit (brightest channel above 100), as runs of neighbouring columns.
+struct Run {
+    int first, last;
+};
+std::vector<Run> LitRuns(const std::vector<uint32_t>& pixels, int left, int top, int right, int bottom)
+{
+    std::vector<Run> runs;
+    for (int x = left; x < right; ++x) {
+        bool lit = false;
+        for (int y = top; y < bottom && !lit; ++y) lit = Brightest(pixels[size_t(y * kWidth + x)]) > 100;
+        if (!lit) continue;
+        if (!runs.empty() && runs.back().last == x - 1)
+            runs.back().last = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+// The rows from `top` to `bottom` in which some pixel between `left` and `right` is lit.
+std::pair<int, int> LitRows(const std::vector<uint32_t>& pixels, int left, int top, int right, int bottom)
+{
+    int first = bottom, last = top - 1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (Brightest(pixels[size_t(y * kWidth + x)]) > 100) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+    return {first, last};
+}
+
+// The three option rows of the main menu: the caption's picture (centre and
+// size as the menu places it) and where the menu writes the value, with the
+// default values 5, 3 and 65.
+struct OptionRow {
+    float centreX, centreY, width;
+    float valueX, valueY;
+    int digits;
+};
+constexpr OptionRow kOptionRows[] = {
+    {400, 282, 275, 550, 274, 1},
+    {376, 324, 227, 511, 318, 1},
+    {380, 366, 243, 515, 357, 2},
+};
+constexpr float kGlyph = 22.0f;               // the large font's quad, pixels
+constexpr float kColumn = kGlyph / 16.0f;     // one column of the font grid's 16-pixel cell
+constexpr float kRow = kGlyph / 15.0f;        // one row: the quad shows rows 1 to 15
+constexpr float kAdvance = kGlyph * 0.75f;
+
+// The captions' lettering starts at one column and ends the same distance
+// (27 pixels, and the value's free first column) before its value. The
+// digits lie in columns 1 to 11 of their cell and rows 1 to 12, as tall as
+// the captions' capitals within the two rows they cannot reach; the widest
+// fill 11 columns and 6 and 5 at least 9, so the two digits of 65 stand no
+// farther apart than a letter gap of the captions, not a word space.
+void ExpectOptionRowsLinedUp(const std::vector<uint32_t>& menu)
+{
+    std::vector<int> starts, gaps;
+    for (const OptionRow& row : kOptionRows) {
+        SCOPED_TRACE(row.valueX);
+        const int top = int(row.centreY) - 18, bottom = int(row.centreY) + 18;
+        const std::vector<Run> caption = LitRuns(menu, int(row.centreX - row.width / 2), top, int(row.valueX), bottom);
+        ASSERT_FALSE(caption.empty());
+        starts.push_back(caption.front().first);
+        gaps.push_back(int(row.valueX) - caption.back().last);
+        EXPECT_GE(gaps.back(), 27);
+        EXPECT_LE(gaps.back(), 27 + 4);
+
+        const int valueLeft = int(row.valueX), valueRight = int(row.valueX + kAdvance * float(row.digits - 1) + kGlyph);
+        const std::vector<Run> digits = LitRuns(menu, valueLeft, top, valueRight + 2, bottom);
+        ASSERT_EQ(digits.size(), size_t(row.digits));
+        for (int d = 0; d < row.digits; ++d) {
+            const float cell = row.valueX + kAdvance * float(d);
+            EXPECT_GE(digits[size_t(d)].first, int(cell + kColumn) - 1) << d;
+            EXPECT_LE(digits[size_t(d)].last, int(cell + 12.0f * kColumn) + 1) << d;
+            EXPECT_GE(digits[size_t(d)].last - digits[size_t(d)].first + 1, int(9.0f * kColumn)) << d;
+        }
+        if (row.digits == 2) EXPECT_LE(digits[1].first - digits[0].last - 1, int(2.0f * kColumn) + 2);
+        const auto [capTop, capBottom] = LitRows(menu, caption.front().first, top, caption.back().last + 1, bottom);
+        const auto [digitTop, digitBottom] = LitRows(menu, valueLeft, top, valueRight, bottom);
+        EXPECT_GE(digitTop, int(row.valueY) - 1);
+        EXPECT_LE(digitBottom, int(row.valueY + 12.0f * kRow) + 1);
+        EXPECT_GE(digitBottom - digitTop, capBottom - capTop - 3);
+    }
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_LE(*std::max_element(starts.begin(), starts.end()) - *std::min_element(starts.begin(), starts.end()), 1);
+    EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()) - *std::min_element(gaps.begin(), gaps.end()), 1);
+}
+
+// The credits stand on their backdrop's black board, which reaches from
+// x 122 to 678 and from y 174 to 538 under a crest from x 236 to 564 and y 32
+// that holds the title, in a brass rim 3 pixels wide. Round every picture the
+// credits draw (centre and size as they place them) the board is as black as
+// the pictures' own grounds, so none shows as a box; the evening sky shows in
+// the corners beside the crest; and every line of text ends on the board.
+void ExpectCreditsComposed(const std::vector<uint32_t>& credits)
+{
+    struct Area {
+        const char* name;
+        float centreX, centreY, width, height;
+        bool clearAboveAndBelow;  // no other picture or line closer than 3 pixels there
+    };
+    const Area areas[] = {{"gameLogo", 400, 108, 299, 132, true},   {"programHeading", 400, 200, 397, 41, true},
+                          {"artHeading", 400, 325, 300, 41, true},  {"musicHeading", 400, 432, 87, 41, false},
+                          {"avatar1", 300, 260, 66, 66, true},      {"avatar2", 300, 380, 68, 70, false},
+                          {"avatar3", 300, 486, 75, 74, true},      {"smallLogo", 65, 582, 125, 38, false}};
+    const auto at = [&](int x, int y) { return Brightest(credits[size_t(y * kWidth + x)]); };
+    for (const Area& area : areas) {
+        SCOPED_TRACE(area.name);
+        // 3 pixels out from the middle of each side (its own ground is
+        // black, the tools' tests see to that), but past the screen's edge.
+        const int left = int(area.centreX - area.width / 2) - 3, right = int(area.centreX + area.width / 2) + 3;
+        const int top = int(area.centreY - area.height / 2) - 3, bottom = int(area.centreY + area.height / 2) + 3;
+        if (left >= 0) EXPECT_LE(at(left, int(area.centreY)), 12);
+        EXPECT_LE(at(right, int(area.centreY)), 12);
+        if (area.clearAboveAndBelow) {
+            EXPECT_LE(at(int(area.centreX), top), 12);
+            EXPECT_LE(at(int(area.centreX), bottom), 12);
+        }
+    }
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{20, 20}, {780, 20}, {150, 120}, {650, 120}})
+        EXPECT_GE(at(x, y), 40) << x << "," << y;
+    // The brass rim left and right of the face, half way down.
+    for (const int x : {120, 680}) {
+        const uint32_t rim = credits[size_t(350 * kWidth + x)];
+        EXPECT_GT(int((rim >> 16) & 0xFF), 120) << x;
+        EXPECT_GT(int((rim >> 16) & 0xFF), int(rim & 0xFF) + 40) << x;
+    }
+    // The credit lines from x 366, from the first name line's top (256) to
+    // below the last line (515 + 18), white on the black face and within it.
+    const std::vector<Run> lines = LitRuns(credits, 366, 256, 678, 536);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.back().last, 678 - 6);
+    EXPECT_GE(TextContrast(credits, 366, 256, 640, 296, false), 7.0);
+    const std::vector<Run> attribution = LitRuns(credits, 140, 580, kWidth, kHeight);
+    ASSERT_FALSE(attribution.empty());
+    EXPECT_LT(attribution.back().last, kWidth - 4);
+}
+
 TEST_F(ScreenshotTest, MenuPages)
 {
     Frames(30);  // a second into the opening: the logo at full brightness
@@ -124,6 +268,7 @@ TEST_F(ScreenshotTest, MenuPages)
     if (menu.size() == size_t(kWidth * kHeight)) {
         EXPECT_GT(RedShare(menu, 263, 306, 490, 342), 0.05);  // the selected caption
         EXPECT_LT(RedShare(menu, 263, 222, 490, 258), 0.01);  // the start item, white
+        ExpectOptionRowsLinedUp(menu);
     }
     Press(DIK_DOWN);
     Press(DIK_DOWN);
@@ -134,7 +279,8 @@ TEST_F(ScreenshotTest, MenuPages)
     Press(DIK_DOWN);
     Press(DIK_RETURN);
     Frame();
-    Shot("credits");
+    const std::vector<uint32_t> credits = Shot("credits");
+    if (credits.size() == size_t(kWidth * kHeight)) ExpectCreditsComposed(credits);
 }
 
 TEST_F(ScreenshotTest, ScreensOverAMatch)

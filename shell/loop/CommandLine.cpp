@@ -3,6 +3,7 @@
 #include "shell/loop/Entry.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplayVerify.h"
+#include "shell/Settings.h"
 #include "shell/platform/paths.h"
 
 #include <cstdio>
@@ -21,6 +22,26 @@ struct CommandLineOption {
 
 int PrintHelp(const char*);
 
+// Switches that shape the game's start and may come together, before an option or alone.
+struct StartSwitch {
+    const char* name;
+    const char* help;
+    void (*apply)();
+};
+constexpr StartSwitch kSwitches[] = {
+    {"--windowed", "start in an 800 x 600 window (this run only; Alt+Enter still switches)",
+     [] { g_launchSwitches.fullScreen = 0; }},
+    {"--fullscreen", "start full screen (this run only)", [] { g_launchSwitches.fullScreen = 1; }},
+    {"--no-vsync", "do not wait for the display's vertical sync (this run only)", [] { g_launchSwitches.noVsync = true; }},
+};
+
+const StartSwitch* FindSwitch(const char* argument)
+{
+    for (const StartSwitch& option : kSwitches)
+        if (std::strcmp(argument, option.name) == 0) return &option;
+    return nullptr;
+}
+
 constexpr CommandLineOption kOptions[] = {
     {"--help", nullptr, "print these options and exit", PrintHelp},
     {"--replay", "FILE", "play a recorded match in the window", [](const char* file) { return PlayReplayInWindow(file); }},
@@ -30,7 +51,10 @@ constexpr CommandLineOption kOptions[] = {
 
 void WriteUsage(std::FILE* out)
 {
-    std::fprintf(out, "Usage: fusewick [OPTION]\nWith no option the game starts.\n\n");
+    std::fprintf(out, "Usage: fusewick [--windowed | --fullscreen] [--no-vsync] [OPTION]\n"
+                      "With no option the game starts. Its settings are kept in %s.\n\n",
+                 shell::SettingsFilePath().empty() ? "$XDG_CONFIG_HOME/fusewick/settings.ini" : shell::SettingsFilePath().c_str());
+    for (const StartSwitch& option : kSwitches) std::fprintf(out, "  %-22s %s\n", option.name, option.help);
     for (const CommandLineOption& option : kOptions) {
         const std::string left = std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "");
         std::fprintf(out, "  %-22s %s\n", left.c_str(), option.help);
@@ -47,7 +71,13 @@ int PrintHelp(const char*)
 
 int RunCommandLine(int argc, char** argv)
 {
+    // The start switches first, each applied; what follows is one option or nothing.
+    int first = 1;
+    for (; first < argc && FindSwitch(argv[first]); ++first) FindSwitch(argv[first])->apply();
+    argv += first - 1;
+    argc -= first - 1;
     if (argc <= 1) {
+        LoadSettings();
         // An installed game reads its data from its own share folder, wherever it was started from.
         EnterInstalledDataFolder();
         return WinMain(nullptr, nullptr, nullptr, 0);

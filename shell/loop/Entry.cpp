@@ -2,18 +2,22 @@
 
 #include "game/AssetPaths.h"
 #include "game/GameAssets.h"
+#include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
 #include "scene/Scene.h"
+#include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Lights.h"
 #include "shell/Log.h"
 #include "shell/RenderStates.h"
+#include "shell/Settings.h"
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
 #include "shell/loop/ReplaySession.h"
+#include "shell/platform/audio.h"
 #include "shell/platform/d3dx9.h"
 #include "shell/platform/job_pool.h"
 #include "shell/platform/memory.h"
@@ -23,7 +27,41 @@
 #include <cstdlib>
 #include <string>
 
+LaunchSwitches g_launchSwitches;
+
 namespace {
+
+bool Uncapped()
+{
+    const char* uncapped = std::getenv("FUSEWICK_UNCAPPED");
+    return uncapped && std::string(uncapped) == "1";
+}
+
+// The window and the vertical sync: the settings', then the command line's, then the benchmarks'.
+void ApplyDisplaySettings(shell::GraphicsSettings& graphics)
+{
+    if (shell::g_settings.Loaded()) {
+        graphics.windowed = shell::g_settings.current.fullscreen ? 0 : 1;
+        graphics.verticalSync = shell::g_settings.current.vsync ? 1 : 0;
+    }
+    if (g_launchSwitches.fullScreen >= 0) graphics.windowed = g_launchSwitches.fullScreen ? 0 : 1;
+    if (g_launchSwitches.noVsync || Uncapped()) graphics.verticalSync = 0;
+}
+
+// What the settings hold for the sound, the players' keys, the instant
+// replay and the menu's options, once those exist.
+void ApplyKeptSettings()
+{
+    if (!shell::g_settings.Loaded()) return;
+    const shell::Settings& kept = shell::g_settings.current;
+    SetAudioVolumes(kept.musicVolume, kept.effectsVolume);
+    game::g_playerKeys = kept.keys;
+    g_instantReplayOn = kept.instantReplay;
+    g_screens.bonusOption = kept.bonuses;
+    g_screens.winsOption = kept.wins;
+    g_screens.wallsOption = kept.crates;
+}
+
 void RegisterWindowClass(HINSTANCE instance)
 {
     WNDCLASSEXA windowClass;
@@ -108,18 +146,21 @@ void StartUp(HINSTANCE instance)
     PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
     shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+    ApplyDisplaySettings(shell::g_graphicsSettings);
     g_hWnd = CreateMainWindow(shell::g_graphicsSettings, instance);
     g_hInstance = instance;
     shell::InitGraphics(shell::g_graphicsSettings);
     // The log starts in InitGraphics: a window that could not be opened (no
     // display, or none with OpenGL) is reported right after it.
     if (!g_hWnd) shell::LogWrite("chyba: nepodarilo sa otvorit okno pre g_pD3D");
+    shell::g_settings.LogLoadLines();
     shell::SetDefaultDeviceStates();
     shell::g_graphicsSettings.textureMipLevels = 8;
     shell::g_input.InitInput();
     sound::InitSound();
     ShowMainWindow();
     g_screens.LoadScreens();
+    ApplyKeptSettings();
     *g_modeFlags.inMenu = 1;
     scene::g_scene.LoadScene(game::kScenePath);
     CreateBackground();
@@ -132,9 +173,14 @@ void StartUp(HINSTANCE instance)
     StartMusic();
 }
 
+void LoadSettings() { shell::g_settings.Load(); }
+
+int FrameCap() { return shell::g_settings.Loaded() && !Uncapped() ? shell::g_settings.current.frameCap : 0; }
+
 void ShutDown()
 {
     g_replaySession.ShutDown();
+    shell::g_settings.SaveIfChanged();
     shell::g_lights.Free();
     shell::g_input.ReleaseInput();
     sound::ShutdownSound();

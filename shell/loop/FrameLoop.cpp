@@ -13,10 +13,12 @@
 #include "shell/RenderStates.h"
 #include "shell/Window.h"
 #include "shell/loop/CameraPresets.h"
+#include "shell/loop/Entry.h"
 #include "shell/loop/ModeFlags.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/controllers.h"
+#include "shell/platform/pacing.h"
 #include "sound/Sound.h"
 
 double g_musicTimer = 0.0;
@@ -56,6 +58,16 @@ void ChooseControllerKeys()
                                    : ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
                                                     player.bombKey});
     }
+}
+
+// With no vertical sync to wait for, a frame cap holds the frame rate down
+// by sleeping out the rest of the frame's time; with vertical sync, Present
+// alone paces the frames (a sleep as well would make them uneven).
+void PaceFrame()
+{
+    const int cap = FrameCap();
+    if (cap <= 0 || PresentWaitsForVerticalSync()) return;
+    SleepUntilMilliseconds(shell::g_frameClock.frameStart + 1000.0 / cap);
 }
 
 void ReadInput()
@@ -118,6 +130,7 @@ void RunFrame()
     EndDrawing();
     g_replaySession.FrameDone();
     if (g_frameEndHook) g_frameEndHook();
+    PaceFrame();
     shell::g_frameClock.EndFrame();
 }
 

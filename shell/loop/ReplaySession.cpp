@@ -205,6 +205,10 @@ std::string ReplaySession::StartPlayback(game::Replay replay)
         if (replay.effects[k].particles.size() != EffectEmitter(k).Particles().size())
             return "the effects of this game differ from the recorded ones";
     m_replay = std::move(replay);
+    // The rounds give the players the keys they had when the match was played.
+    if (m_mode != Mode::Playing) m_keysBeforePlayback = game::g_playerKeys;
+    for (size_t player = 0; player < game::g_playerKeys.size(); ++player)
+        for (size_t k = 0; k < shell::kPlayerKeyCount; ++k) game::g_playerKeys[player][k] = m_replay.keys[player * shell::kPlayerKeyCount + k];
     for (size_t k = 0; k < m_replay.effects.size(); ++k)
         EffectEmitter(k).RestoreParticles(m_replay.effects[k].particles, m_replay.effects[k].nextSlot);
     m_mode = Mode::Playing;
@@ -232,6 +236,7 @@ void ReplaySession::StopPlayback()
     if (m_mode != Mode::Playing) return;
     m_mode = Mode::Idle;
     game::PlayRoundSeeds(nullptr);
+    game::g_playerKeys = m_keysBeforePlayback;
 }
 
 float ReplaySession::NextFrameRate() const

@@ -12,6 +12,7 @@
 // A match is recorded from the menu frame that starts it to the frame that
 // decides it (the winner screen comes up) or leaves it (back to the menu),
 // or to the shutdown.
+#include "game/GameWorld.h"
 #include "game/ReplayFormat.h"
 #include "shell/loop/InstantReplay.h"
 
@@ -76,6 +77,7 @@ private:
     PlaybackResult m_result = PlaybackResult::Running;
     uint32_t m_resultFrame = 0;
     std::function<void(const game::Replay&)> m_saver;
+    shell::KeyTable m_keysBeforePlayback{};  // the settings' keys, given back when a playback ends
 };
 
 extern ReplaySession g_replaySession;

@@ -24,6 +24,12 @@ constexpr int kMusicVolume = MIX_MAX_VOLUME * 85 / 128;
 
 bool g_open = false;
 bool g_unavailable = false;
+// The player's volumes, 0-10 (10: the mixer's full volume for the effects, kMusicVolume for the music).
+int g_musicLevel = kAudioVolumeSteps;
+int g_effectsLevel = kAudioVolumeSteps;
+
+int MusicVolume() { return kMusicVolume * g_musicLevel / kAudioVolumeSteps; }
+int EffectsVolume() { return MIX_MAX_VOLUME * g_effectsLevel / kAudioVolumeSteps; }
 
 // What is alive, so that closing the output can empty it (see audio.h).
 struct LiveObjects {
@@ -181,7 +187,7 @@ AudioOutputReport OpenAudioOutput()
     g_open = true;
     report.open = true;
     report.mp3Ready = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
-    Mix_VolumeMusic(kMusicVolume);
+    Mix_VolumeMusic(MusicVolume());
     Mix_SetPostMix(PostMix, nullptr);
     return report;
 }
@@ -274,7 +280,18 @@ std::unique_ptr<AudioChannel> AudioChannel::Reserve()
 void AudioChannel::Play(const AudioClip& clip, int32_t repeats)
 {
     // Playing on a busy channel first halts what it plays.
-    if (m_index >= 0 && clip.m_chunk) Mix_PlayChannel(m_index, MixerChunk(clip.m_chunk), repeats);
+    if (m_index < 0 || !clip.m_chunk) return;
+    Mix_Volume(m_index, EffectsVolume());
+    Mix_PlayChannel(m_index, MixerChunk(clip.m_chunk), repeats);
+}
+
+void SetAudioVolumes(int music, int effects)
+{
+    g_musicLevel = std::clamp(music, 0, kAudioVolumeSteps);
+    g_effectsLevel = std::clamp(effects, 0, kAudioVolumeSteps);
+    if (!g_open) return;
+    Mix_VolumeMusic(MusicVolume());
+    Mix_Volume(-1, EffectsVolume());  // the effects that sound now, too
 }
 
 void AudioChannel::Stop()

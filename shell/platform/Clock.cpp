@@ -1,8 +1,10 @@
 #include "shell/platform/win.h"
 #include "shell/platform/test_hooks.h"
+#include "shell/platform/pacing.h"
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 bool g_scripted = false;
@@ -18,6 +20,13 @@ double SteadyMilliseconds()
 
 double PlatformMilliseconds() { return g_scripted ? g_scriptedNow : SteadyMilliseconds(); }
 DWORD timeGetTime() { return static_cast<DWORD>(std::floor(PlatformMilliseconds())); }
+
+void SleepUntilMilliseconds(double milliseconds)
+{
+    if (g_scripted) return;
+    const double remaining = milliseconds - SteadyMilliseconds();
+    if (remaining > 0.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(remaining));
+}
 
 void SetScriptedClock(bool enabled)
 {

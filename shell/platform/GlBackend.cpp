@@ -9,6 +9,7 @@
 // extension); elsewhere (GL 2.1 and up) every projection is followed by
 // z' = 2z - w, which lands each point on the same window depth.
 #include "shell/platform/device_backend.h"
+#include "shell/platform/pacing.h"
 #include "shell/platform/sdl_window.h"
 
 #include "math/MathUtil.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,12 @@
 #include <vector>
 
 using namespace math;
+
+namespace {
+std::atomic<bool> g_presentWaitsForVerticalSync{false};
+}  // namespace
+
+bool PresentWaitsForVerticalSync() { return g_presentWaitsForVerticalSync; }
 
 // A piece of GL state as the backend last set it. Unknown after the context
 // is made or after GL was called outside the tracked paths, so that the next
@@ -1034,7 +1042,9 @@ std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& devic
     }
     context->clipControl = HasClipControl(version);
     // Vsync, as Direct3D's default presentation interval; X servers without it just refuse.
-    SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    const bool vsyncAsked = params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    const bool vsyncGranted = SDL_GL_SetSwapInterval(vsyncAsked ? 1 : 0) == 0 && SDL_GL_GetSwapInterval() != 0;
+    g_presentWaitsForVerticalSync = vsyncAsked && vsyncGranted;
     context->width = params.BackBufferWidth ? int(params.BackBufferWidth) : 800;
     context->height = params.BackBufferHeight ? int(params.BackBufferHeight) : 600;
     context->screenProjection = ScreenProjection(context->width, context->height, context->clipControl);

@@ -29,6 +29,11 @@ AudioOutputReport OpenAudioOutput();
 // Stops everything and closes the output; harmless when none is open.
 void CloseAudioOutput();
 bool AudioOutputIsOpen();
+// The music's and the effects' volume, each 0 (silent) to kAudioVolumeSteps
+// (as loud as the game has always played them), applied at once, also to
+// what sounds now, and kept for an output opened later.
+inline constexpr int kAudioVolumeSteps = 10;
+void SetAudioVolumes(int music, int effects);
 
 
 // Tests listen to the mix and switch the audio off through shell/platform/test_hooks.h.

@@ -151,6 +151,37 @@ TEST_F(SoundTest, MusicPlaysFromItsStartAndPlayJumpsBack)
     EXPECT_LT(ToneAmplitude(after, 880.0), 0.05f);
 }
 
+// The options' volumes act at once on what sounds: the mixer's volume steps
+// are linear, so level 5 is half of level 10, and level 0 is silence.
+TEST_F(SoundTest, VolumesApplyAtOnceToTheEffectsAndTheMusicPlaying)
+{
+    sound::InitSound();
+    WriteWav(dir.Path() / "long.wav", Tones({{440.0, 4.0}}));
+    WriteMp3(dir.Path() / "long.mp3", Tones({{880.0, 4.0}}));
+    MixCapture capture;
+    sound::Sound effect;
+    sound::Sound music;
+    effect.CreateEffect();
+    music.CreateMusic();
+    effect.Load("long.wav");
+    music.Load("long.mp3");
+    effect.Play(0);
+    music.Play(0);
+    const auto both = [](std::span<const float> block) {
+        return ToneAmplitude(block, 440.0) > 0.1f && ToneAmplitude(block, 880.0) > 0.05f;
+    };
+    ASSERT_NE(capture.AwaitWindow(capture.Size(), kWindow, both), 0u);
+    const std::vector<float> full = capture.Await(capture.Size(), kWindow * 2);
+    SetAudioVolumes(5, 0);
+    capture.Await(capture.Size(), kWindow * 2);  // the mix already queued before the change
+    const std::vector<float> lowered = capture.Await(capture.Size(), kWindow * 2);
+    SetAudioVolumes(kAudioVolumeSteps, kAudioVolumeSteps);
+    EXPECT_LT(ToneAmplitude(lowered, 440.0), 0.02f) << "the effect still sounds at volume 0";
+    const float ratio = ToneAmplitude(lowered, 880.0) / ToneAmplitude(full, 880.0);
+    EXPECT_GT(ratio, 0.4f);
+    EXPECT_LT(ratio, 0.6f);
+}
+
 TEST_F(SoundTest, EffectAndMusicPlayOnceAndThenFallSilent)
 {
     sound::InitSound();

@@ -1,6 +1,6 @@
 // A whole match of the real game under its own X server, played with real key
 // presses (XTEST through xdotool), as a player plays it: the opening logo, the
-// options in the main menu, the replays page (turning the instant replay on),
+// options in the main menu, the replays page (the instant replay is on by default),
 // a round in which both players walk and drop bombs and one stays in its own
 // blast, the cameras, the exit prompt, the instant replay of the catch, the
 // scoreboard, the winner screen, and the exit item, which ends the process
@@ -9,7 +9,9 @@
 // is checked by its pixels and kept under build/e2e/ (the playback's under
 // build/e2e-replay/); so is the log, which must show the start-up in order and
 // no failure.
+#include "game/ReplayFormat.h"
 #include "shell/Window.h"
+#include "shell/platform/dinput.h"
 #include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,8 +192,12 @@ protected:
             << "xdotool and ImageMagick are needed (scripts/setup.sh installs them)";
         ASSERT_TRUE(m_xvfb.Running()) << "Xvfb did not start";
         // The playback's screenshots go beside the match's, not over them.
-        if (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()).find("Replay") !=
-            std::string::npos)
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (name.find("Damaged") != std::string::npos)
+            m_artifacts += "-damaged-settings";
+        else if (name.find("Settings") != std::string::npos)
+            m_artifacts += "-settings";
+        else if (name.find("Replay") != std::string::npos)
             m_artifacts += "-replay";
         std::filesystem::remove_all(m_artifacts);
         std::filesystem::create_directories(m_artifacts);
@@ -269,6 +275,37 @@ protected:
     }
 
     VerifyResult Verify(const std::filesystem::path& file) const { return ::Verify(m_game.Path(), file); }
+
+    // Starts the game in its folder, gives its window the focus, skips the
+    // opening and waits for the main menu, kept as `name`.
+    Screenshot StartToMenu(XClient& x, const std::string& name)
+    {
+        m_pid = StartGame(m_game.Path());
+        EXPECT_GT(m_pid, 0);
+        std::optional<Window> window;
+        EXPECT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(shell::kWindowTitle)).has_value(); }));
+        EXPECT_TRUE(window && WaitFor(20s, [&] {
+            return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
+        }));
+        ShotWhen(name + "_opening", 10s * kSlowdown, [](const Screenshot& s) { return s.Share(kLogo, Bright) > 0.02; });
+        Hold("space");
+        return ShotWhen(name, 10s * kSlowdown, [](const Screenshot& s) {
+            return s.Share(kCaptions[kStartItem], CaptionRed) > 0.15;
+        });
+    }
+
+    // From the main menu: DOWN to the exit item, RETURN; the game must end with code 0.
+    void ExitFromMenu()
+    {
+        for (int i = 0; i < 6; ++i) Hold("Down");
+        Hold("Return");
+        const std::optional<int> status = WaitForExit(m_pid, 20s * kSlowdown);
+        m_pid = -1;
+        ASSERT_TRUE(status.has_value()) << "the game did not end on the exit item";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    }
+
+    std::filesystem::path SettingsFile() const { return m_game.Path() / "config/fusewick/settings.ini"; }
 
     testsupport::XvfbServer m_xvfb{"800x600x24"};
     testsupport::TempDir m_game;
@@ -353,9 +390,9 @@ TEST_F(EndToEnd, AMatchWithRealKeysFromTheOpeningLogoToTheExitItem)
     Hold("Up");
     Hold("Up");
     ExpectSelected(Shot("menu_back_at_start"), kStartItem, "back at the start item");
-    // R opens the replays page (no match saved yet); I turns the instant replay on; ESC goes back.
+    // R opens the replays page (no match saved yet); ESC goes back. The
+    // instant replay is on: the settings' default.
     Hold("r");
-    Hold("i");
     EXPECT_GT(Shot("replays_page").Share({100, 60, 700, 160}, Bright), 0.01) << "no replays page";
     Hold("Escape");
     ExpectSelected(Shot("menu_after_replays_page"), kStartItem, "after the replays page");
@@ -501,6 +538,131 @@ TEST_F(EndToEnd, ARecordedMatchIsWatchedWithReplay)
     m_pid = -1;
     ASSERT_TRUE(status.has_value()) << "ESC did not end the playback";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+}
+
+// The controls page's table: the first player's walk-left key, and the message line under the table.
+constexpr Region kControlsTitle{40, 70, 200, 92};
+constexpr Region kFirstPlayerLeftKey{250, 150, 420, 174};
+constexpr Region kControlsMessage{40, 420, 760, 436};
+
+// The newest saved match of the folder's data/.
+std::optional<game::Replay> NewestReplay(const std::filesystem::path& game)
+{
+    std::vector<std::filesystem::path> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(game / "data/fusewick/replays"))
+        saved.push_back(entry.path());
+    if (saved.empty()) return std::nullopt;
+    std::sort(saved.begin(), saved.end());
+    game::Replay replay;
+    if (!game::ReadReplayFile(saved.back().string(), replay).empty()) return std::nullopt;
+    return replay;
+}
+
+// The first player's walk-left key was J in the match, and J was held in some of its frames.
+void ExpectLeftWalkedWithJ(const std::optional<game::Replay>& replay, const char* which)
+{
+    ASSERT_TRUE(replay.has_value()) << which << ": no readable saved match";
+    EXPECT_EQ(replay->keys[0], DIK_J) << which;
+    const bool held = std::any_of(replay->frames.begin(), replay->frames.end(),
+                                  [](const game::ReplayFrame& f) { return (f.keysDown & 1u) != 0; });
+    EXPECT_TRUE(held) << which << ": J never reached the rules";
+}
+
+// Keys and options changed in the menus are kept for the next run: the first
+// run gives the first player J for walking left (A, the second player's, is
+// refused with a message), sets the wins to 1 and plays a round with J; the
+// next run reads the file, shows J on its controls page and walks with it.
+TEST_F(EndToEnd, ChangedKeysAndOptionsAreKeptForTheNextRunOfTheSettings)
+{
+    XClient x;
+    ASSERT_TRUE(x.Connected());
+    StartToMenu(x, "first_run_menu");
+    Hold("c");
+    const Screenshot controls = ShotWhen("controls_page", 10s * kSlowdown, [](const Screenshot& s) {
+        return s.Share(kControlsTitle, Bright) > 0.05;
+    });
+    EXPECT_GT(controls.Share(kControlsTitle, Bright), 0.05) << "no controls page";
+    Hold("Return");
+    Hold("j");
+    const Screenshot changed = Shot("controls_left_is_j");
+    EXPECT_GT(changed.ChangedShare(controls, kFirstPlayerLeftKey), 0.02) << "the key shown did not change";
+    Hold("Down");
+    Hold("Return");
+    Hold("a");
+    EXPECT_GT(Shot("controls_a_refused").Share(kControlsMessage, Yellow), 0.01) << "no refusal message";
+    Hold("Escape");  // keeps walking right as it was
+    Hold("Escape");  // back to the menu
+    Hold("Down");
+    Hold("Down");
+    Hold("Left");
+    Hold("Left");  // wins per match: 3 to 1
+    Hold("Up");
+    Hold("Up");
+    Hold("Return");
+    ShotWhen("first_run_round", 10s * kSlowdown, [](const Screenshot& s) { return s.Share(kStatus1, Teal) > 0.2; });
+    Hold("j", 0.6);
+    Hold("Left", 0.3);  // no longer the first player's: it walks nothing
+    Hold("Escape");
+    Hold("Return");
+    ShotWhen("first_run_back_in_menu", 10s * kSlowdown, [](const Screenshot& s) {
+        return s.Share(kCaptions[kStartItem], CaptionRed) > 0.15;
+    });
+    ExitFromMenu();
+
+    const std::string written = ReadText(SettingsFile());
+    EXPECT_NE(written.find("p1_left = j\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("p1_right = right\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("wins = 1\n"), std::string::npos) << written;
+    const std::optional<game::Replay> first = NewestReplay(m_game.Path());
+    ExpectLeftWalkedWithJ(first, "first run");
+    if (first) {
+        EXPECT_EQ(first->winsNeeded, 1);
+        // Left, held after J, was no game key of the match any more.
+        EXPECT_EQ(std::count(first->keys.begin(), first->keys.end(), DIK_LEFT), 0);
+    }
+
+    // The next run: the file is read (a line in the log), J is on the controls page, and walks.
+    std::filesystem::remove_all(m_game.Path() / "data");
+    StartToMenu(x, "second_run_menu");
+    Hold("c");
+    const Screenshot again = ShotWhen("second_run_controls", 10s * kSlowdown, [](const Screenshot& s) {
+        return s.Share(kControlsTitle, Bright) > 0.05;
+    });
+    EXPECT_LT(again.ChangedShare(changed, kFirstPlayerLeftKey), 0.01) << "J is not shown after the restart";
+    Hold("Escape");
+    Hold("Return");
+    ShotWhen("second_run_round", 10s * kSlowdown, [](const Screenshot& s) { return s.Share(kStatus1, Teal) > 0.2; });
+    Hold("j", 0.6);
+    Hold("Escape");
+    Hold("Return");
+    ShotWhen("second_run_back_in_menu", 10s * kSlowdown, [](const Screenshot& s) {
+        return s.Share(kCaptions[kStartItem], CaptionRed) > 0.15;
+    });
+    ExitFromMenu();
+    const std::string log = ReadText(m_game.Path() / "log.txt");
+    EXPECT_NE(log.find("Nastavenia nacitane z " + SettingsFile().string()), std::string::npos) << log;
+    const std::optional<game::Replay> second = NewestReplay(m_game.Path());
+    ExpectLeftWalkedWithJ(second, "second run");
+    if (second) EXPECT_EQ(second->winsNeeded, 1);
+}
+
+// A settings file that is no text: the game starts with the defaults, says so
+// in one log line, and leaves the file as it was (nothing changed).
+TEST_F(EndToEnd, ADamagedSettingsFileStartsWithTheDefaults)
+{
+    XClient x;
+    ASSERT_TRUE(x.Connected());
+    const std::string damaged = std::string("wins = 1\n\0\x01\xff\xfe p1_left = j\n", 26);
+    std::filesystem::create_directories(SettingsFile().parent_path());
+    std::ofstream(SettingsFile(), std::ios::binary) << damaged;
+    const Screenshot menu = StartToMenu(x, "damaged_settings_menu");
+    ExpectSelected(menu, kStartItem, "with damaged settings");
+    ExitFromMenu();
+    const std::string log = ReadText(m_game.Path() / "log.txt");
+    const std::string line = "chyba: nastavenia nie su text, platia predvolene";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << "said more than once";
+    EXPECT_EQ(ReadText(SettingsFile()), damaged) << "the damaged file was rewritten with nothing changed";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shell/Graphics.h"
 #include "shell/Input.h"
 #include "shell/Log.h"
+#include "shell/Settings.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ReplaySession.h"
 #include "screens/Screens.h"
@@ -338,6 +339,17 @@ std::string RunReplayInput(std::span<const uint8_t> bytes)
     g_replaySession.StopPlayback();
     g_screens.inMenu = 1;
     if (played > frames) return "the playback ran past the recorded frames";
+    return {};
+}
+
+std::string RunSettingsInput(std::span<const uint8_t> bytes)
+{
+    std::vector<std::string> problems;
+    const shell::Settings read = shell::ParseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problems);
+    const std::string written = shell::FormatSettings(read);
+    std::vector<std::string> again;
+    if (shell::ParseSettings(written, again) != read) return "the settings written do not read back the same:\n" + written;
+    if (!again.empty()) return "the settings written read back with a problem: " + again[0];
     return {};
 }
 

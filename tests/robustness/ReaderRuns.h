@@ -51,4 +51,8 @@ std::string RunLevelInput(std::span<const uint8_t> bytes);
 // divergence, which must come within its frames.
 std::string RunReplayInput(std::span<const uint8_t> bytes);
 
+// A settings file: ParseSettings; what it gives, written out by
+// FormatSettings, must read back the same with no problem found.
+std::string RunSettingsInput(std::span<const uint8_t> bytes);
+
 }  // namespace robust

@@ -20,14 +20,14 @@ namespace {
 using ReaderRun = std::string (*)(std::span<const uint8_t>);
 
 struct KeptInput {
-    std::string reader;  // the folder: scene, ase, md2, level or replay
+    std::string reader;  // the folder: scene, ase, md2, level, replay or settings
     std::filesystem::path path;
 };
 
 std::vector<KeptInput> KeptInputs()
 {
     std::vector<KeptInput> inputs;
-    for (const char* reader : {"scene", "ase", "md2", "level", "replay"}) {
+    for (const char* reader : {"scene", "ase", "md2", "level", "replay", "settings"}) {
         const std::filesystem::path folder = std::filesystem::path(FUSEWICK_INPUTS_DIR) / reader;
         if (!std::filesystem::is_directory(folder)) continue;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -43,6 +43,7 @@ ReaderRun RunFor(const std::string& reader)
     if (reader == "ase") return RunAseInput;
     if (reader == "md2") return RunMd2Input;
     if (reader == "replay") return RunReplayInput;
+    if (reader == "settings") return RunSettingsInput;
     return RunLevelInput;
 }
 

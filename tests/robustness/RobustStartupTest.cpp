@@ -62,6 +62,8 @@ public:
         unsetenv("SDL_VIDEODRIVER");  // the test's X server, not an offscreen surface
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "data").c_str(), 1);  // saved matches stay here
+        setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "config").c_str(), 1);  // and the settings
+        setenv("FUSEWICK_UNCAPPED", "1", 1);
         setenv("LP_NUM_THREADS", "0", 1);  // Mesa's software renderer on one core: many games run at once
         execl(FUSEWICK_EXECUTABLE, FUSEWICK_EXECUTABLE, static_cast<char*>(nullptr));
         _exit(127);

@@ -165,6 +165,42 @@ TEST(PictureContent, MenuAndScreenPicturesSitOnBlackAndCaptionsAreWhite)
         for (int x = 108 + 50; x <= 598 + 50; ++x) ASSERT_LE(Brightest(backdrop.At(x, y)), 2) << x << "," << y;
 }
 
+// The credits' backdrop covers the screen one to one. The credits draw their
+// logos, headings and portraits with blending off, each on its black ground:
+// the backdrop is black under every one of them (centre and size of each as
+// the credits place them), and under the lines of text, white, from x 366 to
+// the board's right edge and from the first name line's top, 256, to the
+// last line's bottom, 515 + 18; and round the attribution line from (140, 580).
+// Round them, the backdrop shows a picture: the sky above the board is lit.
+TEST(PictureContent, TheCreditsBackdropIsBlackUnderEveryPictureAndLine)
+{
+    const Texels backdrop = Load("textures/menu/creditsback.jpg", 0);
+    ASSERT_TRUE(backdrop.loaded);
+    ASSERT_EQ(std::make_pair(backdrop.width, backdrop.height), std::make_pair(800, 600));
+    struct Area {
+        const char* name;
+        float centreX, centreY, width, height;
+    };
+    const Area areas[] = {
+        {"gameLogo", 400, 108, 299, 132},    {"smallLogo", 65, 582, 125, 38},   {"programHeading", 400, 200, 397, 41},
+        {"artHeading", 400, 325, 300, 41},   {"musicHeading", 400, 432, 87, 41}, {"avatar1", 300, 260, 66, 66},
+        {"avatar2", 300, 380, 68, 70},       {"avatar3", 300, 486, 75, 74},
+        {"credit lines", (366 + 660) / 2.0f, (256 + 533) / 2.0f, 660 - 366, 533 - 256},
+        {"attribution line", 470, 590, 660, 20},
+    };
+    for (const Area& area : areas) {
+        SCOPED_TRACE(area.name);
+        const int left = int(std::floor(area.centreX - area.width / 2)), right = int(std::ceil(area.centreX + area.width / 2));
+        const int top = int(std::floor(area.centreY - area.height / 2));
+        const int bottom = std::min(599, int(std::ceil(area.centreY + area.height / 2)));
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) ASSERT_LE(Brightest(backdrop.At(x, y)), 2) << x << "," << y;
+    }
+    // The evening sky in the top corners, beside the crest that holds the title.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{20, 20}, {780, 20}, {20, 150}, {780, 150}})
+        EXPECT_GE(Brightest(backdrop.At(x, y)), 40) << x << "," << y;
+}
+
 TEST(PictureContent, TheDetailLayerIsNeutralGrey)
 {
     const Texels detail = Load(names::kDetail, 0);

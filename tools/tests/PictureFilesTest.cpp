@@ -48,6 +48,7 @@ std::vector<Expected> EveryPicture()
         {"textures/menu/player2.jpg", Kind::Jpeg, 160, 41},
         {"textures/menu/black.jpg", Kind::Jpeg, 900, 700},
         {"textures/menu/krizik.jpg", Kind::Jpeg, 28, 41},
+        {"textures/menu/creditsback.jpg", Kind::Jpeg, 800, 600},
         {"textures/statuspl1.bmp", Kind::Bmp24, 120, 79},
         {"textures/statuspl2.bmp", Kind::Bmp24, 120, 79},
         {"textures/font.bmp", Kind::Bmp24, 256, 256},

@@ -49,7 +49,7 @@ TEST(PictureKeys, NothingVanishesWherePicturesMustStayWhole)
         {"textures/menu/avatar1.jpg", kMagenta}, {"textures/menu/avatar2.jpg", kMagenta},
         {"textures/menu/avatar3.jpg", kMagenta}, {"textures/menu/scoreboard.jpg", kGreen},
         {"textures/menu/winner.jpg", kGreen}, {"textures/menu/player1.jpg", kGreen},
-        {"textures/menu/player2.jpg", kGreen}, {"textures/menu/black.jpg", kGreen},
+        {"textures/menu/player2.jpg", kGreen}, {"textures/menu/black.jpg", kGreen}, {"textures/menu/creditsback.jpg", kGreen},
         {"textures/menu/krizik.jpg", kGreen}, {names::kFloor, kMagenta},
         {names::kDetail, kMagenta}, {names::kWall, kMagenta}, {names::kIron, kMagenta},
         {names::kBrass, kMagenta}, {names::kRoof, kMagenta}, {names::kWood, kMagenta},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -57,6 +58,37 @@ TEST_F(Replays, AMatchIsSavedAndVerifiesWithItsScoreAndFinalState)
     const VerifyRun run = RunVerify(s_folder->Path(), m.saved[0]);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, OkLine(m, 2));  // the draw and the decided round
+}
+
+// A match played with keys of the player's own is recorded with them, and
+// plays back the same where the keys are the README's (--verify-replay reads
+// no settings): playback gives the players the recorded keys.
+TEST(ReplayKeys, AMatchPlayedWithChangedKeysVerifiesWithTheDefaultOnes)
+{
+    const GameFolder folder;
+    const shell::KeyTable changed = {shell::PlayerKeys{DIK_J, DIK_L, DIK_I, DIK_K, DIK_SPACE},
+                              shell::PlayerKeys{DIK_F, DIK_H, DIK_T, DIK_G, DIK_TAB}};
+    const std::map<int, int> remap = {{DIK_LEFT, DIK_J}, {DIK_DOWN, DIK_K}, {DIK_RCONTROL, DIK_SPACE},
+                                      {DIK_W, DIK_T}, {DIK_D, DIK_H}, {DIK_LCONTROL, DIK_TAB}};
+    const MatchScript meet = MeetInTheMiddle();
+    game::g_playerKeys = changed;
+    const PlayedMatch m = PlayMatch(folder, {0, 0, 1}, [&](int frame) {
+        ScriptFrame out = meet(frame);
+        for (int& key : out.keys)
+            if (remap.count(key)) key = remap.at(key);
+        return out;
+    });
+    game::g_playerKeys = shell::DefaultKeyTable();
+    ASSERT_TRUE(m.ended);
+    EXPECT_TRUE(m.draw) << "the changed keys did not play the match";
+    ASSERT_EQ(m.saved.size(), 1u) << m.log;
+    game::Replay replay;
+    ASSERT_EQ(game::ReadReplayFile(m.saved[0].string(), replay), "");
+    EXPECT_EQ(replay.keys[0], DIK_J);
+    EXPECT_EQ(replay.keys[9], DIK_TAB);
+    const VerifyRun run = RunVerify(folder.Path(), m.saved[0]);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, OkLine(m, 2));
 }
 
 TEST_F(Replays, EveryChangedByteAndEveryCutIsRefused)
@@ -275,10 +307,15 @@ TEST(CommandLine, HelpListsEveryOptionAndAnUnknownOneFails)
     };
     const VerifyRun help = run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--help", "--replay FILE", "--verify-replay FILE"})
+    for (const char* option : {"--help", "--replay FILE", "--verify-replay FILE", "--windowed", "--fullscreen", "--no-vsync"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    EXPECT_NE(help.output.find("fusewick/settings.ini"), std::string::npos) << help.output;
     EXPECT_EQ(run("--bogus").status, 2);
     EXPECT_EQ(run("--verify-replay").status, 2);
+    // The start switches go before an option, which then runs as usual.
+    EXPECT_EQ(run("--windowed --no-vsync --help").status, 0);
+    EXPECT_EQ(run("--windowed --bogus").status, 2);
+    EXPECT_EQ(run("--help --windowed").status, 2);
 }
 
 }  // namespace

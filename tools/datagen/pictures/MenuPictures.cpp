@@ -31,8 +31,8 @@ struct Caption {
 
 constexpr Caption kCaptions[] = {
     {"textures/menu/startgame.jpg", 170, 36, "START GAME", false},
-    {"textures/menu/numbonus.jpg", 275, 36, "BONUSES PER KIND", true},
-    {"textures/menu/numwins.jpg", 227, 36, "WINS PER MATCH", true},
+    {"textures/menu/numbonus.jpg", 275, 36, "BONUS ITEMS PER KIND", true},
+    {"textures/menu/numwins.jpg", 227, 36, "WINS FOR VICTORY", true},
     {"textures/menu/numwalls.jpg", 243, 36, "CRATES PER ROUND", true},
     {"textures/menu/help.jpg", 66, 36, "HELP", false},
     {"textures/menu/credits.jpg", 114, 36, "CREDITS", false},
@@ -42,14 +42,17 @@ constexpr Caption kCaptions[] = {
 constexpr float kCaptionMargin = 5.0f;  // pixels kept clear round the lettering (rim and glow)
 constexpr float kTracking = 0.04f;      // ems between letters
 
-// One letter size for a whole set, the largest at which every text fits its picture.
+// One letter size for a whole set, the largest at which every text fits its
+// picture; the option captions, whose tracking is fitted afterwards, are
+// measured at `optionTracking`.
 template <class Set>
-float CommonSize(const Set& set)
+float CommonSize(const Set& set, float optionTracking = kTracking)
 {
     float size = 200.0f;
     for (const auto& item : set)
         size = std::min(size, TitleFace().FittingSize(item.text, float(item.width) - 2.0f * kCaptionMargin,
-                                                      float(item.height) - 2.0f * kCaptionMargin, kTracking));
+                                                      float(item.height) - 2.0f * kCaptionMargin,
+                                                      item.alignRight ? optionTracking : kTracking));
     return size;
 }
 
@@ -70,7 +73,8 @@ Canvas Lettered(int width, int height, const Ink& ink, const TextStyle& style, b
 // the same screen column and ends the same distance before the option's
 // value, which the menu writes at a fixed point right of each caption. Their
 // pictures are centred at different points, so each caption's tracking is
-// fitted to the width between the two.
+// fitted to the width between the two; their words are chosen so that the
+// three come out with one letter spacing (within a hundredth of an em).
 struct OptionRow {
     const char* path;
     float centreX;  // screen pixels, of the caption's picture
@@ -82,6 +86,7 @@ constexpr OptionRow kOptionRows[] = {
     {"textures/menu/numwalls.jpg", 380.0f, 515.0f},
 };
 constexpr float kValueGap = 27.0f;  // pixels from a caption's last letter to its value
+constexpr float kOptionTracking = 0.0f;  // about what the three captions' fitted tracking comes to
 
 const OptionRow* RowOf(const Caption& caption)
 {
@@ -104,7 +109,7 @@ float TrackingForWidth(const char* text, float size, int width)
 
 void AddCaptions(PictureList& pictures)
 {
-    const float size = CommonSize(kCaptions);
+    const float size = CommonSize(kCaptions, kOptionTracking);
     float blockLeft = 0.0f;  // screen pixels: right of every option picture's margin
     for (const Caption& caption : kCaptions)
         if (const OptionRow* row = RowOf(caption))
@@ -292,105 +297,6 @@ Canvas MakerLogo()
     return canvas;
 }
 
-// The backdrop of the round-end and winner screens, 900 x 700, drawn
-// centred on the screen (screen pixel (x, y) is picture pixel (x + 50,
-// y + 50)): the evening sky over the city with fireworks bursting, and a
-// black slate board in a riveted iron frame with a brass rim hung on the
-// foundry's wall below it. The titles, names and marks sit on the board, and
-// their own black grounds merge with its black face: the face is pure black
-// from screen x 96 to 704 and y 338 to 506, which holds them all.
-Canvas Backdrop()
-{
-    constexpr int kWidth = 900, kHeight = 700;
-    constexpr float kOffsetX = 50.0f, kOffsetY = 50.0f;
-    constexpr float kHorizonY = 318.0f + kOffsetY;
-    Canvas canvas(kWidth, kHeight);
-    PaintAll(canvas, [&](Point p) {
-        const float t = std::clamp(p.y / kHorizonY, 0.0f, 1.0f);
-        Rgba sky = Mix(kSkyTop, kSkyMid, Smoothstep(0.25f, 0.85f, t));
-        sky = Mix(sky, Hex(0x8a5a7e), Smoothstep(0.75f, 0.95f, t) * 0.7f);
-        sky = Mix(sky, kHorizon, Smoothstep(0.9f, 1.0f, t) * 0.85f);
-        const float cloud = Fractal(p.x * 0.3f, p.y * 1.8f, 110.0f, 0, 5, 760);
-        return Mix(sky, Hex(0x6d5a9a), Smoothstep(0.55f, 0.72f, cloud) * Smoothstep(0.4f, 0.8f, t) * 0.4f);
-    });
-    Random random(761);
-    for (int i = 0; i < 140; ++i) {
-        const float x = random.Range(0.0f, float(kWidth)), y = random.Range(0.0f, kHorizonY * 0.7f);
-        const float bright = random.Unit() * random.Unit();
-        Fill(canvas, Circle({x, y}, 0.5f + 0.9f * bright), WithAlpha(Hex(0xe8ecff), 0.3f + 0.7f * bright));
-    }
-    // Fireworks: rays of sparks from a bright heart, with a soft glow.
-    struct Burst {
-        Point centre;
-        float radius;
-        Rgba colour;
-    };
-    const Burst bursts[] = {{{190.0f, 210.0f}, 70.0f, Hex(0xffb347)},
-                            {{470.0f, 150.0f}, 95.0f, Hex(0xff7a5a)},
-                            {{720.0f, 230.0f}, 60.0f, Hex(0x7fd7ff)},
-                            {{330.0f, 330.0f}, 38.0f, Hex(0xffa0d8)},
-                            {{620.0f, 350.0f}, 34.0f, Hex(0xfff0a0)}};
-    for (const Burst& burst : bursts) {
-        Fill(canvas, Circle(burst.centre, burst.radius * 1.2f), [&](Point p) {
-            const float d = std::hypot(p.x - burst.centre.x, p.y - burst.centre.y) / (burst.radius * 1.2f);
-            return WithAlpha(burst.colour, 0.22f * (1.0f - d) * (1.0f - d));
-        });
-        for (int ray = 0; ray < 40; ++ray) {
-            const float angle = 2.0f * kPi * float(ray) / 40.0f + random.Range(-0.05f, 0.05f);
-            const float length = burst.radius * random.Range(0.7f, 1.0f);
-            for (int dot = 3; dot <= 12; ++dot) {
-                const float t = float(dot) / 12.0f;
-                const Point at{burst.centre.x + std::cos(angle) * length * t,
-                               burst.centre.y + std::sin(angle) * length * t + t * t * burst.radius * 0.2f};
-                Fill(canvas, Circle(at, 0.6f + 0.9f * t), WithAlpha(Mix(kFireCore, burst.colour, t), 0.3f + 0.6f * t));
-            }
-        }
-    }
-    // The city against the afterglow.
-    for (float x = -random.Range(0.0f, 20.0f); x < kWidth;) {
-        const float width = random.Range(16.0f, 44.0f);
-        const float height = random.Range(14.0f, 48.0f) * (random.Unit() < 0.15f ? 1.8f : 1.0f);
-        Fill(canvas, Box({x + width * 0.5f, kHorizonY - height * 0.5f + 4.0f}, width * 0.5f, height * 0.5f + 4.0f),
-             Hex(0x1d1731));
-        for (float wy = kHorizonY - height + 6.0f; wy < kHorizonY - 4.0f; wy += 8.0f)
-            for (float wx = x + 5.0f; wx < x + width - 5.0f; wx += 7.0f)
-                if (random.Unit() < 0.18f) Fill(canvas, Box({wx + 1.0f, wy + 1.5f}, 1.3f, 1.8f), Hex(0xffc878));
-        x += width + random.Range(0.0f, 6.0f);
-    }
-    // The foundry's wall below: dark iron plates with seams and rivets.
-    Fill(canvas, Box({kWidth * 0.5f, (kHorizonY + kHeight) * 0.5f}, kWidth * 0.5f, (kHeight - kHorizonY) * 0.5f),
-         [&](Point p) {
-             const float seam = std::min(std::fmod(p.x + 1000.0f, 75.0f), std::fmod(p.y - kHorizonY + 1000.0f, 60.0f));
-             const Rgba plate = Mix(kIron, Hex(0x3a3e46), Fractal(p.x, p.y, 40.0f, 0, 3, 762) * 0.6f);
-             return Mix(Hex(0x121318), plate, Smoothstep(0.0f, 2.5f, seam));
-         });
-    Fill(canvas, Box({kWidth * 0.5f, kHorizonY + 3.0f}, kWidth * 0.5f, 3.0f), kBrass);
-    // Lamps either side of the board.
-    for (const float x : {42.0f, 758.0f}) {
-        const Point lamp{x + kOffsetX, 360.0f + kOffsetY};
-        Fill(canvas, Circle(lamp, 46.0f), [&](Point p) {
-            const float d = std::hypot(p.x - lamp.x, p.y - lamp.y) / 46.0f;
-            return WithAlpha(kFireOrange, 0.45f * (1.0f - d) * (1.0f - d));
-        });
-        Fill(canvas, Box({lamp.x, lamp.y + 14.0f}, 3.0f, 14.0f), kBrass);
-        Fill(canvas, Circle(lamp, 7.0f), kFireCore);
-    }
-    // The board: iron frame, brass rim, pure black face.
-    const Point middle{400.0f + kOffsetX, 422.0f + kOffsetY};
-    Fill(canvas, Box(middle, 318.0f, 98.0f, 12.0f), Hex(0x0c0c10));
-    Fill(canvas, Box(middle, 316.0f, 96.0f, 11.0f), [&](Point p) {
-        return Mix(Hex(0x4a4e58), kIron, Smoothstep(middle.y - 96.0f, middle.y + 96.0f, p.y));
-    });
-    for (const float dx : {-304.0f, 304.0f})
-        for (const float dy : {-88.0f, 88.0f}) {
-            Fill(canvas, Circle({middle.x + dx, middle.y + dy}, 3.2f), Hex(0x1a1b20));
-            Fill(canvas, Circle({middle.x + dx - 0.6f, middle.y + dy - 0.6f}, 2.2f), kBrassLight);
-        }
-    Fill(canvas, Box(middle, 308.0f, 88.0f, 6.0f), kBrass);
-    Fill(canvas, Box(middle, 305.0f, 85.0f, 4.0f), Hex(0x000000));
-    return canvas;
-}
-
 // The engine's small mark in the corner: QUORL 1 beside a small spark.
 Canvas SmallLogo()
 {
@@ -415,7 +321,7 @@ void AddMenuPictures(PictureList& pictures)
     AddHeadings(pictures);
     AddTitles(pictures);
     AddPlayerLabels(pictures);
-    pictures.push_back({"textures/menu/black.jpg", FileFormat::Jpeg, Backdrop()});
+    AddBackdrops(pictures);
     pictures.push_back({"textures/menu/krizik.jpg", FileFormat::Jpeg, WinMark()});
 }
 

@@ -31,6 +31,7 @@ void AddStatusBoxes(PictureList& pictures);     // the players' in-game boxes
 void AddFontGrid(PictureList& pictures);        // the bitmap font
 void AddMenuPictures(PictureList& pictures);    // logos, captions, headings, titles, labels
 void AddAvatars(PictureList& pictures);         // the credits portraits
+void AddBackdrops(PictureList& pictures);       // behind the scoreboard, the winner screen and the credits
 void AddKeyboardPicture(PictureList& pictures); // the help screen's controls
 void AddBackground(PictureList& pictures);      // the dusk sky behind the arena
 
