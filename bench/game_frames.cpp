@@ -79,10 +79,10 @@ class GameState {
 public:
     explicit GameState(std::string_view state) : m_busy(state == "busy")
     {
-        g_screens.inIntro = 0;
-        g_screens.inMainMenu = 1;
+        screens::g_screens.inIntro = 0;
+        screens::g_screens.inMainMenu = 1;
         if (state == "menu") return;
-        g_screens.StartMatch();
+        screens::g_screens.StartMatch();
         if (!m_busy) return;
         m_round.Start();
         // Both players walk, and go on walking: the keyboard is scripted.

@@ -24,9 +24,9 @@ void RecordingFrame(benchmark::State& state)
     g_replaySession = ReplaySession{};
     g_replaySession.SetSaver([](const game::Replay&) {});
     shell::g_frameClock.framesPerSecond = 60.0f;
-    g_screens.inMenu = 1;
+    screens::g_screens.inMenu = 1;
     g_replaySession.FrameDone();
-    g_screens.inMenu = 0;
+    screens::g_screens.inMenu = 0;
     g_replaySession.FrameDone();  // the match begins
     int frames = 0;
     for (auto _ : state) {
@@ -35,9 +35,9 @@ void RecordingFrame(benchmark::State& state)
         if (++frames == 1000000) {
             state.PauseTiming();
             g_replaySession.ShutDown();
-            g_screens.inMenu = 1;
+            screens::g_screens.inMenu = 1;
             g_replaySession.FrameDone();
-            g_screens.inMenu = 0;
+            screens::g_screens.inMenu = 0;
             g_replaySession.FrameDone();
             frames = 0;
             state.ResumeTiming();

@@ -17,6 +17,8 @@ using namespace math;
 
 using namespace screens;
 
+namespace screens {
+
 namespace {
 // The scoreboard's phase: 0 to 1 fading in, 1 to 2 holding, above 2 fading out.
 constexpr float kFadeInEnd = 1.0f;
@@ -155,3 +157,5 @@ void Screens::DrawExitPrompt()
     inMenu = 1;
     exitPrompt = 0;
 }
+
+}  // namespace screens

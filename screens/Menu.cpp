@@ -21,6 +21,8 @@ using namespace math;
 
 using namespace screens;
 
+namespace screens {
+
 namespace {
 // The opening sequence, milliseconds: the logo brightens until kFadeInEnd,
 // holds, darkens from kFadeOutStart and gives way to the menu at kIntroEnd.
@@ -281,3 +283,5 @@ overlay::ScreenPanel& Screens::Caption(int32_t item)
     default: return startItem;
     }
 }
+
+}  // namespace screens

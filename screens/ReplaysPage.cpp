@@ -15,6 +15,8 @@ using namespace math;
 
 using namespace screens;
 
+namespace screens {
+
 ReplaysPage g_replaysPage;
 bool g_instantReplayOn = false;
 
@@ -101,3 +103,5 @@ std::optional<std::filesystem::path> ReplaysPage::TakeChosenReplay()
     m_chosen.reset();
     return chosen;
 }
+
+}  // namespace screens

@@ -10,6 +10,8 @@
 
 using namespace math;
 
+namespace screens {
+
 Screens g_screens;
 
 namespace {
@@ -141,3 +143,5 @@ void Screens::WriteLine(LONG left, LONG top, const char* text)
     textRect.top = top;
     textFont->DrawTextA(nullptr, text, -1, &textRect, 0, PackColor(screens::kWhite));
 }
+
+}  // namespace screens

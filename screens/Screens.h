@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace screens {
+
 // The system-font text writer, released with its owner.
 using TextWriterHandle = std::unique_ptr<ID3DXFont, shell::DeviceRelease>;
 
@@ -127,3 +129,5 @@ private:
 };
 
 extern Screens g_screens;
+
+}  // namespace screens

@@ -13,6 +13,8 @@
 
 using namespace math;
 
+namespace screens {
+
 ControlsPage g_controlsPage;
 OptionsPage g_optionsPage;
 
@@ -230,3 +232,5 @@ void OptionsPage::Run()
     small.Flush();
     DrawHint("UP DOWN CHOOSE   LEFT RIGHT CHANGE", "ESC BACK TO THE MENU");
 }
+
+}  // namespace screens

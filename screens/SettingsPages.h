@@ -17,6 +17,8 @@
 
 #include <string>
 
+namespace screens {
+
 class ControlsPage {
 public:
     void Open();
@@ -48,3 +50,5 @@ extern OptionsPage g_optionsPage;
 // was given, or the message that says why not (reserved, no key the game can
 // name, or already another action's); `keys` then stays as it was.
 std::string AssignKey(shell::KeyTable& keys, int player, int key, uint8_t code);
+
+}  // namespace screens

@@ -122,7 +122,7 @@ private:
         scene::g_camera = scene::Camera{};
         shell::g_input = shell::InputState{};
         g_musicTimer = 0.0;
-        g_screens = Screens{};
+        screens::g_screens = screens::Screens{};
         game::g_match = game::MatchState{};
         game::g_gameWorld = game::GameWorld{};
     }

@@ -115,7 +115,7 @@ TEST_F(BonusesAndOutcomeTest, ACaughtPlayerEndsTheRound)
     };
     for (const Case& c : cases) {
         SetUp();
-        g_screens = Screens{};
+        screens::g_screens = screens::Screens{};
         game::g_match = game::MatchState{};
         game::g_match.roundOver = c.roundOverBefore ? 1 : 0;
         PlayerAt(0, c.first);

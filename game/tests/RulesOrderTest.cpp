@@ -15,7 +15,7 @@ protected:
     void StartRound(const std::string& level = LevelText())
     {
         game::g_match.roundOver = 0;
-        g_screens.roundEndTimer = 0.0f;
+        screens::g_screens.roundEndTimer = 0.0f;
         round.Setup(level);
         round.Measure(kFrameMs30);
     }

@@ -22,10 +22,10 @@ protected:
     }
     void StartMatch(int32_t winsNeeded)
     {
-        g_screens.winsOption = winsNeeded;
-        g_screens.bonusOption = 0;
+        screens::g_screens.winsOption = winsNeeded;
+        screens::g_screens.bonusOption = 0;
         StartMatchFromMenu();
-        ASSERT_EQ(g_screens.inMenu, 0);
+        ASSERT_EQ(screens::g_screens.inMenu, 0);
     }
     // A blast cell under each player given; the next frame's outcome catches
     // them, and the scoreboard starts fading in within that frame.
@@ -40,7 +40,7 @@ protected:
     int FadeIn()
     {
         int frames = 0;
-        while (game::g_match.roundOver == 1 && g_screens.roundEndTimer < 1.0f && frames < 1000) {
+        while (game::g_match.roundOver == 1 && screens::g_screens.roundEndTimer < 1.0f && frames < 1000) {
             Frame();
             ++frames;
         }
@@ -114,7 +114,7 @@ TEST_F(InGameTest, ScoreboardFadesTakeAboutTheSameTimeAtAnyFrameRate)
         Driver().Frame({}, frameMs);  // the clock measures this rate from here on
         CatchPlayers({0}, frameMs);
         int frames = 1;
-        while (g_screens.roundEndTimer < 1.0f && frames < 1000) {
+        while (screens::g_screens.roundEndTimer < 1.0f && frames < 1000) {
             Driver().Frame({}, frameMs);
             ++frames;
         }
@@ -127,7 +127,7 @@ TEST_F(InGameTest, ScoreboardFadesTakeAboutTheSameTimeAtAnyFrameRate)
             ++frames;
         }
         EXPECT_NEAR(frames * frameMs, 1667.0, frameMs + 1.0);
-        EXPECT_EQ(g_screens.roundEndTimer, 0.0f);
+        EXPECT_EQ(screens::g_screens.roundEndTimer, 0.0f);
     }
     EXPECT_EQ(game::g_match.roundWins[1], 3);
 }
@@ -142,7 +142,7 @@ TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHol
     std::vector<ScreenDraw> draws = Draws();
     ASSERT_EQ(draws.size(), 7u);
     EXPECT_TRUE(draws[6].blending);
-    EXPECT_EQ(draws[6].Diffuse() >> 24, uint32_t(std::lround(255 * g_screens.roundEndTimer)));
+    EXPECT_EQ(draws[6].Diffuse() >> 24, uint32_t(std::lround(255 * screens::g_screens.roundEndTimer)));
     EXPECT_NEAR(draws[6].Width(), 900.0f, 0.01f);
     Frames(10, {DIK_RETURN});
     Press(DIK_RETURN);
@@ -165,7 +165,7 @@ TEST_F(InGameTest, ScoreboardFadesInOverTheRunningGameAndIgnoresReturnUntilItHol
     // RETURN sets up the next round at once; the scoreboard is still whole in that frame.
     RecordedFrame({DIK_RETURN});
     EXPECT_FALSE(game::g_gameWorld.players[0].dead);
-    EXPECT_FLOAT_EQ(g_screens.roundEndTimer, 2.005f);
+    EXPECT_FLOAT_EQ(screens::g_screens.roundEndTimer, 2.005f);
     EXPECT_EQ(Draws().size(), 11u);
     game::g_gameWorld.players[0].maxBombs = 9;  // a second set-up would put it back to 1
     Frames(10);
@@ -238,13 +238,13 @@ TEST_F(InGameTest, OneWinNeededEndsTheMatchAtTheFirstReturnAndTheWinnerScreenFol
     for (const ScreenDraw& draw : draws) EXPECT_FALSE(draw.blending);
     Frames(5);
     Press(DIK_ESCAPE);
-    EXPECT_EQ(g_screens.exitPrompt, 0);
+    EXPECT_EQ(screens::g_screens.exitPrompt, 0);
     EXPECT_EQ(bomb.elapsedMs, frozenAt);
 
     Press(DIK_RETURN);
-    EXPECT_EQ(g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
     EXPECT_EQ(game::g_match.matchOver, 0);
-    EXPECT_EQ(g_screens.inMainMenu, 1);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 1);
 }
 
 TEST_F(InGameTest, WinnerScreenNamesThePlayerWhoseWinsEqualTheWinsNeeded)
@@ -277,7 +277,7 @@ TEST_F(InGameTest, ExitPromptShowsOverTheRunningGameAndEscapeClosesIt)
 {
     game::Bomb& bomb = WatchedBomb();
     Press(DIK_ESCAPE);
-    ASSERT_EQ(g_screens.exitPrompt, 1);
+    ASSERT_EQ(screens::g_screens.exitPrompt, 1);
     const float before = bomb.elapsedMs;
     RecordedFrame();
     EXPECT_GT(bomb.elapsedMs, before);
@@ -306,12 +306,12 @@ TEST_F(InGameTest, ExitPromptShowsOverTheRunningGameAndEscapeClosesIt)
     EXPECT_EQ(std::make_tuple(yellow.x, yellow.y, yellow.diffuse), std::make_tuple(132.0f, 287.0f, 0xFFFFFF00u));
 
     Press(DIK_ESCAPE);
-    EXPECT_EQ(g_screens.exitPrompt, 0);
+    EXPECT_EQ(screens::g_screens.exitPrompt, 0);
     Press(DIK_ESCAPE);
     const float leftAt = bomb.elapsedMs;
     Press(DIK_RETURN);
-    EXPECT_EQ(g_screens.inMenu, 1);
-    EXPECT_EQ(g_screens.exitPrompt, 0);
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_screens.exitPrompt, 0);
     Frames(3);
     EXPECT_NEAR(bomb.elapsedMs, leftAt + kFrameMs, 0.01);  // not reset, and frozen in the menu
     EXPECT_TRUE(bomb.active);
@@ -325,17 +325,17 @@ TEST_F(InGameTest, ReturnActsOnTheScoreboardAndTheExitPromptInOneFrame)
     };
     for (const Case c : {Case{0, 0}, Case{2, 1}}) {
         SCOPED_TRACE(c.winsBefore);
-        if (g_screens.inMenu) StartMatch(3);
+        if (screens::g_screens.inMenu) StartMatch(3);
         game::g_match.roundWins = {c.winsBefore, 0};
         Press(DIK_ESCAPE);
         CatchPlayers({1});
         FadeIn();
-        ASSERT_EQ(g_screens.exitPrompt, 1);
+        ASSERT_EQ(screens::g_screens.exitPrompt, 1);
         Frame({DIK_RETURN});
-        EXPECT_EQ(g_screens.inMenu, 1);
-        EXPECT_EQ(g_screens.exitPrompt, 0);
+        EXPECT_EQ(screens::g_screens.inMenu, 1);
+        EXPECT_EQ(screens::g_screens.exitPrompt, 0);
         EXPECT_EQ(game::g_match.matchOver, c.matchOver);
-        EXPECT_EQ(g_screens.roundEndTimer, c.matchOver ? 0.0f : 2.005f);
+        EXPECT_EQ(screens::g_screens.roundEndTimer, c.matchOver ? 0.0f : 2.005f);
         if (!c.matchOver) {
             EXPECT_FALSE(game::g_gameWorld.players[1].dead);  // the next round was set up
         }
@@ -349,11 +349,11 @@ TEST_F(InGameTest, MatchLeftDuringTheScoreboardStartsTheNextOneWithoutIt)
     CatchPlayers({0});
     Frames(5);
     Press(DIK_RETURN);  // fading in: only the prompt takes it
-    ASSERT_EQ(g_screens.inMenu, 1);
+    ASSERT_EQ(screens::g_screens.inMenu, 1);
     ASSERT_EQ(game::g_match.roundOver, 1);
     StartMatch(3);
     EXPECT_EQ(game::g_match.roundOver, 0);
-    EXPECT_EQ(g_screens.roundEndTimer, 0.0f);
+    EXPECT_EQ(screens::g_screens.roundEndTimer, 0.0f);
     RecordedFrame();
     EXPECT_EQ(Draws().size(), 6u);  // background, boxes, hint plate, text: no scoreboard
     CatchPlayers({0});

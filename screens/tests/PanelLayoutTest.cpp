@@ -125,16 +125,16 @@ protected:
     }
     void OpenPage(int32_t item)
     {
-        g_screens.selectedItem = item;
+        screens::g_screens.selectedItem = item;
         Press(DIK_RETURN);
     }
     // From the opening through the main menu into a match without bonuses.
     void StartMatch()
     {
         Press(DIK_SPACE);
-        g_screens.bonusOption = 0;
-        OpenPage(kStartItem);
-        ASSERT_EQ(g_screens.inMenu, 0);
+        screens::g_screens.bonusOption = 0;
+        OpenPage(screens::kStartItem);
+        ASSERT_EQ(screens::g_screens.inMenu, 0);
     }
     static std::vector<Panel> GameUnder()
     {
@@ -173,13 +173,13 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
     ExpectPanels(draws, menu);
     ExpectTextKeyedBlack(draws);
 
-    OpenPage(kHelpItem);
+    OpenPage(screens::kHelpItem);
     std::vector<Panel> help = logos;
     help.push_back({"keyboardPicture", 393, 324, 400, 366, kMagenta});
     ExpectPanels(RecordedFrame(), help);
     Press(DIK_RETURN);
 
-    OpenPage(kCreditsItem);
+    OpenPage(screens::kCreditsItem);
     std::vector<Panel> credits = {{"creditsBackdrop", 800, 600, 400, 300, kGreen}};
     credits.insert(credits.end(), logos.begin(), logos.end());
     credits.insert(credits.end(), {{"programHeading", 397, 41, 400, 200, kMagenta},
@@ -191,9 +191,9 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
     ExpectPanels(RecordedFrame(), credits);
     Press(DIK_RETURN);
 
-    g_screens.bonusOption = 0;
-    OpenPage(kStartItem);
-    ASSERT_EQ(g_screens.inMenu, 0);
+    screens::g_screens.bonusOption = 0;
+    OpenPage(screens::kStartItem);
+    ASSERT_EQ(screens::g_screens.inMenu, 0);
     draws = RecordedFrame();
     ExpectPanels(draws, GameUnder());
     ExpectTextKeyedBlack(draws);
@@ -201,7 +201,7 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
     // The scoreboard holding, two rounds won by the first player and three by
     // the second: one mark every 0.04 of the width (32 pixels) from 0.37.
     game::g_match.roundOver = 1;
-    g_screens.roundEndTimer = 1.0f;
+    screens::g_screens.roundEndTimer = 1.0f;
     game::g_match.roundWins = {2, 3};
     std::vector<Panel> scoreboard = GameUnder();
     scoreboard.insert(scoreboard.end(), {{"blackBackdrop", 900, 700, 400, 300, kGreen},

@@ -112,7 +112,7 @@ protected:
     // From the main menu into a match, with the options as they are.
     void StartMatchFromMenu()
     {
-        while (g_screens.selectedItem != kStartItem) Press(DIK_UP);
+        while (screens::g_screens.selectedItem != screens::kStartItem) Press(DIK_UP);
         Press(DIK_RETURN);
     }
 

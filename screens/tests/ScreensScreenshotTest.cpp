@@ -286,9 +286,9 @@ TEST_F(ScreenshotTest, MenuPages)
 TEST_F(ScreenshotTest, ScreensOverAMatch)
 {
     Press(DIK_SPACE);
-    g_screens.bonusOption = 3;
+    screens::g_screens.bonusOption = 3;
     Press(DIK_RETURN);
-    ASSERT_EQ(g_screens.inMenu, 0);
+    ASSERT_EQ(screens::g_screens.inMenu, 0);
     // Both players drop a bomb each and walk away from it.
     Frame({DIK_RCONTROL, DIK_LCONTROL});
     for (int i = 0; i < 20; ++i) Frame({DIK_DOWN, DIK_W});
@@ -308,7 +308,7 @@ TEST_F(ScreenshotTest, ScreensOverAMatch)
     ASSERT_EQ(game::g_match.roundOver, 1);
     Frames(25);
     Shot("scoreboard_fading_in");
-    while (g_screens.roundEndTimer < 1.0f) Frame();
+    while (screens::g_screens.roundEndTimer < 1.0f) Frame();
     Frame();
     Shot("scoreboard");
 
@@ -323,11 +323,11 @@ TEST_F(ScreenshotTest, CameraHintAndExitPromptReadOverTheArenaFromEveryCamera)
 {
     Press(DIK_SPACE);
     Press(DIK_RETURN);
-    ASSERT_EQ(g_screens.inMenu, 0);
+    ASSERT_EQ(screens::g_screens.inMenu, 0);
     // A bomb goes off near the middle: flames and sparks under the prompt.
     game::g_gameWorld.bombs[0] = {{60.0f, 0.0f, 60.0f}, 2900.0f, true, 3, 0};
     Press(DIK_ESCAPE);
-    ASSERT_EQ(g_screens.exitPrompt, 1);
+    ASSERT_EQ(screens::g_screens.exitPrompt, 1);
     const int cameras[] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
     for (int camera = 0; camera < 7; ++camera) {
         SCOPED_TRACE(camera + 1);

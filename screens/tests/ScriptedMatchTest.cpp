@@ -73,7 +73,7 @@ void AddRoundLostToOwnBomb(std::vector<Step>& steps, int32_t secondPlayerWins)
                          EXPECT_TRUE(game::g_gameWorld.players[0].dead);
                          EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{0, secondPlayerWins}));
                      }});
-    steps.push_back({{}, 1, [] { EXPECT_GE(g_screens.roundEndTimer, 1.0f); }});
+    steps.push_back({{}, 1, [] { EXPECT_GE(screens::g_screens.roundEndTimer, 1.0f); }});
 }
 
 TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
@@ -81,13 +81,13 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     if (!GameDataFolder::Generated()) GTEST_SKIP() << "no generated game data in " << FUSEWICK_GAME_DIR;
     std::vector<Step> steps;
     steps.push_back({{}, 10, nullptr});
-    steps.push_back({{DIK_SPACE}, 1, [] { EXPECT_EQ(g_screens.inIntro, 1); }});
+    steps.push_back({{DIK_SPACE}, 1, [] { EXPECT_EQ(screens::g_screens.inIntro, 1); }});
     steps.push_back({{}, 1, nullptr});
     // Bonuses 5 -> 4, wins 3 -> 2, walls 65 -> 66, back up to the start item.
     for (int key : {DIK_DOWN, DIK_LEFT, DIK_DOWN, DIK_LEFT, DIK_DOWN, DIK_RIGHT, DIK_UP, DIK_UP, DIK_UP, DIK_RETURN})
         AddPress(steps, key);
     steps.push_back({{}, 1, [] {
-                         EXPECT_EQ(g_screens.inMenu, 0);
+                         EXPECT_EQ(screens::g_screens.inMenu, 0);
                          EXPECT_EQ(game::g_gameWorld.bonusesPerKind, 4);
                          EXPECT_EQ(game::g_gameWorld.winsNeeded, 2);
                          EXPECT_EQ(game::g_gameWorld.wallCount, 66);
@@ -97,7 +97,7 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, kFadeFrames, [] {
                          EXPECT_FALSE(game::g_gameWorld.players[0].dead);  // the next round is set up
-                         EXPECT_GT(g_screens.roundEndTimer, 2.0f);
+                         EXPECT_GT(screens::g_screens.roundEndTimer, 2.0f);
                      }});
     AddRoundLostToOwnBomb(steps, 2);
     AddPress(steps, DIK_RETURN);
@@ -107,12 +107,12 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
                      }});
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, 1, [] {
-                         EXPECT_EQ(g_screens.inMenu, 1);
-                         EXPECT_EQ(g_screens.inMainMenu, 1);
-                         EXPECT_EQ(g_screens.selectedItem, kStartItem);
+                         EXPECT_EQ(screens::g_screens.inMenu, 1);
+                         EXPECT_EQ(screens::g_screens.inMainMenu, 1);
+                         EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
                      }});
     AddPress(steps, DIK_UP);
-    steps.push_back({{DIK_RETURN}, 1, [] { EXPECT_EQ(g_screens.selectedItem, kExitItem); }});
+    steps.push_back({{DIK_RETURN}, 1, [] { EXPECT_EQ(screens::g_screens.selectedItem, screens::kExitItem); }});
     steps.push_back({{}, 10, nullptr});  // the loop ends before this step does
     const size_t lastStep = steps.size() - 1;
 
@@ -124,7 +124,7 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     SetScriptedKeyboard(true);
     shell::g_frameClock = shell::FrameClock{};
     shell::g_input = shell::InputState{};
-    g_screens = Screens{};
+    screens::g_screens = screens::Screens{};
     game::g_match = game::MatchState{};
     game::g_gameWorld = game::GameWorld{};
     Script script(std::move(steps));

@@ -56,10 +56,10 @@ void ApplyKeptSettings()
     const shell::Settings& kept = shell::g_settings.current;
     SetAudioVolumes(kept.musicVolume, kept.effectsVolume);
     game::g_playerKeys = kept.keys;
-    g_instantReplayOn = kept.instantReplay;
-    g_screens.bonusOption = kept.bonuses;
-    g_screens.winsOption = kept.wins;
-    g_screens.wallsOption = kept.crates;
+    screens::g_instantReplayOn = kept.instantReplay;
+    screens::g_screens.bonusOption = kept.bonuses;
+    screens::g_screens.winsOption = kept.wins;
+    screens::g_screens.wallsOption = kept.crates;
 }
 
 void RegisterWindowClass(HINSTANCE instance)
@@ -102,7 +102,7 @@ void ReleaseDeviceObjects()
     game::g_gameAssets.Release();
     overlay::g_background.Release();
     scene::g_scene = scene::Scene();
-    g_screens.Release();
+    screens::g_screens.Release();
 }
 
 void AddLight()
@@ -159,7 +159,7 @@ void StartUp(HINSTANCE instance)
     shell::g_input.InitInput();
     sound::InitSound();
     ShowMainWindow();
-    g_screens.LoadScreens();
+    screens::g_screens.LoadScreens();
     ApplyKeptSettings();
     *g_modeFlags.inMenu = 1;
     scene::g_scene.LoadScene(game::kScenePath);

@@ -96,11 +96,11 @@ void RunGameFrame()
         g_replaySession.BeforeWorld();
         game::g_gameWorld.UpdateWorld();
         game::g_gameAssets.DrawEffects();
-        g_screens.DrawStatus();
+        screens::g_screens.DrawStatus();
     }
-    g_screens.DrawMatchWinner();
-    g_screens.DrawRoundEnd();
-    g_screens.DrawExitPrompt();
+    screens::g_screens.DrawMatchWinner();
+    screens::g_screens.DrawRoundEnd();
+    screens::g_screens.DrawExitPrompt();
     g_replaySession.DrawOverlay();
 }
 }  // namespace
@@ -123,7 +123,7 @@ void RunFrame()
     g_replaySession.AfterInput();
     if (AdvanceMusicTimer(g_musicTimer, shell::g_frameClock.FrameMs(1.0f))) sound::g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
-        g_screens.RunMenu();
+        screens::g_screens.RunMenu();
     else
         RunGameFrame();
     ShowCursor(FALSE);

@@ -41,9 +41,9 @@ void WorldSnapshot::Capture(uint64_t roundNumber, uint32_t next)
     world = game::g_gameWorld;
     roundWins = game::g_match.roundWins;
     roundOver = game::g_match.roundOver;
-    roundEndTimer = g_screens.roundEndTimer;
+    roundEndTimer = screens::g_screens.roundEndTimer;
     matchOver = game::g_match.matchOver;
-    exitPrompt = g_screens.exitPrompt;
+    exitPrompt = screens::g_screens.exitPrompt;
     random = RandomState();
     for (size_t k = 0; k < effects.size(); ++k) {
         const effects::Emitter& emitter = EffectEmitter(k);
@@ -62,9 +62,9 @@ void WorldSnapshot::Restore() const
     game::g_gameWorld.cameraPreset = camera;
     game::g_match.roundWins = roundWins;
     game::g_match.roundOver = roundOver;
-    g_screens.roundEndTimer = roundEndTimer;
+    screens::g_screens.roundEndTimer = roundEndTimer;
     game::g_match.matchOver = matchOver;
-    g_screens.exitPrompt = exitPrompt;
+    screens::g_screens.exitPrompt = exitPrompt;
     RandomSeed(random);
     for (size_t k = 0; k < effects.size(); ++k) EffectEmitter(k).RestoreParticles(effects[k].particles, effects[k].nextSlot);
 }
@@ -152,15 +152,15 @@ void InstantReplay::DrawCaption() const
 {
     if (!m_active) return;
     shell::BlendAlpha();
-    overlay::BitmapFont& font = g_screens.largeFont;
+    overlay::BitmapFont& font = screens::g_screens.largeFont;
     font.color = screens::kRed;  // a red copy under the yellow one, as the exit prompt's shadow
     font.DrawString(290.0f, 98.0f, kCaption);
     font.color = screens::kYellow;
     font.DrawString(292.0f, 100.0f, kCaption);
     font.Flush();
-    g_screens.smallFont.color = screens::kYellow;
-    g_screens.smallFont.DrawString(344.0f, 130.0f, kSkipHint);
-    g_screens.smallFont.Flush();
+    screens::g_screens.smallFont.color = screens::kYellow;
+    screens::g_screens.smallFont.DrawString(344.0f, 130.0f, kSkipHint);
+    screens::g_screens.smallFont.Flush();
     shell::BlendOff();
 }
 

@@ -113,15 +113,15 @@ int PlayReplayInWindow(const char* path)
 
 void WatchChosenReplay()
 {
-    const std::optional<std::filesystem::path> chosen = g_replaysPage.TakeChosenReplay();
+    const std::optional<std::filesystem::path> chosen = screens::g_replaysPage.TakeChosenReplay();
     if (!chosen) return;
-    const int32_t options[3] = {g_screens.bonusOption, g_screens.wallsOption, g_screens.winsOption};
+    const int32_t options[3] = {screens::g_screens.bonusOption, screens::g_screens.wallsOption, screens::g_screens.winsOption};
     game::Replay replay;
     std::string problem = game::ReadReplayFile(chosen->string(), replay);
     if (problem.empty()) problem = g_replaySession.StartPlayback(std::move(replay));
     if (!problem.empty()) {
         shell::LogFormat("chyba: zaznam sa neda prehrat: %s", problem.c_str());
-        for (ReplayListEntry& entry : g_replaysPage.entries)
+        for (screens::ReplayListEntry& entry : screens::g_replaysPage.entries)
             if (entry.path == *chosen) {
                 entry.readable = false;
                 entry.label = "UNREADABLE  " + entry.path.filename().string();
@@ -130,14 +130,14 @@ void WatchChosenReplay()
     }
     const bool windowOpen = RunPlaybackLoop();
     g_replaySession.StopPlayback();
-    g_screens.bonusOption = options[0];
-    g_screens.wallsOption = options[1];
-    g_screens.winsOption = options[2];
-    g_screens.inMenu = 1;
+    screens::g_screens.bonusOption = options[0];
+    screens::g_screens.wallsOption = options[1];
+    screens::g_screens.winsOption = options[2];
+    screens::g_screens.inMenu = 1;
     game::g_match.matchOver = 0;
     game::g_match.roundOver = 0;
-    g_screens.roundEndTimer = 0.0f;
-    g_screens.exitPrompt = 0;
+    screens::g_screens.roundEndTimer = 0.0f;
+    screens::g_screens.exitPrompt = 0;
     // The key that ended the playback is still down: not a press on the page.
     shell::g_input.ReadKeyboard();
     if (!windowOpen) PostQuitMessage(0);

@@ -41,7 +41,7 @@ std::array<uint8_t, game::kReplayKeyCount> GameKeys()
     return keys;
 }
 
-bool MatchEndedOrLeft() { return game::g_match.matchOver == 1 || g_screens.inMenu == 1; }
+bool MatchEndedOrLeft() { return game::g_match.matchOver == 1 || screens::g_screens.inMenu == 1; }
 
 void DefaultSaver(const game::Replay& replay)
 {
@@ -85,8 +85,8 @@ void ReplaySession::BeforeWorld()
 
 void ReplaySession::FrameDone()
 {
-    if (m_mode == Mode::Idle && m_recordingEnabled && m_wasInMenu && g_screens.inMenu == 0) BeginRecording();
-    m_wasInMenu = g_screens.inMenu == 1;
+    if (m_mode == Mode::Idle && m_recordingEnabled && m_wasInMenu && screens::g_screens.inMenu == 0) BeginRecording();
+    m_wasInMenu = screens::g_screens.inMenu == 1;
     if (m_mode == Mode::Playing) {
         CheckPlayedFrame();
         return;
@@ -111,7 +111,7 @@ void ReplaySession::FrameDone()
     }
     if (over)
         FinishRecording(game::g_match.matchOver == 1);
-    else if (g_instantReplayOn)
+    else if (screens::g_instantReplayOn)
         m_instant.AfterRecordedFrame(m_replay.frames, roundSetUp, caught);
 }
 
@@ -154,7 +154,7 @@ void ReplaySession::BeginRecording()
     m_replay.frames.reserve(kReservedFrames);
     m_replay.checkpoints.reserve(kReservedFrames / 30);
     m_instant.Reset();
-    if (g_instantReplayOn) m_instant.TakeSnapshot(0);
+    if (screens::g_instantReplayOn) m_instant.TakeSnapshot(0);
 }
 
 void ReplaySession::CaptureFrame()
@@ -217,11 +217,11 @@ std::string ReplaySession::StartPlayback(game::Replay replay)
     m_result = PlaybackResult::Running;
     m_resultFrame = 0;
     game::PlayRoundSeeds(&m_replay.roundSeeds);
-    g_screens.bonusOption = m_replay.bonusesPerKind;
-    g_screens.wallsOption = m_replay.wallCount;
-    g_screens.winsOption = m_replay.winsNeeded;
-    g_screens.exitPrompt = 0;
-    g_screens.StartMatch();
+    screens::g_screens.bonusOption = m_replay.bonusesPerKind;
+    screens::g_screens.wallsOption = m_replay.wallCount;
+    screens::g_screens.winsOption = m_replay.winsNeeded;
+    screens::g_screens.exitPrompt = 0;
+    screens::g_screens.StartMatch();
     m_wasInMenu = false;
     if (game::g_gameWorld.bonusesPerKind != m_replay.bonusesPerKind || game::g_gameWorld.wallCount != m_replay.wallCount ||
         game::g_gameWorld.winsNeeded != m_replay.winsNeeded) {

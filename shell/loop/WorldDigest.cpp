@@ -49,7 +49,7 @@ uint64_t WorldDigest()
     for (const game::Player& p : w.players)
         d << p.position << p.heading << p.figure << p.speed << p.maxBombs << p.bombsPlaced << p.range << p.speedLevel
           << p.animFrame << p.dead;
-    const Screens& s = g_screens;
+    const screens::Screens& s = screens::g_screens;
     d << game::g_match.roundWins[0] << game::g_match.roundWins[1] << game::g_match.roundOver << s.roundEndTimer << game::g_match.matchOver
       << s.exitPrompt << s.inMenu;
     d << RandomState();

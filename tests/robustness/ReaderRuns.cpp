@@ -337,7 +337,7 @@ std::string RunReplayInput(std::span<const uint8_t> bytes)
         ++played;
     }
     g_replaySession.StopPlayback();
-    g_screens.inMenu = 1;
+    screens::g_screens.inMenu = 1;
     if (played > frames) return "the playback ran past the recorded frames";
     return {};
 }

@@ -95,7 +95,7 @@ SoakFigures Soak(int frames, uint32_t seed)
     RandomKeys keys(seed);
     double frameMs = 0.0;
     SetFrameEndHook([&frameMs] { AdvanceScriptedClock(frameMs); });
-    g_screens.StartMatch();
+    screens::g_screens.StartMatch();
     ++figures.matchesStarted;
     ++figures.roundsStarted;
 
@@ -115,7 +115,7 @@ SoakFigures Soak(int frames, uint32_t seed)
             ADD_FAILURE() << "frame " << frame << " (seed " << seed << "): " << broken;
             break;
         }
-        const bool roundOver = game::g_match.roundOver != 0, inMenu = g_screens.inMenu != 0;
+        const bool roundOver = game::g_match.roundOver != 0, inMenu = screens::g_screens.inMenu != 0;
         ++roundFrames;
         if (roundOver && !wasRoundOver) {
             ++figures.roundsEnded;

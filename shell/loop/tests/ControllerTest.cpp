@@ -118,9 +118,9 @@ protected:
     // The frames until the match has begun, with nothing held.
     void StartRound()
     {
-        g_screens.selectedItem = kStartItem;
+        screens::g_screens.selectedItem = screens::kStartItem;
         Driver().Press(DIK_RETURN);
-        ASSERT_EQ(g_screens.inMenu, 0);
+        ASSERT_EQ(screens::g_screens.inMenu, 0);
     }
 
     testsupport::XvfbServer m_display;
@@ -138,7 +138,7 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Pad One pripojeny ako hrac 1\n"), 1u) << Driver().Log();
 
     // The menu: D-pad and stick choose and change, Start starts.
-    ASSERT_EQ(g_screens.selectedItem, kStartItem);
+    ASSERT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
     auto tap = [&](auto press, auto release) {
         press();
         Driver().Frame();
@@ -146,16 +146,16 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
         Driver().Frame();
     };
     tap([&] { first.Button(kDpadDown, true); }, [&] { first.Button(kDpadDown, false); });
-    EXPECT_EQ(g_screens.selectedItem, kBonusItem);
-    const int32_t bonuses = g_screens.bonusOption;
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kBonusItem);
+    const int32_t bonuses = screens::g_screens.bonusOption;
     tap([&] { first.Button(kDpadRight, true); }, [&] { first.Button(kDpadRight, false); });
-    EXPECT_EQ(g_screens.bonusOption, bonuses + 1);
+    EXPECT_EQ(screens::g_screens.bonusOption, bonuses + 1);
     tap([&] { first.Stick(0, 7000); }, [&] { first.Stick(0, 0); });  // inside the dead zone
-    EXPECT_EQ(g_screens.selectedItem, kBonusItem);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kBonusItem);
     tap([&] { first.Stick(-3000, -kAxisMax); }, [&] { first.Stick(0, 0); });
-    EXPECT_EQ(g_screens.selectedItem, kStartItem);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
     tap([&] { first.Button(kStart, true); }, [&] { first.Button(kStart, false); });
-    ASSERT_EQ(g_screens.inMenu, 0) << "Start did not start the match";
+    ASSERT_EQ(screens::g_screens.inMenu, 0) << "Start did not start the match";
 
     // The round: the first player walks by the stick (LEFT walks toward +x).
     const Vector3 start0 = game::g_gameWorld.players[0].position;
@@ -170,7 +170,7 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     second.Button(kDpadUp, true);
     Driver().Frame();
     EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
-    EXPECT_EQ(g_screens.inMenu, 0);
+    EXPECT_EQ(screens::g_screens.inMenu, 0);
     EXPECT_EQ(*g_modeFlags.exitPrompt, 0) << "no pause";
     EXPECT_EQ(KeysDown(), (std::vector<int>{DIK_W}));
     const float startZ = game::g_gameWorld.players[1].position.z;
@@ -199,7 +199,7 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     tap([&] { first.Button(kBack, true); }, [&] { first.Button(kBack, false); });
     EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
     tap([&] { first.Button(kStart, true); }, [&] { first.Button(kStart, false); });
-    EXPECT_EQ(g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
 }
 
 // Each control's keys, for the second player in a round (W A S D and Left
@@ -245,13 +245,13 @@ TEST_F(Controllers, EachControlHoldsItsPlayersKeyAndTheStickOneDirectionPastItsD
     };
     for (const Case& c : cases) {
         hold(c, true);
-        g_screens.selectedItem = kHelpItem;  // RETURN there opens a page, which ESC closes
+        screens::g_screens.selectedItem = screens::kHelpItem;  // RETURN there opens a page, which ESC closes
         Driver().Frame();
         EXPECT_EQ(KeysDown(), sorted(c.menu)) << "menu, stick " << c.x << "," << c.y << " button " << c.button;
         hold(c, false);
         Driver().Frame();
-        g_screens.inHelp = 0;
-        g_screens.inMainMenu = 1;
+        screens::g_screens.inHelp = 0;
+        screens::g_screens.inMainMenu = 1;
     }
     StartRound();
     for (const Case& c : cases) {
@@ -319,7 +319,7 @@ TEST_F(Controllers, AThirdControllerWaitsForAFreePlayer)
 TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
 {
     Pad first("Pad One", true);
-    g_screens.winsOption = 1;
+    screens::g_screens.winsOption = 1;
     Driver().Frame();
     StartRound();
     // Each drops a bomb where it starts and walks away from it along its free edge.
@@ -338,7 +338,7 @@ TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
     EXPECT_GT(game::g_gameWorld.players[0].position.x, 5.0f) << "the first player walked";
     EXPECT_LT(game::g_gameWorld.players[1].position.z, 115.0f) << "the second player walked";
     // Left by the controller: through the exit prompt, or on from a scoreboard first.
-    for (int frame = 0; frame < 600 && g_screens.inMenu == 0; frame += 2) {
+    for (int frame = 0; frame < 600 && screens::g_screens.inMenu == 0; frame += 2) {
         const bool prompt = game::g_match.roundOver == 0 && game::g_match.matchOver == 0 && *g_modeFlags.exitPrompt == 0;
         const int button = prompt ? kBack : kStart;
         first.Button(button, true);
@@ -346,7 +346,7 @@ TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
         first.Button(button, false);
         Driver().Frame();
     }
-    ASSERT_EQ(g_screens.inMenu, 1);
+    ASSERT_EQ(screens::g_screens.inMenu, 1);
     Driver().ShutDown();
     const std::vector<std::filesystem::path> saved = game::ListReplays(m_folder.Replays());
     ASSERT_EQ(saved.size(), 1u) << Driver().Log();

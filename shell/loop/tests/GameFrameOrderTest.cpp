@@ -60,8 +60,8 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     BombAt(0, {30, 0, 30});
     game::g_gameWorld.AddBlast({50, 0, 50});  // its flame
     game::g_match.roundOver = 1;
-    g_screens.roundEndTimer = 1.0f;  // the scoreboard holds
-    g_screens.exitPrompt = 1;
+    screens::g_screens.roundEndTimer = 1.0f;  // the scoreboard holds
+    screens::g_screens.exitPrompt = 1;
     round.Frame();
     testsupport::ClearRecordedCalls(round.Driver().Device());
     round.Frame();

@@ -87,15 +87,15 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
     TestDriver driver(folder.Path());
     driver.Frames(3);
     driver.Press(DIK_SPACE);  // past the opening
-    g_screens.bonusOption = options.bonuses;
-    g_screens.wallsOption = options.walls;
-    g_screens.winsOption = options.wins;
+    screens::g_screens.bonusOption = options.bonuses;
+    screens::g_screens.wallsOption = options.walls;
+    screens::g_screens.winsOption = options.wins;
     driver.Frame({DIK_RETURN});  // the start item: the match begins in the next frame
     bool returnHeld = false;
-    while (g_screens.inMenu == 0 && game::g_match.matchOver == 0 && played.frames < maxFrames) {
+    while (screens::g_screens.inMenu == 0 && game::g_match.matchOver == 0 && played.frames < maxFrames) {
         ScriptFrame frame = script(played.frames);
-        const bool holding = game::g_match.roundOver == 1 && g_screens.roundEndTimer >= 1.0f &&
-                             g_screens.roundEndTimer <= 2.0f;
+        const bool holding = game::g_match.roundOver == 1 && screens::g_screens.roundEndTimer >= 1.0f &&
+                             screens::g_screens.roundEndTimer <= 2.0f;
         returnHeld = holding && !returnHeld;
         if (returnHeld) frame.keys.push_back(DIK_RETURN);
         const bool wasOver = game::g_match.roundOver == 1;

@@ -349,25 +349,25 @@ TEST(ReplaysPage, ListsTheSavedMatchesNewestFirstAndMarksAnUnreadableOne)
     driver.Frames(3);
     driver.Press(DIK_SPACE);
     driver.Press(DIK_R);
-    ASSERT_TRUE(g_replaysPage.open);
-    ASSERT_EQ(g_replaysPage.entries.size(), 3u);
-    EXPECT_EQ(g_replaysPage.entries[0].path, damaged);
-    EXPECT_FALSE(g_replaysPage.entries[0].readable);
-    EXPECT_EQ(g_replaysPage.entries[0].label.rfind("UNREADABLE", 0), 0u);
-    EXPECT_EQ(g_replaysPage.entries[1].label, ReplayLabel(newer.date, 0, 2, false));
-    EXPECT_EQ(g_replaysPage.entries[2].label, ReplayLabel(older.date, 3, 1, true));
-    EXPECT_NE(ReplayLabel(newer.date, 0, 2, false).find("SCORE 0-2  LEFT"), std::string::npos);
+    ASSERT_TRUE(screens::g_replaysPage.open);
+    ASSERT_EQ(screens::g_replaysPage.entries.size(), 3u);
+    EXPECT_EQ(screens::g_replaysPage.entries[0].path, damaged);
+    EXPECT_FALSE(screens::g_replaysPage.entries[0].readable);
+    EXPECT_EQ(screens::g_replaysPage.entries[0].label.rfind("UNREADABLE", 0), 0u);
+    EXPECT_EQ(screens::g_replaysPage.entries[1].label, screens::ReplayLabel(newer.date, 0, 2, false));
+    EXPECT_EQ(screens::g_replaysPage.entries[2].label, screens::ReplayLabel(older.date, 3, 1, true));
+    EXPECT_NE(screens::ReplayLabel(newer.date, 0, 2, false).find("SCORE 0-2  LEFT"), std::string::npos);
 
     driver.Press(DIK_RETURN);  // on the unreadable file: nothing to watch
-    EXPECT_FALSE(g_replaysPage.TakeChosenReplay().has_value());
+    EXPECT_FALSE(screens::g_replaysPage.TakeChosenReplay().has_value());
     driver.Press(DIK_UP);  // wraps to the oldest
     driver.Press(DIK_RETURN);
-    EXPECT_EQ(g_replaysPage.TakeChosenReplay(), olderPath);
-    EXPECT_EQ(g_screens.selectedItem, kStartItem);  // the menu under the page did not move
-    EXPECT_EQ(g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_replaysPage.TakeChosenReplay(), olderPath);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);  // the menu under the page did not move
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
     driver.Press(DIK_ESCAPE);
-    EXPECT_FALSE(g_replaysPage.open);
-    EXPECT_EQ(g_screens.inMainMenu, 1);
+    EXPECT_FALSE(screens::g_replaysPage.open);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 1);
 }
 
 }  // namespace
@@ -386,7 +386,7 @@ int PlayToTheCatch(TestDriver& driver, int walkFrames)
     g_replaySession.Instant().pacing = false;
     driver.Frames(3);
     driver.Press(DIK_SPACE);
-    g_screens.winsOption = 1;
+    screens::g_screens.winsOption = 1;
     driver.Frame({DIK_RETURN});
     int frames = 0;
     for (; frames < walkFrames; ++frames) driver.Frame({frames % 60 < 30 ? DIK_DOWN : DIK_UP}, kFrame);
@@ -406,14 +406,14 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
     uint64_t withoutInstantReplay = 0;
     {
         GameFolder folder;
-        g_instantReplayOn = false;
+        screens::g_instantReplayOn = false;
         TestDriver driver(folder.Path());
         PlayToTheCatch(driver, 150);
         ASSERT_EQ(game::g_match.roundOver, 1);
         withoutInstantReplay = WorldDigest();
     }
     GameFolder folder;
-    g_instantReplayOn = true;
+    screens::g_instantReplayOn = true;
     TestDriver driver(folder.Path());
     const int liveFrames = PlayToTheCatch(driver, 150);
     ASSERT_TRUE(g_replaySession.Instant().Active());
@@ -432,7 +432,7 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
     EXPECT_EQ(game::g_match.roundOver, 1);
     EXPECT_TRUE(game::g_gameWorld.players[0].dead);
     driver.ShutDown();
-    g_instantReplayOn = false;
+    screens::g_instantReplayOn = false;
     const std::vector<fs::path> saved = game::ListReplays(folder.Replays());
     ASSERT_EQ(saved.size(), 1u);
     const VerifyRun run = RunVerify(folder.Path(), saved[0]);
@@ -443,7 +443,7 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
 TEST(InstantReplay, ReturnSkipsItAtOnce)
 {
     GameFolder folder;
-    g_instantReplayOn = true;
+    screens::g_instantReplayOn = true;
     TestDriver driver(folder.Path());
     PlayToTheCatch(driver, 0);
     driver.Frames(10, {}, kFrame);
@@ -454,9 +454,9 @@ TEST(InstantReplay, ReturnSkipsItAtOnce)
     // The skipping frame already runs on from the catch: the scoreboard is fading in.
     EXPECT_EQ(game::g_match.roundOver, 1);
     EXPECT_TRUE(game::g_gameWorld.players[0].dead);
-    EXPECT_GT(g_screens.roundEndTimer, 0.0f);
+    EXPECT_GT(screens::g_screens.roundEndTimer, 0.0f);
     driver.ShutDown();
-    g_instantReplayOn = false;
+    screens::g_instantReplayOn = false;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         m_driver.reset();
         shell::g_settings = shell::SettingsStore{};
         game::g_playerKeys = shell::DefaultKeyTable();
-        g_instantReplayOn = false;
+        screens::g_instantReplayOn = false;
         setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
         setenv("FUSEWICK_UNCAPPED", "1", 1);
     }
@@ -48,11 +48,11 @@ TEST_F(KeptSettings, TheFilesOptionsKeysAndInstantReplayAreTheStartsOwn)
 {
     Load("wins = 1\ncrates = 9\nbonuses = 0\np2_bomb = space\ninstant_replay = no\n");
     m_driver = std::make_unique<TestDriver>(m_game.Path());
-    EXPECT_EQ(g_screens.winsOption, 1);
-    EXPECT_EQ(g_screens.wallsOption, 9);
-    EXPECT_EQ(g_screens.bonusOption, 0);
+    EXPECT_EQ(screens::g_screens.winsOption, 1);
+    EXPECT_EQ(screens::g_screens.wallsOption, 9);
+    EXPECT_EQ(screens::g_screens.bonusOption, 0);
     EXPECT_EQ(game::g_playerKeys[1][shell::kBombKey], DIK_SPACE);
-    EXPECT_FALSE(g_instantReplayOn);
+    EXPECT_FALSE(screens::g_instantReplayOn);
     EXPECT_NE(m_driver->Log().find("Nastavenia nacitane z "), std::string::npos) << m_driver->Log();
 }
 
@@ -62,9 +62,9 @@ TEST_F(KeptSettings, WithoutAFileTheInstantReplayIsOn)
     std::filesystem::remove(m_config.Path() / "fusewick/settings.ini");
     LoadSettings();
     m_driver = std::make_unique<TestDriver>(m_game.Path());
-    EXPECT_TRUE(g_instantReplayOn);
+    EXPECT_TRUE(screens::g_instantReplayOn);
     EXPECT_EQ(game::g_playerKeys, shell::DefaultKeyTable());
-    EXPECT_EQ(g_screens.winsOption, 3);
+    EXPECT_EQ(screens::g_screens.winsOption, 3);
 }
 
 // The headless device never waits for a display: the cap alone paces the
