@@ -54,7 +54,7 @@ bool PumpAndRunFrame()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    RunFrame();
+    loop::RunFrame();
     return true;
 }
 
@@ -110,7 +110,7 @@ int Record(GameState& game, const bench::FrameRateOptions& options, const std::s
     bench::MeasureFrames({options.warmUpSeconds, 0.0}, [&] { game.Frame(); });
     testsupport::ClearRecordedCalls(*g_pD3DDevice);
     bench::LoadRecorder recorder(*g_pD3DDevice);
-    RunFrame();
+    loop::RunFrame();
     const bench::FrameLoad load = recorder.Record(testsupport::RecordedCalls(*g_pD3DDevice));
     if (!bench::WriteFrameLoad(path, load)) {
         std::fprintf(stderr, "can't write %s\n", path.c_str());
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     const std::string loadPath = RecordLoadPath(argc, argv);
     GameFolder folder;
     SetDeviceMode(loadPath.empty() ? DeviceMode::OpenGL : DeviceMode::Headless);
-    StartUp(nullptr);
+    loop::StartUp(nullptr);
     if (!g_pD3DDevice) {
         std::fprintf(stderr, "no device: see log.txt\n");
         return 1;
@@ -150,6 +150,6 @@ int main(int argc, char** argv)
         if (!running) status = 1;
     }
     if (state == "busy") std::printf("peak resident memory: %.1f MB\n", double(PeakResidentKilobytes()) / 1024.0);
-    ShutDown();
+    loop::ShutDown();
     return status;
 }

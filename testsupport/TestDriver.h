@@ -54,7 +54,7 @@ public:
         ClearScriptedKeys();
         for (int key : held) SetScriptedKey(key, true);
         m_frameMs = frameMs;
-        RunFrame();
+        loop::RunFrame();
     }
     void Frames(int count, std::initializer_list<int> held = {}, double frameMs = kFrameMs)
     {
@@ -72,8 +72,8 @@ public:
     {
         if (!m_running) return;
         m_running = false;
-        ::ShutDown();
-        SetFrameEndHook(nullptr);
+        loop::ShutDown();
+        loop::SetFrameEndHook(nullptr);
         DrainMessages();
         SetScriptedKeyboard(false);
         SetScriptedClock(false);
@@ -109,8 +109,8 @@ private:
         SetScriptedKeyboard(true);
         DrainMessages();
         ResetShellState();
-        SetFrameEndHook([this] { AdvanceScriptedClock(m_frameMs); });
-        StartUp(nullptr);
+        loop::SetFrameEndHook([this] { AdvanceScriptedClock(m_frameMs); });
+        loop::StartUp(nullptr);
         m_running = true;
     }
 
@@ -121,7 +121,7 @@ private:
         shell::g_frameClock = shell::FrameClock{};
         scene::g_camera = scene::Camera{};
         shell::g_input = shell::InputState{};
-        g_musicTimer = 0.0;
+        loop::g_musicTimer = 0.0;
         screens::g_screens = screens::Screens{};
         game::g_match = game::MatchState{};
         game::g_gameWorld = game::GameWorld{};

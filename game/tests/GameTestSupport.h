@@ -55,7 +55,7 @@ public:
     explicit Round(Data data = Data::None, DeviceMode mode = DeviceMode::Headless)
         : m_folder(data), m_driver(m_folder.Path(), mode)
     {
-        *g_modeFlags.inMenu = 0;
+        *loop::g_modeFlags.inMenu = 0;
     }
 
     // Writes the level file (or removes it, given none) and sets up a round
@@ -76,9 +76,9 @@ public:
     // menu (the world stands still) makes the next game frame run at frameMs.
     void Measure(double frameMs)
     {
-        *g_modeFlags.inMenu = 1;
+        *loop::g_modeFlags.inMenu = 1;
         m_driver.Frame({}, frameMs);
-        *g_modeFlags.inMenu = 0;
+        *loop::g_modeFlags.inMenu = 0;
     }
     void Frame(std::initializer_list<int> held = {}, double frameMs = kFrameMs30) { m_driver.Frame(held, frameMs); }
     void Frames(int count, std::initializer_list<int> held = {}, double frameMs = kFrameMs30)

@@ -16,7 +16,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-std::vector<uint32_t> DrawFromPreset(const CameraPreset& preset)
+std::vector<uint32_t> DrawFromPreset(const loop::CameraPreset& preset)
 {
     scene::g_camera.eye = preset.eye;
     scene::g_camera.target = preset.target;
@@ -45,9 +45,9 @@ TEST(SceneScreenshots, ArenaFromEveryCameraPreset)
     testsupport::ScopedWorkingDirectory cwd(dir.Path());
     const DeviceMode previousMode = GetDeviceMode();
     SetDeviceMode(DeviceMode::OpenGL);
-    StartUp(nullptr);
+    loop::StartUp(nullptr);
     if (!g_pD3DDevice) {
-        ShutDown();
+        loop::ShutDown();
         SetDeviceMode(previousMode);
         GTEST_SKIP() << "no OpenGL device";
     }
@@ -56,9 +56,9 @@ TEST(SceneScreenshots, ArenaFromEveryCameraPreset)
     EXPECT_EQ(dir.Read("log.txt").find("chyba"), std::string::npos) << dir.Read("log.txt");
     const std::filesystem::path shots = std::filesystem::path(FUSEWICK_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(shots);
-    for (int i = 0; i < kCameraPresetCount; ++i) {
+    for (int i = 0; i < loop::kCameraPresetCount; ++i) {
         SCOPED_TRACE(i + 1);
-        std::vector<uint32_t> pixels = DrawFromPreset(kCameraPresets[i]);
+        std::vector<uint32_t> pixels = DrawFromPreset(loop::kCameraPresets[i]);
         ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
         std::ofstream(shots / ("scene_preset_" + std::to_string(i + 1) + ".bmp"), std::ios::binary) << [&] {
             const std::vector<uint8_t> bmp = Bmp(kWidth, kHeight, pixels);
@@ -72,7 +72,7 @@ TEST(SceneScreenshots, ArenaFromEveryCameraPreset)
         EXPECT_GT(colours.size(), 200u);
     }
     scene::g_scene = scene::Scene{};  // its textures and buffer go before the device does
-    ShutDown();
+    loop::ShutDown();
     SetDeviceMode(previousMode);
 }
 

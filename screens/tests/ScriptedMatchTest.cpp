@@ -128,13 +128,13 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     game::g_match = game::MatchState{};
     game::g_gameWorld = game::GameWorld{};
     Script script(std::move(steps));
-    SetFrameEndHook([&script] { script.EndOfFrame(); });
+    loop::SetFrameEndHook([&script] { script.EndOfFrame(); });
 
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     EXPECT_FALSE(script.RanOut());
     EXPECT_EQ(script.StepsDone(), lastStep);
 
-    SetFrameEndHook(nullptr);
+    loop::SetFrameEndHook(nullptr);
     SetScriptedKeyboard(false);
     SetScriptedClock(false);
     SetDeviceMode(previousMode);

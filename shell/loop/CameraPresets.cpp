@@ -4,6 +4,8 @@
 #include "shell/Input.h"
 #include "shell/loop/ModeFlags.h"
 
+namespace loop {
+
 const CameraPreset kCameraPresets[kCameraPresetCount] = {
     {{75.0f, 164.0f, 165.0f}, {65.0f, 74.0f, 111.0f}},
     {{84.0f, 170.0f, 148.0f}, {76.0f, 75.0f, 103.0f}},
@@ -30,3 +32,5 @@ void ApplyCameraPreset()
     scene::g_camera.eye = kCameraPresets[preset].eye;
     scene::g_camera.target = kCameraPresets[preset].target;
 }
+
+}  // namespace loop

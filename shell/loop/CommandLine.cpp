@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+namespace loop {
+
 namespace {
 
 struct CommandLineOption {
@@ -103,3 +105,5 @@ int RunCommandLine(int argc, char** argv)
     WriteUsage(stderr);
     return 2;
 }
+
+}  // namespace loop

@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace loop {
+
 LaunchSwitches g_launchSwitches;
 
 namespace {
@@ -191,18 +193,20 @@ void ShutDown()
     UnregisterClassA(shell::kWindowTitle, g_hInstance);
 }
 
+}  // namespace loop
+
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int)
 {
-    StartUp(instance);
+    loop::StartUp(instance);
     if (!g_pD3DDevice) {
         // Every frame draws through the device: without one the program
         // would show nothing, so it ends here, after start-up has logged
         // what failed.
-        ReportMissingDevice();
-        ShutDown();
-        return kExitNoDevice;
+        loop::ReportMissingDevice();
+        loop::ShutDown();
+        return loop::kExitNoDevice;
     }
-    RunMessageLoop();
-    ShutDown();
+    loop::RunMessageLoop();
+    loop::ShutDown();
     return 0;
 }

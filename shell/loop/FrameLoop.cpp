@@ -21,6 +21,8 @@
 #include "shell/platform/pacing.h"
 #include "sound/Sound.h"
 
+namespace loop {
+
 double g_musicTimer = 0.0;
 
 namespace {
@@ -159,3 +161,5 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void SetFrameEndHook(std::function<void()> hook) { g_frameEndHook = std::move(hook); }
+
+}  // namespace loop

@@ -4,5 +4,9 @@
 #include "screens/Screens.h"
 #include "shell/loop/ModeFlags.h"
 
+namespace loop {
+
 ModeFlags g_modeFlags = {&screens::g_screens.inMenu, &game::g_match.matchOver, &game::g_match.roundOver, &screens::g_screens.exitPrompt,
                          &game::g_gameWorld.cameraPreset};
+
+}  // namespace loop

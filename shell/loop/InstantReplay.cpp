@@ -18,6 +18,8 @@
 
 using namespace math;
 
+namespace loop {
+
 namespace {
 constexpr Vector3 kCameraOffset{4.0f, 48.0f, 40.0f};  // from the caught player up and toward the viewer
 constexpr const char* kCaption = "INSTANT REPLAY";
@@ -182,3 +184,5 @@ void InstantReplay::Finish()
     game::g_gameWorld.cameraPreset = m_liveCamera;
     m_active = false;
 }
+
+}  // namespace loop

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace loop {
+
 struct WorldSnapshot {
     game::GameWorld world;
     std::array<int32_t, 2> roundWins{};
@@ -76,3 +78,5 @@ private:
     std::chrono::steady_clock::time_point m_frameStart;
     double m_frameMs = 0.0;
 };
+
+}  // namespace loop

@@ -18,6 +18,8 @@
 #include <optional>
 #include <thread>
 
+namespace loop {
+
 namespace {
 constexpr float kSpeeds[] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 // A renderer slower than the chosen speed falls behind by at most this much
@@ -142,3 +144,5 @@ void WatchChosenReplay()
     shell::g_input.ReadKeyboard();
     if (!windowOpen) PostQuitMessage(0);
 }
+
+}  // namespace loop

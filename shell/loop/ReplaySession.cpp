@@ -20,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace loop {
+
 ReplaySession g_replaySession;
 
 namespace {
@@ -274,3 +276,5 @@ void ReplaySession::EndPlayback(PlaybackResult result, uint32_t frame)
     m_resultFrame = frame;
     StopPlayback();
 }
+
+}  // namespace loop

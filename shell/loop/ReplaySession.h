@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+namespace loop {
+
 enum class PlaybackResult { Running, Finished, Desync };
 
 class ReplaySession {
@@ -84,3 +86,5 @@ extern ReplaySession g_replaySession;
 
 // The digest of the level file the rounds are laid out from (0 when it can't be read).
 uint64_t ArenaFileDigest();
+
+}  // namespace loop

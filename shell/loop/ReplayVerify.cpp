@@ -10,6 +10,8 @@
 #include <cinttypes>
 #include <string>
 
+namespace loop {
+
 namespace {
 
 // A device that draws nothing and keeps no record: the frames make their
@@ -60,3 +62,5 @@ int VerifyReplayFile(const char* path, std::FILE* out)
     shell::ReleaseGraphics();
     return status;
 }
+
+}  // namespace loop

@@ -9,6 +9,8 @@
 
 using namespace math;
 
+namespace loop {
+
 namespace {
 
 // Feeds fields one by one: padding bytes never reach the digest.
@@ -55,3 +57,5 @@ uint64_t WorldDigest()
     d << RandomState();
     return d.Value();
 }
+
+}  // namespace loop

@@ -75,7 +75,7 @@ TEST_F(GameSoundsTest, EachEffectPlaysItsOwnFileOnceAndFallsSilent)
 TEST_F(GameSoundsTest, AnExplodingBombSoundsTheExplosionAndACaughtPlayerTheDeath)
 {
     dir.Write("models/level.txt", gametest::LevelText());
-    *g_modeFlags.inMenu = 0;
+    *loop::g_modeFlags.inMenu = 0;
     game::g_gameWorld.wallCount = 0;
     game::g_gameWorld.bonusesPerKind = 0;
     game::g_gameWorld.SetupLevel();

@@ -401,7 +401,7 @@ TEST_F(SoundTest, MusicRestartsOnlyOnceTheTimerIsPast105000Ms)
     for (const Step& step : steps) {
         music.Stop();
         double timer = step.timer;
-        if (AdvanceMusicTimer(timer, 16.5f)) music.Play(0);
+        if (loop::AdvanceMusicTimer(timer, 16.5f)) music.Play(0);
         EXPECT_DOUBLE_EQ(timer, step.expected) << step.timer;
         EXPECT_EQ(music.graph->Playing(), step.restarts) << step.timer;
     }

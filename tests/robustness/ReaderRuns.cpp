@@ -326,17 +326,17 @@ std::string RunReplayInput(std::span<const uint8_t> bytes)
     game::g_gameWorld = game::GameWorld{};
     game::g_match.roundWins = {0, 0};
     game::g_gameAssets.AttachEmitters();
-    g_replaySession.SetRecordingEnabled(false);
+    loop::g_replaySession.SetRecordingEnabled(false);
     const size_t frames = replay.frames.size();
-    replay.arenaDigest = ArenaFileDigest();  // played on this run's arena
-    if (!g_replaySession.StartPlayback(std::move(replay)).empty()) return {};
+    replay.arenaDigest = loop::ArenaFileDigest();  // played on this run's arena
+    if (!loop::g_replaySession.StartPlayback(std::move(replay)).empty()) return {};
     size_t played = 0;
-    while (g_replaySession.Playing() && played <= frames) {
-        RunFrame();
+    while (loop::g_replaySession.Playing() && played <= frames) {
+        loop::RunFrame();
         testsupport::ClearRecordedCalls(*g_pD3DDevice);
         ++played;
     }
-    g_replaySession.StopPlayback();
+    loop::g_replaySession.StopPlayback();
     screens::g_screens.inMenu = 1;
     if (played > frames) return "the playback ran past the recorded frames";
     return {};

@@ -94,7 +94,7 @@ SoakFigures Soak(int frames, uint32_t seed)
     TestDriver driver(folder.Path());
     RandomKeys keys(seed);
     double frameMs = 0.0;
-    SetFrameEndHook([&frameMs] { AdvanceScriptedClock(frameMs); });
+    loop::SetFrameEndHook([&frameMs] { AdvanceScriptedClock(frameMs); });
     screens::g_screens.StartMatch();
     ++figures.matchesStarted;
     ++figures.roundsStarted;
@@ -107,7 +107,7 @@ SoakFigures Soak(int frames, uint32_t seed)
     for (int frame = 0; frame < frames; ++frame) {
         keys.Next();
         frameMs = keys.FrameMs();
-        RunFrame();
+        loop::RunFrame();
         testsupport::ClearRecordedCalls(driver.Device());  // the headless device records every call
 
         const std::string broken = BrokenWorldRule(game::g_gameWorld);

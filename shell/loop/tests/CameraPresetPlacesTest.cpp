@@ -34,7 +34,7 @@ Matrix4 LastView(const IDirect3DDevice9& device)
 TEST(CameraPresetPlaces, EachDigitKeyLooksFromItsEyeAtItsTarget)
 {
     TestDriver driver;
-    *g_modeFlags.inMenu = 0;
+    *loop::g_modeFlags.inMenu = 0;
     for (const Place& place : kPlaces) {
         SCOPED_TRACE(place.key);
         driver.Frame({place.key});

@@ -171,7 +171,7 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     Driver().Frame();
     EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
     EXPECT_EQ(screens::g_screens.inMenu, 0);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0) << "no pause";
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0) << "no pause";
     EXPECT_EQ(KeysDown(), (std::vector<int>{DIK_W}));
     const float startZ = game::g_gameWorld.players[1].position.z;
     Driver().Frames(10);
@@ -197,7 +197,7 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
 
     // Back is ESC: the exit prompt; Start there is RETURN, back to the menu.
     tap([&] { first.Button(kBack, true); }, [&] { first.Button(kBack, false); });
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 1);
     tap([&] { first.Button(kStart, true); }, [&] { first.Button(kStart, false); });
     EXPECT_EQ(screens::g_screens.inMenu, 1);
 }
@@ -339,7 +339,7 @@ TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
     EXPECT_LT(game::g_gameWorld.players[1].position.z, 115.0f) << "the second player walked";
     // Left by the controller: through the exit prompt, or on from a scoreboard first.
     for (int frame = 0; frame < 600 && screens::g_screens.inMenu == 0; frame += 2) {
-        const bool prompt = game::g_match.roundOver == 0 && game::g_match.matchOver == 0 && *g_modeFlags.exitPrompt == 0;
+        const bool prompt = game::g_match.roundOver == 0 && game::g_match.matchOver == 0 && *loop::g_modeFlags.exitPrompt == 0;
         const int button = prompt ? kBack : kStart;
         first.Button(button, true);
         Driver().Frame();

@@ -73,8 +73,8 @@ TEST(StartUp, SetsTheDefaultStatesAndStartsInTheMenu)
     }
     EXPECT_EQ(samplerState(0, D3DSAMP_MIPFILTER), DWORD(D3DTEXF_LINEAR));
     EXPECT_EQ(shell::g_graphicsSettings.textureMipLevels, 8);
-    EXPECT_EQ(*g_modeFlags.inMenu, 1);
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(*loop::g_modeFlags.inMenu, 1);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 0);
     EXPECT_EQ(shell::g_lights.count, 1);
 }
 
@@ -96,7 +96,7 @@ TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
 TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
 {
     TestDriver driver;
-    *g_modeFlags.inMenu = 0;
+    *loop::g_modeFlags.inMenu = 0;
     testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     // The background is drawn between depth writes off and on; the empty
@@ -120,8 +120,8 @@ TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
 TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)
 {
     TestDriver driver;
-    *g_modeFlags.inMenu = 0;
-    *g_modeFlags.matchOver = 1;
+    *loop::g_modeFlags.inMenu = 0;
+    *loop::g_modeFlags.matchOver = 1;
     game::g_gameWorld.winsNeeded = 3;
     game::g_match.roundWins = {3, 1};
     game::g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
@@ -159,7 +159,7 @@ TEST(MusicTimer, RestartsOnlyOnceItIsPastTheTrackLength)
     };
     for (const Case& c : cases) {
         double timer = c.before;
-        EXPECT_EQ(AdvanceMusicTimer(timer, 20.0f), c.restarts) << c.before;
+        EXPECT_EQ(loop::AdvanceMusicTimer(timer, 20.0f), c.restarts) << c.before;
         EXPECT_DOUBLE_EQ(timer, c.after) << c.before;
     }
 }
@@ -168,65 +168,65 @@ TEST(MusicTimer, RunsInTheMenuFrames)
 {
     TestDriver driver;
     driver.Frames(3);  // the first frame counts 1 ms: no frame was measured before it
-    EXPECT_DOUBLE_EQ(g_musicTimer, 1.0 + 2 * TestDriver::kFrameMs);
+    EXPECT_DOUBLE_EQ(loop::g_musicTimer, 1.0 + 2 * TestDriver::kFrameMs);
 }
 
 class CameraKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override { *g_modeFlags.inMenu = 0; }
+    void SetUp() override { *loop::g_modeFlags.inMenu = 0; }
     TestDriver driver;
 };
 
 TEST_F(CameraKeysTest, HighestDigitKeyOfTheFrameWins)
 {
     driver.Frame({DIK_3, DIK_6});
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 5);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 5);
     driver.Frame({DIK_3, DIK_6, DIK_1});  // only 1 is new
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 0);
     driver.Frames(3, {DIK_3, DIK_6, DIK_1});
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 0);
 }
 
 TEST_F(CameraKeysTest, EscapeTogglesTheExitPromptOnlyWhileNoRoundHasEnded)
 {
     driver.Press(DIK_ESCAPE);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 1);
     driver.Frames(5, {DIK_ESCAPE});  // held: one toggle only
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0);
     driver.Frame();
 
-    *g_modeFlags.roundOver = 1;
+    *loop::g_modeFlags.roundOver = 1;
     driver.Press(DIK_ESCAPE);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
-    *g_modeFlags.roundOver = 0;
-    *g_modeFlags.matchOver = 1;
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0);
+    *loop::g_modeFlags.roundOver = 0;
+    *loop::g_modeFlags.matchOver = 1;
     driver.Press(DIK_ESCAPE);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0);
 }
 
 TEST_F(CameraKeysTest, EscapeInTheMenuDoesNothing)
 {
-    *g_modeFlags.inMenu = 1;
+    *loop::g_modeFlags.inMenu = 1;
     driver.Press(DIK_ESCAPE);
     driver.Press(DIK_4);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 0);
 }
 
 TEST_F(CameraKeysTest, EachPresetPlacesTheCameraAndOthersLeaveIt)
 {
-    const int keys[kCameraPresetCount] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
-    for (int preset = 0; preset < kCameraPresetCount; ++preset) {
+    const int keys[loop::kCameraPresetCount] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
+    for (int preset = 0; preset < loop::kCameraPresetCount; ++preset) {
         driver.Press(keys[preset]);
-        EXPECT_EQ(*g_modeFlags.cameraPreset, preset);
-        EXPECT_EQ(scene::g_camera.eye.x, kCameraPresets[preset].eye.x) << preset;
-        EXPECT_EQ(scene::g_camera.target.z, kCameraPresets[preset].target.z) << preset;
+        EXPECT_EQ(*loop::g_modeFlags.cameraPreset, preset);
+        EXPECT_EQ(scene::g_camera.eye.x, loop::kCameraPresets[preset].eye.x) << preset;
+        EXPECT_EQ(scene::g_camera.target.z, loop::kCameraPresets[preset].target.z) << preset;
     }
     EXPECT_EQ(scene::g_camera.eye.y, 70.0f);
     EXPECT_EQ(scene::g_camera.target.x, 45.0f);
 
     for (int32_t outside : {7, -1}) {
-        *g_modeFlags.cameraPreset = outside;
+        *loop::g_modeFlags.cameraPreset = outside;
         scene::g_camera.eye = {1.0f, 2.0f, 3.0f};
         driver.Frame();
         EXPECT_EQ(scene::g_camera.eye.y, 2.0f) << outside;
@@ -240,12 +240,12 @@ TEST(WindowClose, EndsTheProgramWithExitCodeZero)
     SetDeviceMode(DeviceMode::Headless);
     SetScriptedClock(true);
     int frames = 0;
-    SetFrameEndHook([&frames] {
+    loop::SetFrameEndHook([&frames] {
         AdvanceScriptedClock(10.0);
         if (++frames == 3) DestroyWindow(g_hWnd);  // as the system close command would
     });
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
-    SetFrameEndHook(nullptr);
+    loop::SetFrameEndHook(nullptr);
     SetScriptedClock(false);
     SetDeviceMode(DeviceMode::OpenGL);
     EXPECT_EQ(frames, 3);

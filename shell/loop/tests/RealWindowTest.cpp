@@ -101,7 +101,7 @@ TEST(RealWindow, WithoutAWindowOrADeviceTheGameEndsWithAMessage)
         const std::optional<int> status = WaitForExit(pid, 60s);
         ASSERT_TRUE(status.has_value()) << "the game kept running without a device";
         ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
-        EXPECT_EQ(WEXITSTATUS(*status), kExitNoDevice);
+        EXPECT_EQ(WEXITSTATUS(*status), loop::kExitNoDevice);
         const std::string errors = ReadText(game.Path() / "stderr.txt");
         EXPECT_NE(errors.find(c.errorSays), std::string::npos) << errors;
         const std::string log = ReadText(game.Path() / "log.txt");

@@ -103,7 +103,7 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
         ClearScriptedKeys();
         for (int key : frame.keys) SetScriptedKey(key, true);
         driver.SetFrameMs(frame.ms);
-        RunFrame();
+        loop::RunFrame();
         if (g_pD3DDevice) testsupport::ClearRecordedCalls(*g_pD3DDevice);  // the headless device keeps every call otherwise
         ++played.frames;
         if (!wasOver && game::g_match.roundOver == 1) {
@@ -118,7 +118,7 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
     }
     played.score = game::g_match.roundWins;
     played.ended = game::g_match.matchOver == 1;
-    played.finalDigest = WorldDigest();
+    played.finalDigest = loop::WorldDigest();
     driver.ShutDown();
     played.saved = game::ListReplays(folder.Replays());
     played.log = driver.Log();

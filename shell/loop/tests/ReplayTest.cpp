@@ -383,7 +383,7 @@ constexpr double kFrame = 1000.0 / 30.0;
 // the frame of the catch. Returns the game frames run.
 int PlayToTheCatch(TestDriver& driver, int walkFrames)
 {
-    g_replaySession.Instant().pacing = false;
+    loop::g_replaySession.Instant().pacing = false;
     driver.Frames(3);
     driver.Press(DIK_SPACE);
     screens::g_screens.winsOption = 1;
@@ -391,7 +391,7 @@ int PlayToTheCatch(TestDriver& driver, int walkFrames)
     int frames = 0;
     for (; frames < walkFrames; ++frames) driver.Frame({frames % 60 < 30 ? DIK_DOWN : DIK_UP}, kFrame);
     driver.Frame({DIK_RCONTROL}, kFrame);
-    for (++frames; game::g_match.roundOver == 0 && !g_replaySession.Instant().Active() && frames < 400; ++frames)
+    for (++frames; game::g_match.roundOver == 0 && !loop::g_replaySession.Instant().Active() && frames < 400; ++frames)
         driver.Frame({}, kFrame);
     return frames;
 }
@@ -410,13 +410,13 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
         TestDriver driver(folder.Path());
         PlayToTheCatch(driver, 150);
         ASSERT_EQ(game::g_match.roundOver, 1);
-        withoutInstantReplay = WorldDigest();
+        withoutInstantReplay = loop::WorldDigest();
     }
     GameFolder folder;
     screens::g_instantReplayOn = true;
     TestDriver driver(folder.Path());
     const int liveFrames = PlayToTheCatch(driver, 150);
-    ASSERT_TRUE(g_replaySession.Instant().Active());
+    ASSERT_TRUE(loop::g_replaySession.Instant().Active());
     driver.Frame({}, kFrame);
     EXPECT_EQ(game::g_match.roundOver, 0);
     EXPECT_FALSE(game::g_gameWorld.players[0].dead);
@@ -425,10 +425,10 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
     EXPECT_NEAR(scene::g_camera.target.z, game::g_gameWorld.players[0].position.z, 1.0f);
     EXPECT_GT(scene::g_camera.eye.y, scene::g_camera.target.y + 20.0f);
     int replayed = 1;
-    for (; g_replaySession.Instant().Active() && replayed < 400; ++replayed) driver.Frame({}, kFrame);
+    for (; loop::g_replaySession.Instant().Active() && replayed < 400; ++replayed) driver.Frame({}, kFrame);
     EXPECT_GE(replayed * kFrame, 4000.0);
     EXPECT_LE(replayed * kFrame, 5000.0 + kFrame);
-    EXPECT_EQ(WorldDigest(), withoutInstantReplay);
+    EXPECT_EQ(loop::WorldDigest(), withoutInstantReplay);
     EXPECT_EQ(game::g_match.roundOver, 1);
     EXPECT_TRUE(game::g_gameWorld.players[0].dead);
     driver.ShutDown();
@@ -447,10 +447,10 @@ TEST(InstantReplay, ReturnSkipsItAtOnce)
     TestDriver driver(folder.Path());
     PlayToTheCatch(driver, 0);
     driver.Frames(10, {}, kFrame);
-    ASSERT_TRUE(g_replaySession.Instant().Active());
+    ASSERT_TRUE(loop::g_replaySession.Instant().Active());
     ASSERT_FALSE(game::g_gameWorld.players[0].dead);
     driver.Frame({DIK_RETURN}, kFrame);
-    EXPECT_FALSE(g_replaySession.Instant().Active());
+    EXPECT_FALSE(loop::g_replaySession.Instant().Active());
     // The skipping frame already runs on from the catch: the scoreboard is fading in.
     EXPECT_EQ(game::g_match.roundOver, 1);
     EXPECT_TRUE(game::g_gameWorld.players[0].dead);

@@ -27,7 +27,7 @@ protected:
     {
         m_config.Write("fusewick/settings.ini", text);
         setenv("XDG_CONFIG_HOME", m_config.Path().c_str(), 1);
-        LoadSettings();
+        loop::LoadSettings();
     }
     void TearDown() override
     {
@@ -60,7 +60,7 @@ TEST_F(KeptSettings, WithoutAFileTheInstantReplayIsOn)
 {
     Load("");
     std::filesystem::remove(m_config.Path() / "fusewick/settings.ini");
-    LoadSettings();
+    loop::LoadSettings();
     m_driver = std::make_unique<TestDriver>(m_game.Path());
     EXPECT_TRUE(screens::g_instantReplayOn);
     EXPECT_EQ(game::g_playerKeys, shell::DefaultKeyTable());
@@ -74,14 +74,14 @@ TEST_F(KeptSettings, AFrameCapHoldsTheFramesDownWithoutVerticalSync)
     Load("frame_cap = 40\nvsync = no\n");
     unsetenv("FUSEWICK_UNCAPPED");
     m_driver = std::make_unique<TestDriver>(m_game.Path());
-    EXPECT_EQ(FrameCap(), 40);
-    SetFrameEndHook(nullptr);
+    EXPECT_EQ(loop::FrameCap(), 40);
+    loop::SetFrameEndHook(nullptr);
     SetScriptedClock(false);
     const auto start = std::chrono::steady_clock::now();
     constexpr int kFrames = 12;
     float fastest = 0.0f;
     for (int frame = 0; frame < kFrames; ++frame) {
-        RunFrame();
+        loop::RunFrame();
         testsupport::ClearRecordedCalls(m_driver->Device());
         fastest = std::max(fastest, shell::g_frameClock.framesPerSecond);
     }
@@ -91,7 +91,7 @@ TEST_F(KeptSettings, AFrameCapHoldsTheFramesDownWithoutVerticalSync)
     EXPECT_LE(fastest, 40.5f);
     // The benchmarks' and the tests' switch: no cap at all.
     setenv("FUSEWICK_UNCAPPED", "1", 1);
-    EXPECT_EQ(FrameCap(), 0);
+    EXPECT_EQ(loop::FrameCap(), 0);
 }
 
 }  // namespace
