@@ -39,9 +39,9 @@ public:
         }
     }
 
-    FrameLoad Record(std::span<const DeviceCall> calls)
+    FrameLoad Record(std::span<const platform::DeviceCall> calls)
     {
-        for (const DeviceCall& call : calls) {
+        for (const platform::DeviceCall& call : calls) {
             if (call.name == "SetTransform") SetTransform(DWORD(call.args[0]), call.matrix);
             else if (call.name == "SetMaterial") m_material = call.material;
             else if (call.name == "SetRenderState") SetRenderState(DWORD(call.args[0]), DWORD(call.args[1]));
@@ -196,7 +196,7 @@ private:
         return order;
     }
 
-    void AddDraw(const DeviceCall& call)
+    void AddDraw(const platform::DeviceCall& call)
     {
         if (call.stride == 0) return;
         ++m_load.drawCalls;
@@ -217,7 +217,7 @@ private:
     }
 
     // The text writer's line: one blended quad of about the line's size.
-    void AddText(const DeviceCall& call)
+    void AddText(const platform::DeviceCall& call)
     {
         ++m_load.drawCalls;
         ++m_load.quads;

@@ -86,9 +86,9 @@ public:
         if (!m_busy) return;
         m_round.Start();
         // Both players walk, and go on walking: the keyboard is scripted.
-        SetScriptedKeyboard(true);
-        SetScriptedKey(DIK_DOWN, true);
-        SetScriptedKey(DIK_W, true);
+        platform::SetScriptedKeyboard(true);
+        platform::SetScriptedKey(DIK_DOWN, true);
+        platform::SetScriptedKey(DIK_W, true);
     }
 
     // False once the program was asked to quit.

@@ -333,7 +333,7 @@ std::string ReadReplayFile(const std::string& path, Replay& out)
     // Regular files only, opened without blocking: a folder or a FIFO named as
     // a replay is refused at once, and nothing larger than a replay is read.
     std::string refusal;
-    const std::optional<std::string> read = ReadDataFileQuietly(path.c_str(), kMaxReplayFileBytes, refusal);
+    const std::optional<std::string> read = platform::ReadDataFileQuietly(path.c_str(), kMaxReplayFileBytes, refusal);
     if (!read) {
         if (refusal.find("prilis velky") != std::string::npos) return path + ": the file is larger than any replay";
         return path + (refusal.empty() ? ": cannot be opened" : ": not a regular file");

@@ -66,11 +66,11 @@ std::string CheckMd2Layout(const Md2Header& h, size_t fileSize)
     if (h.vertexCount < 0 || h.frameSize < kMd2FrameHeaderSize + int64_t(h.vertexCount) * kMd2PackedVertexSize)
         return FormatText("velkost snimku %d nestaci na %d vertex", h.frameSize, h.vertexCount);
     if (h.skinWidth <= 0 || h.skinHeight <= 0) return FormatText("velkost skinu %d x %d", h.skinWidth, h.skinHeight);
-    if (!SectionFits(h.skinOffset, h.skinCount, kMd2SkinSize, fileSize)) return "skiny mimo suboru";
-    if (!SectionFits(h.texCoordOffset, h.texCoordCount, kMd2TexCoordSize, fileSize))
+    if (!platform::SectionFits(h.skinOffset, h.skinCount, kMd2SkinSize, fileSize)) return "skiny mimo suboru";
+    if (!platform::SectionFits(h.texCoordOffset, h.texCoordCount, kMd2TexCoordSize, fileSize))
         return "texturove suradnice mimo suboru";
-    if (!SectionFits(h.triangleOffset, h.triangleCount, kMd2TriangleSize, fileSize)) return "trojholniky mimo suboru";
-    if (!SectionFits(h.frameOffset, h.frameCount, h.frameSize, fileSize)) return "snimky mimo suboru";
+    if (!platform::SectionFits(h.triangleOffset, h.triangleCount, kMd2TriangleSize, fileSize)) return "trojholniky mimo suboru";
+    if (!platform::SectionFits(h.frameOffset, h.frameCount, h.frameSize, fileSize)) return "snimky mimo suboru";
     return {};
 }
 
@@ -268,7 +268,7 @@ void Model::LoadMd2(const char* path, int frameCount)
     // Each keyframe is built from its own file frame alone: they are built side
     // by side, each in memory its own thread first touches.
     frames.Reset(static_cast<size_t>(frameCount));
-    g_jobPool.RunSideBySide(
+    platform::g_jobPool.RunSideBySide(
         frameCount,
         [&](int q) {
             ModelFrame& frame = frames[static_cast<size_t>(q)];

@@ -37,7 +37,7 @@ struct SceneFileRead {
 SceneFileRead ReadSceneFileAt(const std::string& path)
 {
     SceneFileRead read;
-    const std::optional<std::string> text = ReadDataFileQuietly(path.c_str(), kDataFileLimit, read.refusal);
+    const std::optional<std::string> text = platform::ReadDataFileQuietly(path.c_str(), platform::kDataFileLimit, read.refusal);
     read.opened = text.has_value();
     if (!read.opened) return read;
     read.fault = ReadSceneFile(*text, read.file);
@@ -55,7 +55,7 @@ public:
         const std::lock_guard lock(m_mutex);
         m_path = path;
         m_read = std::make_shared<SceneFileRead>();
-        m_job = g_jobPool.Submit([path = m_path, read = m_read] { *read = ReadSceneFileAt(path); }, 1);
+        m_job = platform::g_jobPool.Submit([path = m_path, read = m_read] { *read = ReadSceneFileAt(path); }, 1);
     }
 
     SceneFileRead Take(const char* path)
@@ -64,13 +64,13 @@ public:
         if (!m_read) return ReadSceneFileAt(path);
         const std::shared_ptr<SceneFileRead> pending = std::move(m_read);
         const std::string pendingPath = m_path;
-        const JobPool::JobId job = m_job;
+        const platform::JobPool::JobId job = m_job;
         lock.unlock();
         if (pendingPath != path) {  // the read ahead of another path is dropped
-            g_jobPool.Cancel(job);
+            platform::g_jobPool.Cancel(job);
             return ReadSceneFileAt(path);
         }
-        if (!g_jobPool.Wait(job, kStartUpWaitLimit)) {
+        if (!platform::g_jobPool.Wait(job, platform::kStartUpWaitLimit)) {
             SceneFileRead stuck;
             stuck.refusal = " chyba: citanie suboru " + pendingPath + " neskoncilo";
             return stuck;
@@ -82,7 +82,7 @@ private:
     std::mutex m_mutex;
     std::string m_path;
     std::shared_ptr<SceneFileRead> m_read;  // written by the job alone, read once it has ended
-    JobPool::JobId m_job = 0;
+    platform::JobPool::JobId m_job = 0;
 };
 
 SceneFilePrefetch g_sceneFilePrefetch;

@@ -154,7 +154,7 @@ void ControlsPage::Run()
     font.color = kEntryColor;
     font.DrawString(kLabelLeft, controllerTop, "CONTROLLER");
     for (int p = 0; p < 2; ++p) {
-        std::string name = AssignedControllerName(p);
+        std::string name = platform::AssignedControllerName(p);
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
         font.DrawString(kColumnLeft[p], controllerTop, name.empty() ? "NONE" : name.substr(0, 15));
     }
@@ -200,7 +200,7 @@ void OptionsPage::Run()
         }
         default: s.fullscreen = !s.fullscreen; break;
         }
-        SetAudioVolumes(s.musicVolume, s.effectsVolume);
+        platform::SetAudioVolumes(s.musicVolume, s.effectsVolume);
         g_instantReplayOn = s.instantReplay;
     }
 

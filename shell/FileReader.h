@@ -9,6 +9,6 @@ namespace shell {
 // The whole content of the file at `path`; empty when it is missing, not a
 // regular file, larger than `limit` or can't be read. A file that is there
 // but refused gets a log line.
-std::optional<std::string> ReadDataFile(const char* path, size_t limit = kDataFileLimit);
+std::optional<std::string> ReadDataFile(const char* path, size_t limit = platform::kDataFileLimit);
 
 }  // namespace shell

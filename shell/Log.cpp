@@ -84,8 +84,8 @@ std::string LogFilePath()
 {
     // Run from its build folder the game keeps its log beside its data; an
     // installed game's data folder is the system's, and the log is the user's.
-    if (InstalledDataFolder().empty()) return "log.txt";
-    const std::filesystem::path folder = UserStateFolder();
+    if (platform::InstalledDataFolder().empty()) return "log.txt";
+    const std::filesystem::path folder = platform::UserStateFolder();
     return folder.empty() ? std::string() : (folder / "log.txt").string();
 }
 

@@ -15,14 +15,14 @@ void LogStep(const char* step, bool succeeded) { shell::LogFormat("  %s: %s", st
 void InitSound()
 {
     shell::LogWrite("Inicializujem Zvuk");
-    const AudioOutputReport output = OpenAudioOutput();
+    const platform::AudioOutputReport output = platform::OpenAudioOutput();
     if (!output.deviceError.empty()) shell::LogFormat("  Zvukove zariadenie: CHYBA (%s)", output.deviceError.c_str());
     if (output.silent) shell::LogWrite("  Tichy vystup: OK");
     if (!output.open) shell::LogFormat("  Tichy vystup: CHYBA (%s)", output.silentError.c_str());
     if (output.open && !output.mp3Ready) shell::LogWrite("  MP3 dekoder: CHYBA");
 }
 
-void ShutdownSound() { CloseAudioOutput(); }
+void ShutdownSound() { platform::CloseAudioOutput(); }
 
 Sound::~Sound()
 {
@@ -36,18 +36,18 @@ Sound::~Sound()
 void Sound::CreateEffect()
 {
     shell::LogWrite("Vytvaram zvuk WavMidi");
-    performance = AudioChannel::Reserve();
+    performance = platform::AudioChannel::Reserve();
     LogStep("Create Performance", performance != nullptr);
-    loader = AudioLoader::Create();
+    loader = platform::AudioLoader::Create();
     LogStep("Create Loader", loader != nullptr);
-    LogStep("Initialise Loader", AudioOutputIsOpen());
+    LogStep("Initialise Loader", platform::AudioOutputIsOpen());
     kind = kSoundEffect;
 }
 
 void Sound::CreateMusic()
 {
     shell::LogWrite("Vytvaram zvuk MP3");
-    graph = std::make_unique<AudioTrack>();
+    graph = std::make_unique<platform::AudioTrack>();
     kind = kSoundMusic;
 }
 

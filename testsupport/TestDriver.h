@@ -51,8 +51,8 @@ public:
     // One frame of RunFrame with exactly these keys held (DIK_ codes), measured at frameMs.
     void Frame(std::initializer_list<int> held = {}, double frameMs = kFrameMs)
     {
-        ClearScriptedKeys();
-        for (int key : held) SetScriptedKey(key, true);
+        platform::ClearScriptedKeys();
+        for (int key : held) platform::SetScriptedKey(key, true);
         m_frameMs = frameMs;
         loop::RunFrame();
     }
@@ -75,9 +75,9 @@ public:
         loop::ShutDown();
         loop::SetFrameEndHook(nullptr);
         DrainMessages();
-        SetScriptedKeyboard(false);
-        SetScriptedClock(false);
-        SetVirtualControllersOnly(false);
+        platform::SetScriptedKeyboard(false);
+        platform::SetScriptedClock(false);
+        platform::SetVirtualControllersOnly(false);
         SetDeviceMode(m_previousMode);
         m_workingDirectory.reset();
     }
@@ -104,12 +104,12 @@ private:
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
         setenv("XDG_DATA_HOME", (workingDirectory / "data").c_str(), 1);  // saved matches stay in the folder
         setenv("SDL_JOYSTICK_HIDAPI", "0", 1);  // no game controller of the machine is opened ...
-        SetVirtualControllersOnly(true);         // ... nor taken up: only those a test attaches
-        SetScriptedClock(true);
-        SetScriptedKeyboard(true);
+        platform::SetVirtualControllersOnly(true);         // ... nor taken up: only those a test attaches
+        platform::SetScriptedClock(true);
+        platform::SetScriptedKeyboard(true);
         DrainMessages();
         ResetShellState();
-        loop::SetFrameEndHook([this] { AdvanceScriptedClock(m_frameMs); });
+        loop::SetFrameEndHook([this] { platform::AdvanceScriptedClock(m_frameMs); });
         loop::StartUp(nullptr);
         m_running = true;
     }

@@ -80,20 +80,20 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& dir)
 ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(m_previous); }
 
 namespace {
-class CallLog final : public DeviceCallSink {
+class CallLog final : public platform::DeviceCallSink {
 public:
-    void Record(const IDirect3DDevice9& device, DeviceCall call) override { m_calls[&device].push_back(std::move(call)); }
+    void Record(const IDirect3DDevice9& device, platform::DeviceCall call) override { m_calls[&device].push_back(std::move(call)); }
     void Released(const IDirect3DDevice9& device) override { m_calls.erase(&device); }
-    const std::vector<DeviceCall>& Of(const IDirect3DDevice9& device)
+    const std::vector<platform::DeviceCall>& Of(const IDirect3DDevice9& device)
     {
-        static const std::vector<DeviceCall> none;
+        static const std::vector<platform::DeviceCall> none;
         const auto found = m_calls.find(&device);
         return found == m_calls.end() ? none : found->second;
     }
     void Clear(const IDirect3DDevice9& device) { m_calls.erase(&device); }
 
 private:
-    std::map<const IDirect3DDevice9*, std::vector<DeviceCall>> m_calls;
+    std::map<const IDirect3DDevice9*, std::vector<platform::DeviceCall>> m_calls;
 };
 
 // Never destroyed: a device may be released while the program exits.
@@ -101,7 +101,7 @@ CallLog& TheCallLog()
 {
     static CallLog* const log = [] {
         auto* made = new CallLog;
-        SetDeviceCallSink(made);
+        platform::SetDeviceCallSink(made);
         return made;
     }();
     return *log;
@@ -110,7 +110,7 @@ CallLog& TheCallLog()
 [[maybe_unused]] const CallLog& g_installedLog = TheCallLog();
 }  // namespace
 
-const std::vector<DeviceCall>& RecordedCalls(const IDirect3DDevice9& device) { return TheCallLog().Of(device); }
+const std::vector<platform::DeviceCall>& RecordedCalls(const IDirect3DDevice9& device) { return TheCallLog().Of(device); }
 
 void ClearRecordedCalls(const IDirect3DDevice9& device) { TheCallLog().Clear(device); }
 
@@ -137,9 +137,9 @@ HeadlessDevice::~HeadlessDevice()
     if (m_d3d) m_d3d->Release();
 }
 
-std::vector<DeviceCall> HeadlessDevice::CallsNamed(const std::string& name) const
+std::vector<platform::DeviceCall> HeadlessDevice::CallsNamed(const std::string& name) const
 {
-    std::vector<DeviceCall> out;
+    std::vector<platform::DeviceCall> out;
     for (const auto& call : Calls())
         if (call.name == name) out.push_back(call);
     return out;

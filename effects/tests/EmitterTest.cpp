@@ -187,7 +187,7 @@ TEST_F(EmitterTest, DepthWritesAreOffWhileTheParticlesFlush)
     device.ClearCalls();
     emitter.DrawParticles();
     std::vector<std::string> order;
-    for (const DeviceCall& call : device.Calls()) {
+    for (const platform::DeviceCall& call : device.Calls()) {
         if (call.name == "DrawPrimitive") order.push_back("draw");
         if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ZWRITEENABLE))
             order.push_back(call.args[1] == 0 ? "depth write off" : "depth write on");

@@ -15,7 +15,7 @@ namespace {
 using namespace gametest;
 
 // The device state a recorded call saw: every SetRenderState before it, replayed.
-DWORD RenderStateAt(const std::vector<DeviceCall>& calls, size_t index, D3DRENDERSTATETYPE state)
+DWORD RenderStateAt(const std::vector<platform::DeviceCall>& calls, size_t index, D3DRENDERSTATETYPE state)
 {
     DWORD value = 0;
     for (size_t i = 0; i < index; ++i)
@@ -24,7 +24,7 @@ DWORD RenderStateAt(const std::vector<DeviceCall>& calls, size_t index, D3DRENDE
 }
 
 // The world transform a recorded call saw.
-Matrix4 WorldAt(const std::vector<DeviceCall>& calls, size_t index)
+Matrix4 WorldAt(const std::vector<platform::DeviceCall>& calls, size_t index)
 {
     Matrix4 world = IdentityMatrix();
     for (size_t i = 0; i < index; ++i)
@@ -33,7 +33,7 @@ Matrix4 WorldAt(const std::vector<DeviceCall>& calls, size_t index)
 }
 
 // The draws of a texture, by index into the recorded calls.
-std::vector<size_t> DrawsOf(const std::vector<DeviceCall>& calls, const IDirect3DTexture9* texture)
+std::vector<size_t> DrawsOf(const std::vector<platform::DeviceCall>& calls, const IDirect3DTexture9* texture)
 {
     std::vector<size_t> draws;
     for (size_t i = 0; i < calls.size(); ++i)
@@ -42,7 +42,7 @@ std::vector<size_t> DrawsOf(const std::vector<DeviceCall>& calls, const IDirect3
 }
 
 template <class Vertex>
-std::vector<Vertex> VerticesOf(const DeviceCall& draw)
+std::vector<Vertex> VerticesOf(const platform::DeviceCall& draw)
 {
     const size_t count = size_t(draw.args[2]) * 3;
     std::vector<Vertex> vertices(count);
@@ -61,7 +61,7 @@ protected:
         testsupport::ClearRecordedCalls(Device());
     }
     IDirect3DDevice9& Device() { return round.Driver().Device(); }
-    const std::vector<DeviceCall>& Calls() { return testsupport::RecordedCalls(Device()); }
+    const std::vector<platform::DeviceCall>& Calls() { return testsupport::RecordedCalls(Device()); }
     Round round;
 };
 
@@ -221,7 +221,7 @@ TEST_F(GameDrawTest, ABonusIsOneCellWideSpriteOfItsKindAboveItsCell)
     round.Frame();
     const std::vector<size_t> draws = DrawsOf(Calls(), sprites.FrameTexture(2));
     ASSERT_EQ(draws.size(), 1u);
-    const DeviceCall& draw = Calls()[draws[0]];
+    const platform::DeviceCall& draw = Calls()[draws[0]];
     ASSERT_EQ(draw.args[2], 2.0);
     const std::vector<effects::ParticleVertex> quad = VerticesOf<effects::ParticleVertex>(draw);
     Vector3 center;

@@ -22,7 +22,7 @@ constexpr float kSteps = 1.5f;  // 1/30 s steps in a 50 ms frame
 std::vector<effects::ParticleVertex> QuadsDrawnWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
 {
     std::vector<effects::ParticleVertex> vertices;
-    for (const DeviceCall& call : testsupport::RecordedCalls(device))
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) {
             const auto drawn = fixtures::DrawnVertices<effects::ParticleVertex>(call);
             vertices.insert(vertices.end(), drawn.begin(), drawn.end());

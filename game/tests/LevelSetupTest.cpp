@@ -180,7 +180,7 @@ TEST(RandomBonuses, EachHidesUnderABreakableBlockOfItsOwn)
     // at (0, 20) may hide one too.
     Round round;
     for (int attempt = 0; attempt < 25; ++attempt) {
-        AdvanceScriptedClock(37.0);  // a new seed for each round
+        platform::AdvanceScriptedClock(37.0);  // a new seed for each round
         round.Setup(PillarLevel({{0, 2, '1'}}), 7, 2);
         const std::vector<game::Bonus> bonuses = ActiveBonuses();
         ASSERT_EQ(bonuses.size(), 6u);
@@ -222,7 +222,7 @@ TEST(RandomPlacement, UsualRoundsAreThoseOfPlainRedrawing)
 {
     Round round;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        AdvanceScriptedClock(1234.0);
+        platform::AdvanceScriptedClock(1234.0);
         const unsigned seed = timeGetTime();
         round.Setup(PillarLevel(), 65, 5);
 

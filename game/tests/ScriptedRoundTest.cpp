@@ -24,7 +24,7 @@ bool FramesUntil(Round& round, std::initializer_list<int> held, const std::funct
 
 bool DrawsWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
 {
-    for (const DeviceCall& call : testsupport::RecordedCalls(device))
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) return true;
     return false;
 }

@@ -105,7 +105,7 @@ TEST_F(ModelDrawTest, WorldMatrixScalesThenMovesAndBoundsFollow)
     model.scale = {2, 2, 2};
     DrawNow();
 
-    const std::vector<DeviceCall> transforms = device.CallsNamed("SetTransform");
+    const std::vector<platform::DeviceCall> transforms = device.CallsNamed("SetTransform");
     ASSERT_EQ(transforms.size(), 1u);
     EXPECT_EQ(transforms[0].args[0], double(D3DTS_WORLD));
     ExpectNear(TransformPoint({1, 0, 0}, transforms[0].matrix), {3, 2, 3});
@@ -148,7 +148,7 @@ TEST_F(ModelDrawTest, SendsStatesStreamAndDrawInOrder)
     DrawNow();
 
     std::vector<std::string> names;
-    for (const DeviceCall& call : device.Calls()) names.push_back(call.name);
+    for (const platform::DeviceCall& call : device.Calls()) names.push_back(call.name);
     const std::vector<std::string> first = {"SetTransform",          "SetTexture",     "SetTextureStageState",
                                             "SetTextureStageState",  "SetTextureStageState", "SetMaterial",
                                             "SetRenderState",        "SetRenderState", "SetStreamSource",
@@ -156,7 +156,7 @@ TEST_F(ModelDrawTest, SendsStatesStreamAndDrawInOrder)
     ASSERT_GE(names.size(), first.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + first.size()), first);
 
-    const std::vector<DeviceCall>& calls = device.Calls();
+    const std::vector<platform::DeviceCall>& calls = device.Calls();
     EXPECT_EQ(calls[2].args, (std::vector<double>{0, D3DTSS_COLOROP, D3DTOP_MODULATE}));
     EXPECT_EQ(calls[3].args, (std::vector<double>{0, D3DTSS_COLORARG1, D3DTA_TEXTURE}));
     EXPECT_EQ(calls[4].args, (std::vector<double>{0, D3DTSS_COLORARG2, D3DTA_DIFFUSE}));
@@ -217,7 +217,7 @@ TEST_F(ModelDrawTest, TextureWithColourKeyAndTexturedOff)
 
     model.textured = false;
     DrawNow();
-    const std::vector<DeviceCall> stages = device.CallsNamed("SetTextureStageState");
+    const std::vector<platform::DeviceCall> stages = device.CallsNamed("SetTextureStageState");
     ASSERT_FALSE(stages.empty());
     EXPECT_EQ(stages[0].args, (std::vector<double>{0, D3DTSS_COLOROP, D3DTOP_SELECTARG2}));
     EXPECT_EQ(device.CallsNamed("DrawPrimitive")[0].textures[0], model.texture.get());
@@ -230,7 +230,7 @@ TEST_F(ModelDrawTest, TextureThatFailsToLoadLeavesTheModelDrawableUntextured)
     EXPECT_EQ(model.texture, nullptr);
     EXPECT_EQ(LogLines().back(), "  chyba pri vytvarani textury: textures/none.jpg");
     DrawNow();
-    const std::vector<DeviceCall> draws = device.CallsNamed("DrawPrimitive");
+    const std::vector<platform::DeviceCall> draws = device.CallsNamed("DrawPrimitive");
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].textures[0], nullptr);
 }

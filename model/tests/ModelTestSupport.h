@@ -235,7 +235,7 @@ inline std::vector<uint8_t> BmpBytes(int width, int height, uint32_t rgb, uint32
 // The vertices of the last recorded draw call.
 inline std::vector<model::ModelVertex> DrawnVertices(const testsupport::HeadlessDevice& device)
 {
-    const std::vector<DeviceCall> draws = device.CallsNamed("DrawPrimitive");
+    const std::vector<platform::DeviceCall> draws = device.CallsNamed("DrawPrimitive");
     if (draws.empty()) return {};
     const std::vector<uint8_t>& bytes = draws.back().vertices;
     std::vector<model::ModelVertex> vertices(bytes.size() / sizeof(model::ModelVertex));

@@ -23,11 +23,11 @@ protected:
     }
 
     // The one panel draw recorded since the calls were last cleared.
-    DeviceCall OnlyDraw() const
+    platform::DeviceCall OnlyDraw() const
     {
         const auto draws = device.CallsNamed("DrawPrimitiveUP");
         EXPECT_EQ(draws.size(), 1u);
-        return draws.empty() ? DeviceCall{} : draws.front();
+        return draws.empty() ? platform::DeviceCall{} : draws.front();
     }
 
     testsupport::TempDir dir;

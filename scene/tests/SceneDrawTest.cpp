@@ -20,12 +20,12 @@ struct Draw {
     std::array<const IDirect3DTexture9*, 2> textures{};
 };
 
-std::vector<Draw> Draws(const std::vector<DeviceCall>& calls)
+std::vector<Draw> Draws(const std::vector<platform::DeviceCall>& calls)
 {
     std::vector<Draw> draws;
     std::map<DWORD, DWORD> states;
     Material material;
-    for (const DeviceCall& call : calls) {
+    for (const platform::DeviceCall& call : calls) {
         if (call.name == "SetRenderState") states[DWORD(call.args[0])] = DWORD(call.args[1]);
         if (call.name == "SetMaterial") material = call.material;
         if (call.name == "DrawPrimitive") {
@@ -198,7 +198,7 @@ TEST_F(SceneDrawTest, TwoLayersAddTheSecondAddressedByItsOwnCoordinates)
     DrawFrame();
 
     std::vector<std::vector<double>> stages;
-    for (const DeviceCall& call : device.Calls()) {
+    for (const platform::DeviceCall& call : device.Calls()) {
         if (call.name == "SetTextureStageState") stages.push_back(call.args);
         if (call.name == "SetTexture") stages.push_back({call.args[0], -1});
         if (call.name == "DrawPrimitive") break;

@@ -53,7 +53,7 @@ inline std::vector<ScreenDraw> ScreenDraws(const IDirect3DDevice9& device)
 {
     std::vector<ScreenDraw> draws;
     bool blending = false;
-    for (const DeviceCall& call : testsupport::RecordedCalls(device)) {
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device)) {
         if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ALPHABLENDENABLE)) blending = call.args[1] != 0;
         if (call.name != "DrawPrimitiveUP" || call.fvf != overlay::kScreenVertexFvf) continue;
         ScreenDraw draw;
@@ -77,7 +77,7 @@ struct TextLine {
 inline std::vector<TextLine> TextLines(const IDirect3DDevice9& device)
 {
     std::vector<TextLine> lines;
-    for (const DeviceCall& call : testsupport::RecordedCalls(device))
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawTextA") lines.push_back({call.args[0], call.args[1], uint32_t(call.args[4]), call.text});
     return lines;
 }

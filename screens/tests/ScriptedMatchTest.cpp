@@ -28,7 +28,7 @@ public:
     explicit Script(std::vector<Step> steps) : m_steps(std::move(steps)) { Begin(); }
     void EndOfFrame()
     {
-        AdvanceScriptedClock(kFrameMs);
+        platform::AdvanceScriptedClock(kFrameMs);
         if (++m_frame < m_steps[m_step].frames) return;
         m_frame = 0;
         if (++m_step == m_steps.size()) {
@@ -46,8 +46,8 @@ private:
     {
         const Step& step = m_steps[m_step];
         if (step.check) step.check();
-        ClearScriptedKeys();
-        for (int key : step.keys) SetScriptedKey(key, true);
+        platform::ClearScriptedKeys();
+        for (int key : step.keys) platform::SetScriptedKey(key, true);
     }
     std::vector<Step> m_steps;
     size_t m_step = 0;
@@ -120,8 +120,8 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     testsupport::ScopedWorkingDirectory cwd(data.Path());
     const DeviceMode previousMode = GetDeviceMode();
     SetDeviceMode(DeviceMode::Headless);
-    SetScriptedClock(true);
-    SetScriptedKeyboard(true);
+    platform::SetScriptedClock(true);
+    platform::SetScriptedKeyboard(true);
     shell::g_frameClock = shell::FrameClock{};
     shell::g_input = shell::InputState{};
     screens::g_screens = screens::Screens{};
@@ -135,8 +135,8 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     EXPECT_EQ(script.StepsDone(), lastStep);
 
     loop::SetFrameEndHook(nullptr);
-    SetScriptedKeyboard(false);
-    SetScriptedClock(false);
+    platform::SetScriptedKeyboard(false);
+    platform::SetScriptedClock(false);
     SetDeviceMode(previousMode);
 }
 

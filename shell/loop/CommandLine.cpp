@@ -81,7 +81,7 @@ int RunCommandLine(int argc, char** argv)
     if (argc <= 1) {
         LoadSettings();
         // An installed game reads its data from its own share folder, wherever it was started from.
-        EnterInstalledDataFolder();
+        platform::EnterInstalledDataFolder();
         return WinMain(nullptr, nullptr, nullptr, 0);
     }
     for (const CommandLineOption& option : kOptions) {
@@ -98,7 +98,7 @@ int RunCommandLine(int argc, char** argv)
         std::error_code error;
         const std::string argument =
             option.argument ? std::filesystem::absolute(argv[2], error).string() : std::string();
-        EnterInstalledDataFolder();
+        platform::EnterInstalledDataFolder();
         return option.run(option.argument ? argument.c_str() : nullptr);
     }
     std::fprintf(stderr, "fusewick: unknown option %s\n\n", argv[1]);

@@ -56,7 +56,7 @@ void ApplyKeptSettings()
 {
     if (!shell::g_settings.Loaded()) return;
     const shell::Settings& kept = shell::g_settings.current;
-    SetAudioVolumes(kept.musicVolume, kept.effectsVolume);
+    platform::SetAudioVolumes(kept.musicVolume, kept.effectsVolume);
     game::g_playerKeys = kept.keys;
     screens::g_instantReplayOn = kept.instantReplay;
     screens::g_screens.bonusOption = kept.bonuses;
@@ -141,7 +141,7 @@ void StartMusic()
 
 void StartUp(HINSTANCE instance)
 {
-    LimitHeapArenas();
+    platform::LimitHeapArenas();
     // The scene file and the pictures are read on the job pool while the
     // window and the device start; their loaders wait for them.
     scene::PrefetchSceneFile(game::kScenePath);
@@ -169,8 +169,8 @@ void StartUp(HINSTANCE instance)
     *g_modeFlags.cameraPreset = 0;
     game::g_gameAssets.LoadGameAssets();
     FinishTexturePrefetch();
-    g_jobPool.Finish();
-    ReturnFreedMemory();
+    platform::g_jobPool.Finish();
+    platform::ReturnFreedMemory();
     AddLight();
     StartMusic();
 }

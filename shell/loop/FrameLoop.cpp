@@ -56,8 +56,8 @@ void ChooseControllerKeys()
     const bool menus = *g_modeFlags.inMenu == 1;
     for (int i = 0; i < game::kPlayerCount; ++i) {
         const game::Player& player = game::g_gameWorld.players[size_t(i)];
-        SetControllerKeys(i, menus ? ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
-                                   : ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
+        platform::SetControllerKeys(i, menus ? platform::ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
+                                   : platform::ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
                                                     player.bombKey});
     }
 }
@@ -68,8 +68,8 @@ void ChooseControllerKeys()
 void PaceFrame()
 {
     const int cap = FrameCap();
-    if (cap <= 0 || PresentWaitsForVerticalSync()) return;
-    SleepUntilMilliseconds(shell::g_frameClock.frameStart + 1000.0 / cap);
+    if (cap <= 0 || platform::PresentWaitsForVerticalSync()) return;
+    platform::SleepUntilMilliseconds(shell::g_frameClock.frameStart + 1000.0 / cap);
 }
 
 void ReadInput()

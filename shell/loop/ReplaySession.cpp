@@ -57,7 +57,7 @@ uint64_t ArenaFileDigest()
     // Read as the level loader reads it: a folder, a FIFO or a huge file there
     // is no arena (the loader logs why), and digests as none.
     std::string refusal;
-    const std::optional<std::string> text = ReadDataFileQuietly(game::kLevelPath, kDataFileLimit, refusal);
+    const std::optional<std::string> text = platform::ReadDataFileQuietly(game::kLevelPath, platform::kDataFileLimit, refusal);
     if (!text) return 0;
     const std::vector<uint8_t> bytes(text->begin(), text->end());
     return game::Fnv1a(bytes);

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace platform {
+
 struct JobPool::State {
     enum class Stage { Queued, Running };
     struct Job {
@@ -153,3 +155,5 @@ void JobPool::Finish()
     m_state->endWhenIdle = true;
     m_state->changed.notify_all();
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 using namespace math;
 
+namespace platform {
+
 namespace {
 std::atomic<DeviceCallSink*> g_callSink{nullptr};
 
@@ -120,3 +122,5 @@ std::unique_ptr<DeviceBackend> CreateRecordingBackend(const IDirect3DDevice9& de
 {
     return std::make_unique<RecordingBackend>(device);
 }
+
+}  // namespace platform

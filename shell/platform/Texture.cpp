@@ -119,7 +119,7 @@ bool FitsTextureLimits(PictureSize size)
 DecodedImage DecodeImage(const std::string& path)
 {
     std::string refusal;  // this may run on a worker, which does not write the log
-    const std::optional<std::string> read = ReadDataFileQuietly(path.c_str(), kPictureFileLimit, refusal);
+    const std::optional<std::string> read = platform::ReadDataFileQuietly(path.c_str(), kPictureFileLimit, refusal);
     if (!read || read->empty() || IsCutShortJpeg(*read)) return {};
     const std::string& bytes = *read;
     const std::optional<PictureSize> claimed = ClaimedPictureSize(bytes);
@@ -160,8 +160,8 @@ public:
             std::string key = PathKey(path);
             if (m_pictures.count(key)) continue;
             auto decoded = std::make_shared<DecodedImage>();
-            const JobPool::JobId job =
-                g_jobPool.Submit([decoded, path = std::move(path)] { *decoded = DecodeImage(path); }, workers);
+            const platform::JobPool::JobId job =
+                platform::g_jobPool.Submit([decoded, path = std::move(path)] { *decoded = DecodeImage(path); }, workers);
             m_pictures.emplace(std::move(key), Picture{job, std::move(decoded)});
         }
     }
@@ -174,7 +174,7 @@ public:
         if (found == m_pictures.end()) return std::nullopt;
         const Picture picture = found->second;
         lock.unlock();
-        if (!g_jobPool.Wait(picture.job, kStartUpWaitLimit)) return DecodedImage{};
+        if (!platform::g_jobPool.Wait(picture.job, platform::kStartUpWaitLimit)) return DecodedImage{};
         return *picture.decoded;
     }
 
@@ -185,13 +185,13 @@ public:
             const std::lock_guard lock(m_mutex);
             pictures.swap(m_pictures);
         }
-        for (const auto& [key, picture] : pictures) g_jobPool.Cancel(picture.job);  // start nothing more
-        for (const auto& [key, picture] : pictures) g_jobPool.Wait(picture.job, kStartUpWaitLimit);
+        for (const auto& [key, picture] : pictures) platform::g_jobPool.Cancel(picture.job);  // start nothing more
+        for (const auto& [key, picture] : pictures) platform::g_jobPool.Wait(picture.job, platform::kStartUpWaitLimit);
     }
 
 private:
     struct Picture {
-        JobPool::JobId job = 0;
+        platform::JobPool::JobId job = 0;
         std::shared_ptr<DecodedImage> decoded;  // written by the job alone, read once it has ended
     };
 

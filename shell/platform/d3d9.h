@@ -194,9 +194,11 @@ struct D3DPRESENT_PARAMETERS {
     UINT PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
 };
 
+namespace platform {
+class DeviceBackend;
+}  // namespace platform
 class IDirect3DDevice9;
 class ID3DXFont;
-class DeviceBackend;
 struct PlatformFont;
 
 // A 2D texture of 32-bit ARGB texels. The recording (headless) device keeps
@@ -333,7 +335,7 @@ private:
     int m_liveBuffers = 0;
     int m_liveFonts = 0;
     bool m_released = false;
-    DeviceBackend* m_backend = nullptr;  // owned; from creation until the device is deleted
+    platform::DeviceBackend* m_backend = nullptr;  // owned; from creation until the device is deleted
 };
 
 class IDirect3D9 {

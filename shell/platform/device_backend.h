@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+
 class DeviceBackend {
 public:
     virtual ~DeviceBackend() = default;
@@ -63,3 +65,5 @@ std::unique_ptr<DeviceBackend> CreateRecordingBackend(const IDirect3DDevice9& de
 // (with a line on stderr) when that fails.
 std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& device, HWND window,
                                                    const D3DPRESENT_PARAMETERS& params);
+
+}  // namespace platform

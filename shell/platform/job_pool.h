@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+
 // Longer than any start-up job takes on the slowest machine the game runs on;
 // a job still running after it is stuck.
 constexpr auto kStartUpWaitLimit = std::chrono::seconds(20);
@@ -57,3 +59,5 @@ private:
 
 // The pool start-up submits to.
 extern JobPool g_jobPool;
+
+}  // namespace platform

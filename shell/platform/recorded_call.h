@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 // One recorded device call. Draws also carry the vertices they drew (as raw
 // bytes of the bound format), the format, and the textures bound to stages 0 and 1.
 struct DeviceCall {
@@ -35,3 +37,5 @@ public:
 protected:
     ~DeviceCallSink() = default;
 };
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+namespace platform {
+
 class DeviceCallSink;
 
 // The millisecond clock (timeGetTime, PlatformMilliseconds) replaced by a
@@ -37,3 +39,5 @@ void SetAudioPostMix(AudioPostMix hook, void* user);
 // Where every headless device sends the calls it records (shell/platform/recorded_call.h);
 // null, as at start, makes them record nothing.
 void SetDeviceCallSink(DeviceCallSink* sink);
+
+}  // namespace platform

@@ -18,7 +18,7 @@ namespace {
 class FileReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { shell::LogStart(); }
-    void TearDown() override { StopServingFilesFromMemory(); }
+    void TearDown() override { platform::StopServingFilesFromMemory(); }
 
     // The log's lines after its banner, which ends in an empty line.
     std::string Logged() const
@@ -68,23 +68,23 @@ TEST_F(FileReaderTest, QuietReadGivesTheLineInsteadOfLoggingIt)
 {
     std::filesystem::create_directory(dir.Path() / "font.bmp");
     std::string refusal;
-    EXPECT_EQ(ReadDataFileQuietly("font.bmp", kDataFileLimit, refusal), std::nullopt);
+    EXPECT_EQ(platform::ReadDataFileQuietly("font.bmp", platform::kDataFileLimit, refusal), std::nullopt);
     EXPECT_EQ(refusal, "  chyba: font.bmp nie je obycajny subor");
     EXPECT_EQ(Logged(), "");
     dir.Write("there.bmp", "BM");
-    EXPECT_EQ(ReadDataFileQuietly("there.bmp", kDataFileLimit, refusal), "BM");
+    EXPECT_EQ(platform::ReadDataFileQuietly("there.bmp", platform::kDataFileLimit, refusal), "BM");
     EXPECT_EQ(refusal, "");
 }
 
 TEST_F(FileReaderTest, ServesBytesFromMemoryUnderTheirPathUntilStopped)
 {
     dir.Write("models/level.txt", "on disk");
-    ServeFileFromMemory("models/level.txt", "in memory");
-    ServeFileFromMemory("models/nowhere.txt", "");
+    platform::ServeFileFromMemory("models/level.txt", "in memory");
+    platform::ServeFileFromMemory("models/nowhere.txt", "");
     EXPECT_EQ(shell::ReadDataFile("models/level.txt"), "in memory");
     EXPECT_EQ(shell::ReadDataFile("models/nowhere.txt"), "");
     EXPECT_EQ(shell::ReadDataFile("models/level.txt", 3), std::nullopt) << "the limit holds for served bytes too";
-    StopServingFilesFromMemory();
+    platform::StopServingFilesFromMemory();
     EXPECT_EQ(shell::ReadDataFile("models/level.txt"), "on disk");
     EXPECT_EQ(shell::ReadDataFile("models/nowhere.txt"), std::nullopt);
 }
@@ -109,7 +109,7 @@ TEST(SectionFits, RecordsWithinTheFileOnlyWithoutOverflow)
         {8, 1, kMax, 100, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SectionFits(c.offset, c.count, c.recordSize, c.fileSize), c.fits)
+        EXPECT_EQ(platform::SectionFits(c.offset, c.count, c.recordSize, c.fileSize), c.fits)
             << c.offset << " + " << c.count << " x " << c.recordSize << " in " << c.fileSize;
 }
 

@@ -14,20 +14,20 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetScriptedKeyboard(true);
+        platform::SetScriptedKeyboard(true);
         shell::LogStart();
         input.InitInput();
     }
     void TearDown() override
     {
         input.ReleaseInput();
-        SetScriptedKeyboard(false);
+        platform::SetScriptedKeyboard(false);
     }
     // Holds exactly these keys, then reads the keyboard as a frame does.
     void Frame(std::initializer_list<int> held)
     {
-        ClearScriptedKeys();
-        for (int key : held) SetScriptedKey(key, true);
+        platform::ClearScriptedKeys();
+        for (int key : held) platform::SetScriptedKey(key, true);
         input.ReadKeyboard();
     }
 

@@ -16,9 +16,9 @@ using namespace std::chrono_literals;
 // A job that holds the pool's one worker until Release.
 class BlockingJob {
 public:
-    JobPool::JobId SubmitTo(JobPool& pool)
+    platform::JobPool::JobId SubmitTo(platform::JobPool& pool)
     {
-        const JobPool::JobId id = pool.Submit(
+        const platform::JobPool::JobId id = pool.Submit(
             [this] {
                 m_started.set_value();
                 m_release.get_future().wait();
@@ -36,13 +36,13 @@ private:
 
 TEST(JobPool, AJobNoWorkerStartedRunsOnTheWaitingThreadAndACancelledOneNever)
 {
-    JobPool pool;
+    platform::JobPool pool;
     BlockingJob blocker;
-    const JobPool::JobId blocking = blocker.SubmitTo(pool);
+    const platform::JobPool::JobId blocking = blocker.SubmitTo(pool);
     std::thread::id ranOn;
     int cancelledRuns = 0;
-    const JobPool::JobId queued = pool.Submit([&] { ranOn = std::this_thread::get_id(); }, 1);
-    const JobPool::JobId cancelled = pool.Submit([&] { ++cancelledRuns; }, 1);
+    const platform::JobPool::JobId queued = pool.Submit([&] { ranOn = std::this_thread::get_id(); }, 1);
+    const platform::JobPool::JobId cancelled = pool.Submit([&] { ++cancelledRuns; }, 1);
     pool.Cancel(cancelled);
     EXPECT_TRUE(pool.Wait(queued, 0ms));
     EXPECT_EQ(ranOn, std::this_thread::get_id());
@@ -58,7 +58,7 @@ TEST(JobPool, AJobNoWorkerStartedRunsOnTheWaitingThreadAndACancelledOneNever)
 
 TEST(JobPool, WorkSpreadSideBySideRunsEachCallOnceOnWorkersOrAllHere)
 {
-    JobPool pool;
+    platform::JobPool pool;
     for (const bool here : {false, true}) {
         SCOPED_TRACE(here ? "here" : "spread");
         constexpr int kCount = 200;

@@ -166,7 +166,7 @@ TEST_F(UserStateFolderTest, XdgStateHomeThenHomeLocalStateAndNeverARelativeFolde
     for (const Case& c : cases) {
         Set("XDG_STATE_HOME", c.stateHome);
         Set("HOME", c.home);
-        EXPECT_EQ(UserStateFolder().string(), c.expected) << c.name;
+        EXPECT_EQ(platform::UserStateFolder().string(), c.expected) << c.name;
         if (c.expected.empty()) continue;
         struct stat info {};
         ASSERT_EQ(stat(c.expected.c_str(), &info), 0) << c.name;

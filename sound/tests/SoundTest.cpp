@@ -47,7 +47,7 @@ protected:
     ~SoundTest() override
     {
         sound::ShutdownSound();
-        SetAudioUnavailable(false);
+        platform::SetAudioUnavailable(false);
     }
 
     // The log's lines after its six banner lines.
@@ -172,10 +172,10 @@ TEST_F(SoundTest, VolumesApplyAtOnceToTheEffectsAndTheMusicPlaying)
     };
     ASSERT_NE(capture.AwaitWindow(capture.Size(), kWindow, both), 0u);
     const std::vector<float> full = capture.Await(capture.Size(), kWindow * 2);
-    SetAudioVolumes(5, 0);
+    platform::SetAudioVolumes(5, 0);
     capture.Await(capture.Size(), kWindow * 2);  // the mix already queued before the change
     const std::vector<float> lowered = capture.Await(capture.Size(), kWindow * 2);
-    SetAudioVolumes(kAudioVolumeSteps, kAudioVolumeSteps);
+    platform::SetAudioVolumes(platform::kAudioVolumeSteps, platform::kAudioVolumeSteps);
     EXPECT_LT(ToneAmplitude(lowered, 440.0), 0.02f) << "the effect still sounds at volume 0";
     const float ratio = ToneAmplitude(lowered, 880.0) / ToneAmplitude(full, 880.0);
     EXPECT_GT(ratio, 0.4f);
@@ -324,7 +324,7 @@ TEST_F(SoundTest, MissingSoundDeviceFallsBackToASilentOutput)
 
 TEST_F(SoundTest, WithNoAudioOutputAtAllEveryCallIsSilent)
 {
-    SetAudioUnavailable(true);
+    platform::SetAudioUnavailable(true);
     sound::InitSound();
     WriteWav(dir.Path() / "tone.wav", Tones({{440.0, 0.2}}));
     WriteMp3(dir.Path() / "music.mp3", Tones({{440.0, 0.2}}));

@@ -65,12 +65,12 @@ public:
         shell::LogStart();
     }
 
-    ~InputRun() { StopServingFilesFromMemory(); }
+    ~InputRun() { platform::StopServingFilesFromMemory(); }
 
     // The readers find `bytes` at `path`, served from memory by the file reader.
     void Write(const char* path, std::span<const uint8_t> bytes) const
     {
-        ServeFileFromMemory(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        platform::ServeFileFromMemory(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // A refusal is never silent: the log has a line marked "chyba".
@@ -156,8 +156,8 @@ void DrawEveryKeyframe(model::Model& model)
 
 // The same random seeds on every run: SetupLevel seeds with the clock.
 struct ScriptedClock {
-    ScriptedClock() { SetScriptedClock(true); }
-    ~ScriptedClock() { SetScriptedClock(false); }
+    ScriptedClock() { platform::SetScriptedClock(true); }
+    ~ScriptedClock() { platform::SetScriptedClock(false); }
 };
 
 struct LevelSettings {
@@ -278,7 +278,7 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
         game::g_gameWorld.bonusesPerKind = settings.bonusesPerKind;
         game::g_gameWorld.wallCount = settings.wallCount;
         game::g_gameWorld.winsNeeded = 3;
-        AdvanceScriptedClock(1.0);
+        platform::AdvanceScriptedClock(1.0);
         game::g_gameWorld.SetupLevel();
         if (std::string broken = BrokenWorldRule(game::g_gameWorld); !broken.empty()) return "after a set-up: " + broken;
     }

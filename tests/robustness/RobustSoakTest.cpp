@@ -48,15 +48,15 @@ public:
 
     void Next()
     {
-        ClearScriptedKeys();
+        platform::ClearScriptedKeys();
         for (size_t k = 0; k < kWalkKeys.size(); ++k) {
             if (Chance(0.12)) m_walking[k] = !m_walking[k];
-            if (m_walking[k]) SetScriptedKey(kWalkKeys[k], true);
+            if (m_walking[k]) platform::SetScriptedKey(kWalkKeys[k], true);
         }
         for (const int key : {DIK_RCONTROL, DIK_LCONTROL})
-            if (Chance(0.08)) SetScriptedKey(key, true);
-        if (Chance(0.03)) SetScriptedKey(DIK_RETURN, true);
-        if (Chance(0.002)) SetScriptedKey(DIK_ESCAPE, true);
+            if (Chance(0.08)) platform::SetScriptedKey(key, true);
+        if (Chance(0.03)) platform::SetScriptedKey(DIK_RETURN, true);
+        if (Chance(0.002)) platform::SetScriptedKey(DIK_ESCAPE, true);
     }
 
     // Milliseconds: a tenth of the frames take no time at all, some the full 250.
@@ -94,7 +94,7 @@ SoakFigures Soak(int frames, uint32_t seed)
     TestDriver driver(folder.Path());
     RandomKeys keys(seed);
     double frameMs = 0.0;
-    loop::SetFrameEndHook([&frameMs] { AdvanceScriptedClock(frameMs); });
+    loop::SetFrameEndHook([&frameMs] { platform::AdvanceScriptedClock(frameMs); });
     screens::g_screens.StartMatch();
     ++figures.matchesStarted;
     ++figures.roundsStarted;

@@ -26,7 +26,7 @@ const Place kPlaces[] = {
 Matrix4 LastView(const IDirect3DDevice9& device)
 {
     Matrix4 view = IdentityMatrix();
-    for (const DeviceCall& call : testsupport::RecordedCalls(device))
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "SetTransform" && call.args[0] == double(D3DTS_VIEW)) view = call.matrix;
     return view;
 }

@@ -133,8 +133,8 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     Pad first("Pad One", true);
     ASSERT_TRUE(first.Plugged() && first.Mapped()) << SDL_GetError();
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
-    EXPECT_STREQ(AssignedControllerName(1), "");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "Pad One");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "");
     EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Pad One pripojeny ako hrac 1\n"), 1u) << Driver().Log();
 
     // The menu: D-pad and stick choose and change, Start starts.
@@ -169,7 +169,7 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     Pad second("Pad Two", true);
     second.Button(kDpadUp, true);
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "Pad Two");
     EXPECT_EQ(screens::g_screens.inMenu, 0);
     EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0) << "no pause";
     EXPECT_EQ(KeysDown(), (std::vector<int>{DIK_W}));
@@ -183,7 +183,7 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     // Pulled out while holding UP and the south button: both let go in the next frame.
     second.Unplug();
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(1), "");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "");
     EXPECT_EQ(KeysDown(), std::vector<int>{});
     EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Pad Two hraca 2 odpojeny\n"), 1u) << Driver().Log();
     const Vector3 stopped = game::g_gameWorld.players[1].position;
@@ -272,7 +272,7 @@ TEST_F(Controllers, ADeviceWithoutAMappingIsIgnoredWithOneLogLine)
     bare.Stick(kAxisMax, kAxisMax);
     Driver().Frames(5);
     EXPECT_EQ(KeysDown(), std::vector<int>{});
-    EXPECT_STREQ(AssignedControllerName(0), "");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "");
     const std::string line = "chyba: herny ovladac Bare Stick nema mapovanie tlacidiel, nepouziva sa\n";
     EXPECT_EQ(Count(Driver().Log(), line), 1u) << Driver().Log();
 
@@ -286,7 +286,7 @@ TEST_F(Controllers, ADeviceWithoutAMappingIsIgnoredWithOneLogLine)
     Pad pad("Pad One", true);
     pad.Button(kDpadDown, true);
     Driver().Frames(5);
-    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "Pad One");
     EXPECT_EQ(KeysDown(), std::vector<int>{DIK_DOWN});
     EXPECT_EQ(Count(Driver().Log(), line), 1u) << Driver().Log();
 }
@@ -299,14 +299,14 @@ TEST_F(Controllers, AThirdControllerWaitsForAFreePlayer)
     Pad third("Pad Three", true);
     third.Button(kDpadUp, true);
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
-    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "Pad One");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "Pad Two");
     EXPECT_EQ(KeysDown(), std::vector<int>{});
     EXPECT_EQ(Driver().Log().find("Pad Three"), std::string::npos);
     first.Unplug();
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(0), "Pad Three");
-    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "Pad Three");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "Pad Two");
     EXPECT_EQ(KeysDown(), std::vector<int>{DIK_UP});
     EXPECT_NE(Driver().Log().find("Herny ovladac Pad One hraca 1 odpojeny\n"
                                   "Herny ovladac Pad Three pripojeny ako hrac 1\n"),

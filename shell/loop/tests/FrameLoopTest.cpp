@@ -89,7 +89,7 @@ TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
                                         "SetFVF", "DrawPrimitiveUP", "SetRenderState", "SetRenderState", "EndScene",
                                         "Present"}));
     // Only the colour: nothing in a menu frame reads depth.
-    const DeviceCall& clear = testsupport::RecordedCalls(driver.Device())[0];
+    const platform::DeviceCall& clear = testsupport::RecordedCalls(driver.Device())[0];
     EXPECT_EQ(clear.args, (std::vector<double>{0, D3DCLEAR_TARGET, 0xFF000000u, 1.0, 0}));
 }
 
@@ -238,15 +238,15 @@ TEST(WindowClose, EndsTheProgramWithExitCodeZero)
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd(dir.Path());
     SetDeviceMode(DeviceMode::Headless);
-    SetScriptedClock(true);
+    platform::SetScriptedClock(true);
     int frames = 0;
     loop::SetFrameEndHook([&frames] {
-        AdvanceScriptedClock(10.0);
+        platform::AdvanceScriptedClock(10.0);
         if (++frames == 3) DestroyWindow(g_hWnd);  // as the system close command would
     });
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     loop::SetFrameEndHook(nullptr);
-    SetScriptedClock(false);
+    platform::SetScriptedClock(false);
     SetDeviceMode(DeviceMode::OpenGL);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(g_pD3DDevice, nullptr);

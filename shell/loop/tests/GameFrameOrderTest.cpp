@@ -22,7 +22,7 @@ using namespace gametest;
 std::vector<std::string> DrawKinds(const IDirect3DDevice9& device)
 {
     std::vector<std::string> kinds;
-    for (const DeviceCall& call : testsupport::RecordedCalls(device)) {
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device)) {
         if (call.name.rfind("Draw", 0) != 0 || call.name == "DrawTextA") continue;
         std::string kind = "other";
         if (call.fvf == overlay::kScreenVertexFvf) {

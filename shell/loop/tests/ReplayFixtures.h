@@ -100,8 +100,8 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
         if (returnHeld) frame.keys.push_back(DIK_RETURN);
         const bool wasOver = game::g_match.roundOver == 1;
         const int bombsBefore = ActiveBombs();
-        ClearScriptedKeys();
-        for (int key : frame.keys) SetScriptedKey(key, true);
+        platform::ClearScriptedKeys();
+        for (int key : frame.keys) platform::SetScriptedKey(key, true);
         driver.SetFrameMs(frame.ms);
         loop::RunFrame();
         if (g_pD3DDevice) testsupport::ClearRecordedCalls(*g_pD3DDevice);  // the headless device keeps every call otherwise

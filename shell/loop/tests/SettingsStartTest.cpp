@@ -76,7 +76,7 @@ TEST_F(KeptSettings, AFrameCapHoldsTheFramesDownWithoutVerticalSync)
     m_driver = std::make_unique<TestDriver>(m_game.Path());
     EXPECT_EQ(loop::FrameCap(), 40);
     loop::SetFrameEndHook(nullptr);
-    SetScriptedClock(false);
+    platform::SetScriptedClock(false);
     const auto start = std::chrono::steady_clock::now();
     constexpr int kFrames = 12;
     float fastest = 0.0f;
@@ -86,7 +86,7 @@ TEST_F(KeptSettings, AFrameCapHoldsTheFramesDownWithoutVerticalSync)
         fastest = std::max(fastest, shell::g_frameClock.framesPerSecond);
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    SetScriptedClock(true);
+    platform::SetScriptedClock(true);
     EXPECT_GE(ms, kFrames * 25.0 * 0.98);
     EXPECT_LE(fastest, 40.5f);
     // The benchmarks' and the tests' switch: no cap at all.
