@@ -17,6 +17,7 @@ struct JobPool::State {
     enum class Stage { Queued, Running };
     struct Job {
         std::function<void()> work;
+        unsigned width = 1;  // a worker starts it only while fewer workers than this are busy
         Stage stage = Stage::Queued;
     };
 
@@ -26,6 +27,7 @@ struct JobPool::State {
     std::deque<JobId> queue;          // in the order submitted; may name jobs that ended
     JobId nextId = 1;
     unsigned workers = 0;
+    unsigned busy = 0;  // workers running a job
     bool endWhenIdle = false;
 
     // Runs the job, which the caller has marked running, without the lock held.
@@ -39,17 +41,22 @@ struct JobPool::State {
         changed.notify_all();
     }
 
-    // The next queued job no one has started; 0 when there is none.
+    // The first queued job no one has started that a worker may start now; 0
+    // when there is none.
     JobId TakeQueued()
     {
-        while (!queue.empty()) {
-            const JobId id = queue.front();
-            queue.pop_front();
-            const auto found = jobs.find(id);
-            if (found != jobs.end() && found->second.stage == Stage::Queued) {
-                found->second.stage = Stage::Running;
-                return id;
+        for (auto at = queue.begin(); at != queue.end();) {
+            const auto found = jobs.find(*at);
+            if (found == jobs.end() || found->second.stage != Stage::Queued) {
+                at = queue.erase(at);
+                continue;
             }
+            if (busy < found->second.width) {
+                queue.erase(at);
+                found->second.stage = Stage::Running;
+                return found->first;
+            }
+            ++at;
         }
         return 0;
     }
@@ -59,7 +66,9 @@ struct JobPool::State {
         std::unique_lock lock(state->mutex);
         for (;;) {
             if (const JobId id = state->TakeQueued()) {
+                ++state->busy;
                 state->Run(lock, id);
+                --state->busy;
                 continue;
             }
             if (state->endWhenIdle) break;
@@ -85,24 +94,37 @@ JobPool::JobPool() : m_state(std::make_shared<State>()) {}
 // only race the exit itself.
 JobPool::~JobPool() = default;
 
-JobPool::JobId JobPool::Submit(std::function<void()> job, unsigned workers) { return Queue(std::move(job), workers, false); }
-
-JobPool::JobId JobPool::Queue(std::function<void()> job, unsigned workers, bool first)
+JobPool::JobId JobPool::Submit(std::function<void()> job, unsigned workers)
 {
-    const std::lock_guard lock(m_state->mutex);
-    const JobId id = m_state->nextId++;
-    m_state->jobs.emplace(id, State::Job{std::move(job)});
-    if (first)
-        m_state->queue.push_front(id);
-    else
-        m_state->queue.push_back(id);
-    m_state->endWhenIdle = false;
+    return Queue(std::move(job), 1, workers, false).front();
+}
+
+std::vector<JobPool::JobId> JobPool::Queue(const std::function<void()>& job, int copies, unsigned workers, bool first)
+{
+    std::vector<JobId> ids;
+    unsigned start = 0;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        // Work that is waited for at once gets its workers beside those busy with work done ahead.
+        const unsigned wanted = first ? m_state->busy + std::min(workers, Cores()) : std::min(workers, Cores());
+        for (int copy = 0; copy < copies; ++copy) {
+            const JobId id = m_state->nextId++;
+            m_state->jobs.emplace(id, State::Job{job, std::max(wanted, 1u)});
+            if (first)
+                m_state->queue.push_front(id);
+            else
+                m_state->queue.push_back(id);
+            ids.push_back(id);
+        }
+        m_state->endWhenIdle = false;
+        start = wanted > m_state->workers ? wanted - m_state->workers : 0;
+        m_state->workers += start;
+    }
     // Workers are detached and share the pool's state: one stuck in a job
     // holds up neither a wait nor the program's exit.
-    for (const unsigned wanted = std::min(workers, Cores()); m_state->workers < wanted; ++m_state->workers)
-        std::thread(State::Work, m_state).detach();
-    m_state->changed.notify_one();
-    return id;
+    for (unsigned t = 0; t < start; ++t) std::thread(State::Work, m_state).detach();
+    m_state->changed.notify_all();
+    return ids;
 }
 
 bool JobPool::Wait(JobId id, std::chrono::milliseconds limit)
@@ -135,8 +157,8 @@ void JobPool::RunSideBySide(int count, const std::function<void(int)>& work, boo
         for (int i = (*next)++; i < count; i = (*next)++) work(i);
     };
     // The helpers go before the work queued ahead: this thread waits for them now.
-    std::vector<JobId> helpers;
-    for (int t = 1; t < threads; ++t) helpers.push_back(Queue(drain, static_cast<unsigned>(threads - 1), true));
+    const std::vector<JobId> helpers =
+        threads > 1 ? Queue(drain, threads - 1, static_cast<unsigned>(threads - 1), true) : std::vector<JobId>{};
     drain();
     // A helper ends once the last call it took returns: these calls only compute, so this wait is not bounded.
     std::unique_lock lock(m_state->mutex);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -31,7 +32,9 @@ public:
     JobPool& operator=(const JobPool&) = delete;
 
     // Queues `job` (jobs start in the order submitted) and makes sure at least
-    // `workers` threads (at most one for each core) take jobs from the queue.
+    // `workers` threads (at most one for each core) take jobs from the queue;
+    // a worker starts it only while fewer than `workers` workers are busy, so
+    // work done ahead takes no more of the processor than it asked for.
     JobId Submit(std::function<void()> job, unsigned workers);
 
     // Returns once the job has ended: true. Runs it here when no worker has
@@ -52,8 +55,9 @@ public:
 
 private:
     struct State;
-    // Submit, or with `first` set ahead of every job queued.
-    JobId Queue(std::function<void()> job, unsigned workers, bool first);
+    // Submits `copies` of the job; with `first` set, ahead of every job
+    // queued and with `workers` threads beside those busy with other jobs.
+    std::vector<JobId> Queue(const std::function<void()>& job, int copies, unsigned workers, bool first);
     std::shared_ptr<State> m_state;
 };
 
