@@ -34,6 +34,15 @@ void GameWorld::ClearTables()
     for (Bonus& bonus : bonuses) bonus.active = false;
 }
 
+void GameWorld::ForgetEarlierMatches()
+{
+    blocks.fill(Block{});
+    bombs.fill(Bomb{});
+    blasts.fill(Blast{});
+    bonuses.fill(Bonus{});
+    players.fill(Player{});
+}
+
 void GameWorld::AddBlock(Vector3 position, int kind)
 {
     assert(blockCount < kBlockCapacity && "A set-up adds at most one block per cell: is the level read twice?");

@@ -90,6 +90,11 @@ public:
     // A missing or short level file, or too few free cells, is logged and the
     // round is set up with what there is.
     void SetupLevel();
+    // Before a match's first set-up: every entry of the tables as a fresh
+    // run has it, not only switched off. A recorded match is played back in
+    // a run of its own, and the state digests read the unused entries too:
+    // a match later in a run must start from the very state the first does.
+    void ForgetEarlierMatches();
     // One game frame, inside the device's scene pass: blocks, bombs, blasts,
     // bonuses, both players, then the round outcome. Draws as it goes.
     void UpdateWorld();
@@ -168,6 +173,11 @@ private:
 };
 
 extern GameWorld g_gameWorld;
+
+// The match settings a fresh start offers (the menu's options, the headless rounds).
+inline constexpr int32_t kDefaultBonusOption = 5;
+inline constexpr int32_t kDefaultWallsOption = 65;
+inline constexpr int32_t kDefaultWinsOption = 3;
 
 // The keys each round gives the players, by player (the settings' keys; a
 // replay's own while it plays). The README's keys until something sets them.

@@ -3,6 +3,7 @@
 // press, so a key held since before a page appeared does nothing on it.
 #include "screens/Screens.h"
 
+#include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "screens/ReplaysPage.h"
@@ -18,8 +19,6 @@
 #include <string>
 
 using namespace math;
-
-using namespace screens;
 
 namespace screens {
 
@@ -58,7 +57,7 @@ constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
 // The pages beyond the menu's own items, reached by their letters.
-constexpr const char* kPagesLine = "R: replays     C: controls     O: options";
+constexpr const char* kPagesLine = "R: replays     C: controls     O: options     TAB: players";
 constexpr LONG kPagesLineTop = 548;
 constexpr const char* kAttributionLine =
     "Fonts: League Spartan, Liberation Sans (OFL 1.1); DejaVu Sans (Bitstream Vera)";
@@ -116,6 +115,8 @@ void Screens::RunMenu()
         RunHelp();
     else if (inCredits == 1)
         RunCredits();
+    else if (inPlayers == 1)
+        RunPlayers();
 }
 
 void Screens::RunIntro()
@@ -167,6 +168,13 @@ void Screens::DrawMainMenu()
 
 void Screens::ReadMainMenuKeys()
 {
+    if (Pressed(DIK_TAB)) {
+        inPlayers = 1;
+        playersItem = 0;  // the page opens on the first player
+        inMainMenu = 0;
+        game::g_gameAssets.PlayMenuSound();
+        return;
+    }
     if (Pressed(DIK_DOWN)) {
         selectedItem = selectedItem >= kMenuItemCount - 1 ? 0 : selectedItem + 1;
         game::g_gameAssets.PlayMenuSound();
@@ -232,6 +240,9 @@ void Screens::StartMatch()
     game::g_match.roundOver = 0;
     roundEndTimer = 0.0f;
     game::g_match.matchOver = 0;
+    cpu::g_opponents.SetControls(static_cast<cpu::Control>(controlOption[0]),
+                                 static_cast<cpu::Control>(controlOption[1]), timeGetTime());
+    game::g_gameWorld.ForgetEarlierMatches();
     game::g_gameWorld.SetupLevel();
 }
 

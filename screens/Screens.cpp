@@ -115,14 +115,20 @@ void Screens::LoadScreens()
     selectedItem = kStartItem;
     inCredits = 0;
     inHelp = 0;
-    bonusOption = 5;
-    wallsOption = 65;
-    winsOption = 3;
+    bonusOption = game::kDefaultBonusOption;
+    wallsOption = game::kDefaultWallsOption;
+    winsOption = game::kDefaultWinsOption;
     game::g_match.roundWins = {0, 0};
     game::g_match.roundOver = 0;
     roundEndTimer = 0.0f;
     exitPrompt = 0;
     game::g_match.matchOver = 0;
+    inPlayers = 0;
+    playersItem = 0;
+    controlOption = {0, 0};
+    inAttract = 0;
+    menuIdleMs = 0.0f;
+    attractRoundEndMs = 0.0f;
 }
 
 void Screens::Release()

@@ -62,6 +62,14 @@ public:
     void DrawRoundEnd();
     void DrawExitPrompt();
 
+    // Attract mode. Runs every frame after the keyboard is read: after 30 s
+    // untouched in the main menu it starts a match of two computer players;
+    // any key then ends it and returns to the menu, the key doing nothing
+    // else. Its rounds follow each other without RETURN.
+    void WatchAttract();
+    // "PRESS ANY KEY" over the attract match; nothing otherwise.
+    void DrawAttractCaption();
+
     overlay::ScreenPanel gameLogo;
     overlay::ScreenPanel makerLogo;   // the opening sequence
     overlay::ScreenPanel smallLogo;   // bottom-left corner of the menu pages
@@ -105,6 +113,12 @@ public:
     int32_t winsOption = 0;      // round wins that end the match, 1-10
     float roundEndTimer = 0.0f;  // phase of the scoreboard: 0-1 fading in, 1 holding, 2.005-3 fading out
     uint8_t exitPrompt = 0;      // the exit prompt is shown
+    uint8_t inPlayers = 0;       // the players page (TAB in the main menu): who drives each player
+    int32_t playersItem = 0;     // the page's selected row: 0 the first player, 1 the second
+    std::array<int32_t, 2> controlOption{};  // cpu::Control of each player, human to hard; kept for the run
+    uint8_t inAttract = 0;       // a computer-against-computer match plays behind "press any key"
+    float menuIdleMs = 0.0f;     // milliseconds the main menu has gone untouched
+    float attractRoundEndMs = 0.0f;  // milliseconds the attract match's scoreboard has been up
 
     // Behind the credits, loaded after the fonts; a picture that failed to
     // load is not drawn, and the credits stand on black as before.
@@ -115,6 +129,7 @@ private:
     void RunMainMenu();
     void RunHelp();
     void RunCredits();
+    void RunPlayers();
     // RETURN leaves the help or credits page whose flag is given.
     void ReturnToMainMenuOnReturn(uint8_t& pageFlag);
     void DrawMainMenu();

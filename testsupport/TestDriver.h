@@ -10,6 +10,7 @@
 //     EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
 //
 // Header only: it builds on testsupport, which only the tests link.
+#include "cpu/Opponents.h"
 #include "game/GameWorld.h"
 #include "scene/Camera.h"
 #include "screens/Screens.h"
@@ -125,6 +126,7 @@ private:
         screens::g_screens = screens::Screens{};
         game::g_match = game::MatchState{};
         game::g_gameWorld = game::GameWorld{};
+        cpu::g_opponents = cpu::Opponents{};
     }
 
     // Drops messages a previous run left behind (a quit posted by a closed window).

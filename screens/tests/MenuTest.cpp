@@ -75,20 +75,6 @@ TEST_F(IntroTest, KeyHeldSinceBeforeTheMenuDoesNotAct)
     EXPECT_EQ(screens::g_screens.selectedItem, screens::kBonusItem);
 }
 
-class MainMenuTest : public ScreensTest {
-protected:
-    void SetUp() override
-    {
-        ScreensTest::SetUp();
-        if (IsSkipped()) return;
-        SkipIntro();
-    }
-    void Select(int32_t item)
-    {
-        while (screens::g_screens.selectedItem != item) Press(DIK_DOWN);
-    }
-};
-
 TEST_F(MainMenuTest, DrawsTheLayoutWithTheSelectedItemAndItsValueInRed)
 {
     Select(screens::kWinsItem);
@@ -131,7 +117,7 @@ TEST_F(MainMenuTest, DrawsTheLayoutWithTheSelectedItemAndItsValueInRed)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].left, 140);
     EXPECT_EQ(lines[0].top, 548);
-    for (const char* page : {"R: replays", "C: controls", "O: options"})
+    for (const char* page : {"R: replays", "C: controls", "O: options", "TAB: players"})
         EXPECT_NE(lines[0].text.find(page), std::string::npos) << lines[0].text;
     EXPECT_EQ(lines[1].left, 140);
     EXPECT_EQ(lines[1].top, 580);

@@ -121,4 +121,19 @@ private:
     std::unique_ptr<TestDriver> m_driver;
 };
 
+// Starts in the main menu, the opening skipped.
+class MainMenuTest : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        if (IsSkipped()) return;
+        SkipIntro();
+    }
+    void Select(int32_t item)
+    {
+        while (screens::g_screens.selectedItem != item) Press(DIK_DOWN);
+    }
+};
+
 }  // namespace screenstest

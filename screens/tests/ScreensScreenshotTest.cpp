@@ -283,6 +283,41 @@ TEST_F(ScreenshotTest, MenuPages)
     if (credits.size() == size_t(kWidth * kHeight)) ExpectCreditsComposed(credits);
 }
 
+TEST_F(ScreenshotTest, AttractModeCaptionOverTheArena)
+{
+    Press(DIK_SPACE);
+    Frames(31 * 30);  // the main menu left alone for 31 s
+    ASSERT_EQ(screens::g_screens.inAttract, 1);
+    // The caption blinks: on for 900 ms of every 1200.
+    while (std::fmod(screens::g_screens.menuIdleMs, 1200.0f) >= 800.0f) Frame();
+    Frame();
+    const std::vector<uint32_t> shot = Shot("attract");
+    if (shot.size() == size_t(kWidth * kHeight)) {
+        int yellow = 0;
+        for (int y = 536; y < 564; ++y)
+            for (int x = 288; x < 512; ++x) {
+                const uint32_t c = shot[size_t(y * kWidth + x)];
+                yellow += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) < 90 ? 1 : 0;
+            }
+        EXPECT_GT(yellow, 200) << "no PRESS ANY KEY";
+    }
+}
+
+TEST_F(ScreenshotTest, PlayersPage)
+{
+    Press(DIK_SPACE);
+    Press(DIK_TAB);
+    Press(DIK_DOWN);
+    Press(DIK_RIGHT);
+    Press(DIK_RIGHT);  // the second player's row in red: the computer, normal level
+    Frame();
+    const std::vector<uint32_t> page = Shot("players");
+    if (page.size() == size_t(kWidth * kHeight)) {
+        EXPECT_GT(RedShare(page, 150, 320, 700, 342), 0.05);  // the second row, selected
+        EXPECT_LT(RedShare(page, 150, 270, 700, 292), 0.01);  // the first row, white
+    }
+}
+
 TEST_F(ScreenshotTest, ScreensOverAMatch)
 {
     Press(DIK_SPACE);

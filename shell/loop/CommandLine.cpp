@@ -1,5 +1,6 @@
 #include "shell/loop/CommandLine.h"
 
+#include "cpu/Tournament.h"
 #include "shell/loop/Entry.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplayVerify.h"
@@ -20,6 +21,9 @@ struct CommandLineOption {
     const char* argument;  // nullptr: the option takes none
     const char* help;
     int (*run)(const char* argument);
+    // An option of several words takes the rest of the command line instead
+    // and reads it itself.
+    int (*runWords)(int count, char** words) = nullptr;
 };
 
 int PrintHelp(const char*);
@@ -49,6 +53,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--replay", "FILE", "play a recorded match in the window", [](const char* file) { return PlayReplayInWindow(file); }},
     {"--verify-replay", "FILE", "play a recorded match without a window and check it (exit 0 ok, 1 desync, 2 refused)",
      [](const char* file) { return VerifyReplayFile(file); }},
+    {"--tournament", "P1 P2 --rounds N --seed S",
+     "play N rounds between two computer players headless and print the score (P1, P2: easy, normal, hard, idle, random)",
+     nullptr, [](int count, char** words) { return cpu::RunTournament(count, words); }},
 };
 
 void WriteUsage(std::FILE* out)
@@ -59,7 +66,10 @@ void WriteUsage(std::FILE* out)
     for (const StartSwitch& option : kSwitches) std::fprintf(out, "  %-22s %s\n", option.name, option.help);
     for (const CommandLineOption& option : kOptions) {
         const std::string left = std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "");
-        std::fprintf(out, "  %-22s %s\n", left.c_str(), option.help);
+        if (left.size() > 22)
+            std::fprintf(out, "  %s\n  %-22s %s\n", left.c_str(), "", option.help);
+        else
+            std::fprintf(out, "  %-22s %s\n", left.c_str(), option.help);
     }
 }
 
@@ -86,6 +96,10 @@ int RunCommandLine(int argc, char** argv)
     }
     for (const CommandLineOption& option : kOptions) {
         if (std::strcmp(argv[1], option.name) != 0) continue;
+        if (option.runWords) {
+            platform::EnterInstalledDataFolder();
+            return option.runWords(argc - 2, argv + 2);
+        }
         const int needed = option.argument ? 3 : 2;
         if (argc != needed) {
             std::fprintf(stderr, "fusewick: %s %s\n\n", option.name,

@@ -51,7 +51,7 @@ void ApplyDisplaySettings(shell::GraphicsSettings& graphics)
 }
 
 // What the settings hold for the sound, the players' keys, the instant
-// replay and the menu's options, once those exist.
+// replay, the menu's options and who drives each player, once those exist.
 void ApplyKeptSettings()
 {
     if (!shell::g_settings.Loaded()) return;
@@ -62,6 +62,8 @@ void ApplyKeptSettings()
     screens::g_screens.bonusOption = kept.bonuses;
     screens::g_screens.winsOption = kept.wins;
     screens::g_screens.wallsOption = kept.crates;
+    // The settings' drivers run human to hard in the players page's order.
+    for (size_t i = 0; i < kept.drivers.size(); ++i) screens::g_screens.controlOption[i] = int32_t(kept.drivers[i]);
 }
 
 void RegisterWindowClass(HINSTANCE instance)

@@ -1,5 +1,6 @@
 #include "shell/loop/FrameLoop.h"
 
+#include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
@@ -95,10 +96,16 @@ void RunGameFrame()
     shell::g_lights.Apply();
     if (playing) {
         scene::g_scene.DrawScene();
+        // Computer players answer with their keys after the keyboard was
+        // read and before the recording takes the frame's keys; a recording
+        // played back (or an instant replay) brings its own keys instead.
+        if (!g_replaySession.KeysFromRecording())
+            cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, shell::g_frameClock.FrameMs(1.0f));
         g_replaySession.BeforeWorld();
         game::g_gameWorld.UpdateWorld();
         game::g_gameAssets.DrawEffects();
         screens::g_screens.DrawStatus();
+        screens::g_screens.DrawAttractCaption();
     }
     screens::g_screens.DrawMatchWinner();
     screens::g_screens.DrawRoundEnd();
@@ -122,6 +129,8 @@ void RunFrame()
     shell::g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
+    // Attract mode sees the keyboard's own keys, before a playback writes its recorded ones.
+    screens::g_screens.WatchAttract();
     g_replaySession.AfterInput();
     if (AdvanceMusicTimer(g_musicTimer, shell::g_frameClock.FrameMs(1.0f))) sound::g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)

@@ -87,7 +87,9 @@ void ReplaySession::BeforeWorld()
 
 void ReplaySession::FrameDone()
 {
-    if (m_mode == Mode::Idle && m_recordingEnabled && m_wasInMenu && screens::g_screens.inMenu == 0) BeginRecording();
+    // Attract mode's show matches are not the players' and are not kept.
+    if (m_mode == Mode::Idle && m_recordingEnabled && m_wasInMenu && screens::g_screens.inMenu == 0 && screens::g_screens.inAttract == 0)
+        BeginRecording();
     m_wasInMenu = screens::g_screens.inMenu == 1;
     if (m_mode == Mode::Playing) {
         CheckPlayedFrame();

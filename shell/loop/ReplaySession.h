@@ -42,6 +42,9 @@ public:
     void StopPlayback();
     bool Playing() const { return m_mode == Mode::Playing; }
     bool Recording() const { return m_mode == Mode::Recording; }
+    // The game keys of this frame come from a recording (a playback or an
+    // instant replay), not from the players.
+    bool KeysFromRecording() const { return m_mode == Mode::Playing || m_instant.Active(); }
     PlaybackResult Result() const { return m_result; }
     // The frame at which a playback ended or diverged, counted from 0.
     uint32_t ResultFrame() const { return m_resultFrame; }

@@ -38,6 +38,7 @@ struct MatchOptions {
     int32_t bonuses = 0;
     int32_t walls = 0;
     int32_t wins = 1;
+    std::array<int32_t, 2> controls{};  // the players page: 0 a person, 1-3 the computer
 };
 
 // One frame of a script: the keys held (besides the RETURN presses the
@@ -90,6 +91,7 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
     screens::g_screens.bonusOption = options.bonuses;
     screens::g_screens.wallsOption = options.walls;
     screens::g_screens.winsOption = options.wins;
+    screens::g_screens.controlOption = options.controls;
     driver.Frame({DIK_RETURN});  // the start item: the match begins in the next frame
     bool returnHeld = false;
     while (screens::g_screens.inMenu == 0 && game::g_match.matchOver == 0 && played.frames < maxFrames) {

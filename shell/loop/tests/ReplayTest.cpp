@@ -1,6 +1,9 @@
 // Recording matches, checking them with --verify-replay, refusing damaged
 // files and keeping the replay library.
 #include "shell/loop/tests/ReplayFixtures.h"
+#include "game/RoundSeed.h"
+#include "shell/FrameClock.h"
+#include "shell/Input.h"
 
 #include "game/ReplayFormat.h"
 #include "screens/ReplaysPage.h"
@@ -58,6 +61,53 @@ TEST_F(Replays, AMatchIsSavedAndVerifiesWithItsScoreAndFinalState)
     const VerifyRun run = RunVerify(s_folder->Path(), m.saved[0]);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, OkLine(m, 2));  // the draw and the decided round
+}
+
+// The computer's keys go into the recording like a person's: a match the
+// computer wins against a person who stands still plays back, without it,
+// to the same end.
+TEST_F(Replays, AMatchAgainstTheComputerVerifies)
+{
+    GameFolder folder;
+    const PlayedMatch m = PlayMatch(folder, {5, 65, 1, {0, 3}}, [](int) { return ScriptFrame{}; });
+    ASSERT_TRUE(m.ended);
+    EXPECT_EQ(m.score, (std::array<int32_t, 2>{0, 1}));
+    ASSERT_EQ(m.saved.size(), 1u) << m.log;
+    const VerifyRun run = RunVerify(folder.Path(), m.saved[0]);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, OkLine(m, 1));
+}
+
+// A match later in a run is played back in a run of its own: it must start
+// from the very state a fresh run starts from, down to the tables' unused
+// entries, which the digests read too.
+TEST(WorldDigest, AMatchStartedAfterAPlayedOneIsAsInAFreshRun)
+{
+    GameFolder folder;
+    testsupport::ScopedWorkingDirectory cwd{folder.Path()};
+    const std::vector<uint32_t> seeds = {7, 7};
+    game::PlayRoundSeeds(&seeds);
+    game::g_gameWorld = game::GameWorld{};
+    game::g_match = game::MatchState{};
+    game::g_gameWorld.wallCount = 65;
+    game::g_gameWorld.bonusesPerKind = 5;
+    game::g_gameWorld.winsNeeded = 3;
+    shell::g_frameClock.framesPerSecond = 30.0f;
+    game::g_gameWorld.SetupLevel();
+    const uint64_t fresh = loop::WorldDigest();
+    // The first player drops a bomb and stands on it until it and its blast are gone.
+    shell::g_input.keyPressed[size_t(game::g_gameWorld.players[0].bombKey)] = 1;
+    game::g_gameWorld.UpdateWorld();
+    shell::g_input.keyPressed.fill(0);
+    for (int frame = 0; frame < 150; ++frame) game::g_gameWorld.UpdateWorld();
+    ASSERT_TRUE(game::g_gameWorld.players[0].dead);
+    game::g_match = game::MatchState{};  // as the menu starts a match
+    game::g_gameWorld.ForgetEarlierMatches();
+    game::g_gameWorld.SetupLevel();
+    EXPECT_EQ(loop::WorldDigest(), fresh);
+    game::PlayRoundSeeds(nullptr);
+    game::g_gameWorld = game::GameWorld{};
+    game::g_match = game::MatchState{};
 }
 
 // A match played with keys of the player's own is recorded with them, and
@@ -307,11 +357,17 @@ TEST(CommandLine, HelpListsEveryOptionAndAnUnknownOneFails)
     };
     const VerifyRun help = run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--help", "--replay FILE", "--verify-replay FILE", "--windowed", "--fullscreen", "--no-vsync"})
+    for (const char* option : {"--help", "--replay FILE", "--verify-replay FILE", "--windowed", "--fullscreen", "--no-vsync",
+                               "--tournament P1 P2 --rounds N --seed S"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_NE(help.output.find("fusewick/settings.ini"), std::string::npos) << help.output;
     EXPECT_EQ(run("--bogus").status, 2);
     EXPECT_EQ(run("--verify-replay").status, 2);
+    // The tournament reads its own words and finds the arena beside the program.
+    const VerifyRun tournament = run("--tournament idle idle --rounds 1 --seed 3");
+    EXPECT_EQ(tournament.status, 0) << tournament.output;
+    EXPECT_EQ(tournament.output, "tournament idle vs idle: 0 wins, 0 wins, 1 draws, rounds 1\n");
+    EXPECT_EQ(run("--tournament idle").status, 2);
     // The start switches go before an option, which then runs as usual.
     EXPECT_EQ(run("--windowed --no-vsync --help").status, 0);
     EXPECT_EQ(run("--windowed --bogus").status, 2);

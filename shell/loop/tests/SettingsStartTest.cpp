@@ -46,13 +46,16 @@ protected:
 
 TEST_F(KeptSettings, TheFilesOptionsKeysAndInstantReplayAreTheStartsOwn)
 {
-    Load("wins = 1\ncrates = 9\nbonuses = 0\np2_bomb = space\ninstant_replay = no\n");
+    Load("wins = 1\ncrates = 9\nbonuses = 0\np2_bomb = space\ninstant_replay = no\np1 = easy\np2 = hard\n");
     m_driver = std::make_unique<TestDriver>(m_game.Path());
     EXPECT_EQ(screens::g_screens.winsOption, 1);
     EXPECT_EQ(screens::g_screens.wallsOption, 9);
     EXPECT_EQ(screens::g_screens.bonusOption, 0);
     EXPECT_EQ(game::g_playerKeys[1][shell::kBombKey], DIK_SPACE);
     EXPECT_FALSE(screens::g_instantReplayOn);
+    // The players page's values run human, easy, normal, hard.
+    EXPECT_EQ(screens::g_screens.controlOption[0], 1);
+    EXPECT_EQ(screens::g_screens.controlOption[1], 3);
     EXPECT_NE(m_driver->Log().find("Nastavenia nacitane z "), std::string::npos) << m_driver->Log();
 }
 
