@@ -48,15 +48,15 @@ struct GameFolder {
 // One frame 20 ms after the last, with these keys held (and no other).
 void Frame(const std::vector<int>& keys, bench::BusyRound* busy = nullptr)
 {
-    ClearScriptedKeys();
-    for (int key : keys) SetScriptedKey(key, true);
+    platform::ClearScriptedKeys();
+    for (int key : keys) platform::SetScriptedKey(key, true);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    AdvanceScriptedClock(kFrameMs);
-    RunFrame();
+    platform::AdvanceScriptedClock(kFrameMs);
+    loop::RunFrame();
     if (busy) busy->Refill();
 }
 
@@ -120,22 +120,22 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path out = std::filesystem::absolute(argv[1]);
     std::filesystem::create_directories(out);
-    SetScriptedClock(true);
-    SetScriptedKeyboard(true);
+    platform::SetScriptedClock(true);
+    platform::SetScriptedKeyboard(true);
     GameFolder folder;
     SetDeviceMode(DeviceMode::OpenGL);
-    StartUp(nullptr);
+    loop::StartUp(nullptr);
     if (!g_pD3DDevice || g_pD3DDevice->IsHeadless()) {
         std::fprintf(stderr, "no OpenGL device: see log.txt\n");
         return 1;
     }
     bool saved = true;
-    g_screens.inIntro = 0;
-    g_screens.inMainMenu = 1;
+    screens::g_screens.inIntro = 0;
+    screens::g_screens.inMainMenu = 1;
     for (int k = 0; k < 10; ++k) Frame({});
     saved = Save(out / "menu.bmp") && saved;
 
-    g_screens.StartMatch();
+    screens::g_screens.StartMatch();
     for (int k = 0; k < 30; ++k) Frame({});
     saved = SaveEveryCamera(out, "quiet", nullptr, {}) && saved;
 
@@ -143,6 +143,6 @@ int main(int argc, char** argv)
     round.Start();
     for (int k = 0; k < 90; ++k) Frame({DIK_DOWN, DIK_W}, &round);
     saved = SaveEveryCamera(out, "busy", &round, {DIK_DOWN, DIK_W}) && saved;
-    ShutDown();
+    loop::ShutDown();
     return saved ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace math;
+
 namespace cpu {
 
 namespace {
@@ -89,9 +91,9 @@ bool CanEscapeBomb(const ArenaView& view, int cell, int range, int owner, const 
     return StayCells(after, walker, marginMs, kNever, 1, cell) > 0;
 }
 
-Keys Brain::Play(const GameWorld& world, int self, float frameMs)
+Keys Brain::Play(const game::GameWorld& world, int self, float frameMs)
 {
-    const Player& player = world.players[size_t(self)];
+    const game::Player& player = world.players[size_t(self)];
     if (player.dead) return {};
     m_sinceThinkMs += frameMs;
     m_roundMs += frameMs;

@@ -42,7 +42,7 @@ public:
     Brain(Level level, uint32_t seed);
 
     // Keys for player `self` in this frame. `frameMs` is the duration of the last frame.
-    Keys Play(const GameWorld& world, int self, float frameMs);
+    Keys Play(const game::GameWorld& world, int self, float frameMs);
 
     // The plan of the last decision, for tests: where it goes and whether it bombs there.
     int Goal() const { return m_goal; }
@@ -85,7 +85,7 @@ private:
     int m_goal = -1;
     bool m_bombAtGoal = false;
     bool m_bombKeyDown = false;
-    Vector3 m_lastPosition;
+    math::Vector3 m_lastPosition;
     int m_stuckFrames = 0;
     int m_backOffFrames = 0;
     Keys m_backOffKeys;

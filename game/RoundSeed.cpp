@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace game {
+
 namespace {
 uint32_t g_lastSeed = 0;
 uint64_t g_seedsTaken = 0;
@@ -37,3 +39,5 @@ void PlayRoundSeeds(const std::vector<uint32_t>* seeds)
 }
 
 int RoundSeedsMissing() { return g_missing; }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace game {
+
 // The seed for the round being set up now.
 uint32_t TakeRoundSeed();
 // The seed the last set-up took, and how many set-ups took one since the start.
@@ -17,3 +19,5 @@ uint64_t RoundSeedsTaken();
 void PlayRoundSeeds(const std::vector<uint32_t>* seeds);
 // Set-ups that asked for a seed after the played ones were used up.
 int RoundSeedsMissing();
+
+}  // namespace game

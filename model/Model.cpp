@@ -13,6 +13,10 @@
 
 #include <atomic>
 
+using namespace math;
+
+namespace model {
+
 void KeyframeSet::Reset(size_t count)
 {
     m_version = NextVersion();
@@ -77,7 +81,7 @@ void Model::AllocateFrames(int keyframes, int faces)
 bool Model::CreateVertexBuffer()
 {
     if (faceCount == 0) {
-        LogWrite("  chyba: model nema ziadne trojuholniky");
+        shell::LogWrite("  chyba: model nema ziadne trojuholniky");
         return false;
     }
     IDirect3DVertexBuffer9* created = nullptr;
@@ -85,11 +89,11 @@ bool Model::CreateVertexBuffer()
     if (!g_pD3DDevice ||
         FAILED(g_pD3DDevice->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kModelVertexFvf, D3DPOOL_DEFAULT,
                                                 &created, nullptr))) {
-        LogWrite("  Chyba pri vytvarani VB");
+        shell::LogWrite("  Chyba pri vytvarani VB");
         return false;
     }
     vertexBuffer.reset(created);
-    LogWrite("  Vertex Buffer vytvoreny");
+    shell::LogWrite("  Vertex Buffer vytvoreny");
     return true;
 }
 
@@ -135,12 +139,12 @@ void Model::SmoothNormals(ModelFrame& frame) { SmoothNormalsGrouped(frame.faces)
 
 void Model::LoadTexture(const char* path, Color colorKey)
 {
-    LogFormat("  Textura: %s", path);
-    texture = LoadTextureFile(path, static_cast<UINT>(g_graphicsSettings.textureMipLevels), colorKey);
+    shell::LogFormat("  Textura: %s", path);
+    texture = shell::LoadTextureFile(path, static_cast<UINT>(shell::g_graphicsSettings.textureMipLevels), colorKey);
     if (!texture)
-        LogFormat("  chyba pri vytvarani textury: %s", path);
+        shell::LogFormat("  chyba pri vytvarani textury: %s", path);
     else
-        LogWrite("  Textura modelu vytvorena");
+        shell::LogWrite("  Textura modelu vytvorena");
 }
 
 void Model::SetMaterial(Material m) { material = m; }
@@ -159,3 +163,5 @@ void Model::Release()
     texture.reset();
     ReleaseMesh();
 }
+
+}  // namespace model

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace model {
+
 // A texture coordinate as stored; the v is negated when the vertex buffer is filled.
 struct ModelTexCoord {
     float u = 0.0f;
@@ -25,10 +27,10 @@ struct ModelTexCoord {
 
 // One triangle. Corner order is the reverse of the file's (A, B, C).
 struct ModelFace {
-    Vector3 position[3];  // model space
+    math::Vector3 position[3];  // model space
     ModelTexCoord uv[3];  // (0, 0) where the file gives none
-    Vector3 normal[3];    // vertex normals
-    Vector3 faceNormal;   // unit normal; (0, 0, 0) for a triangle of no area
+    math::Vector3 normal[3];    // vertex normals
+    math::Vector3 faceNormal;   // unit normal; (0, 0, 0) for a triangle of no area
     float planeD = 0.0f;  // the face lies in faceNormal . p + planeD = 0
 };
 
@@ -38,10 +40,10 @@ struct ModelFrame {
     int32_t capacity = 0;  // face slots allocated, always the model's faceCount
     int32_t count = 0;     // faces filled so far by the ASE reader
     std::vector<ModelFace> faces;
-    Vector3 worldMin;      // world-space box of the drawn frame (written by Draw)
-    Vector3 worldMax;
-    Vector3 corners[8];    // model-space box corners, bottom four then top four
-    Vector3 worldCenter;   // written by Draw
+    math::Vector3 worldMin;      // world-space box of the drawn frame (written by Draw)
+    math::Vector3 worldMax;
+    math::Vector3 corners[8];    // model-space box corners, bottom four then top four
+    math::Vector3 worldCenter;   // written by Draw
     float worldRadius = 0.0f;  // |worldMin - worldCenter|, written by Draw
 };
 
@@ -93,8 +95,8 @@ private:
 
 // The 36-byte vertex of model drawing.
 struct ModelVertex {
-    Vector3 position;
-    Vector3 normal;
+    math::Vector3 position;
+    math::Vector3 normal;
     D3DCOLOR diffuse = 0;  // packed ARGB
     float u = 0.0f;
     float v = 0.0f;
@@ -119,8 +121,8 @@ public:
     // Takes the place of InitAse and LoadAseFrame.
     void LoadMd2(const char* path, int frameCount);
     // Texels of exactly colorKey (packed ARGB) become transparent black.
-    void LoadTexture(const char* path, Color colorKey);
-    void SetMaterial(Material m);
+    void LoadTexture(const char* path, math::Color colorKey);
+    void SetMaterial(math::Material m);
 
     // Draws once with the instance fields below; resets frameTime to 0 when
     // it lies outside 0 .. frameCount.
@@ -145,19 +147,19 @@ public:
     // The drawn frame: keyframe floor(frameTime) blended toward the next one
     // (keyframe 0 after the last) by the fraction of frameTime.
     void InterpolateFrame(ModelFrame& out);
-    void UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix);
+    void UpdateWorldBounds(ModelFrame& frame, const math::Matrix4& worldMatrix);
     // Writes the frame's vertices into the vertex buffer and draws them.
     void FillAndDrawBuffer(const ModelFrame& frame);
 
-    VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
-    TextureHandle texture;             // empty: drawn untextured
-    Material material;
+    shell::VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
+    shell::TextureHandle texture;             // empty: drawn untextured
+    math::Material material;
     KeyframeSet frames;                              // the keyframes as loaded
     ModelFrame current;                              // rebuilt from frames on every draw
-    Vector3 position;                                // world units
-    Vector3 rotation;                                // radians: x pitch, y yaw, z roll
-    Vector3 scale = {1.0f, 1.0f, 1.0f};              // along the world axes, after the rotation
-    Color color = {255.0f, 255.0f, 255.0f, 255.0f};  // vertex colour; 255 packs like 1
+    math::Vector3 position;                                // world units
+    math::Vector3 rotation;                                // radians: x pitch, y yaw, z roll
+    math::Vector3 scale = {1.0f, 1.0f, 1.0f};              // along the world axes, after the rotation
+    math::Color color = {255.0f, 255.0f, 255.0f, 255.0f};  // vertex colour; 255 packs like 1
     bool lighting = true;
     bool specular = false;
     bool textured = true;       // false: the vertex colour alone
@@ -195,3 +197,5 @@ private:
     // Frees the vertex buffer and the frames, keeping texture and material.
     void ReleaseMesh();
 };
+
+}  // namespace model

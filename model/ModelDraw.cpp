@@ -13,6 +13,10 @@
 #include <bit>
 #include <iterator>
 
+using namespace math;
+
+namespace model {
+
 namespace {
 
 Vector3 Lerp(Vector3 from, Vector3 to, float t)
@@ -30,7 +34,7 @@ void Model::Draw()
     InterpolateFrame(current);
     const Matrix4 world = ComposeWorldMatrix(position, rotation, scale);
     UpdateWorldBounds(current, world);
-    if (cull && !g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
+    if (cull && !scene::g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
     const FilledVertices wanted{vertexBuffer.get(), frames.Version(), std::bit_cast<uint32_t>(frameTime),
                                 PackColor(color), faceCount, frameCount};
@@ -111,10 +115,12 @@ void Model::DrawBuffer()
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     g_pD3DDevice->SetMaterial(&material);
-    SetLighting(lighting);
-    SetSpecular(specular);
+    shell::SetLighting(lighting);
+    shell::SetSpecular(specular);
     g_pD3DDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(ModelVertex));
     g_pD3DDevice->SetFVF(kModelVertexFvf);
     g_pD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(faceCount));
-    TextureCombineDefault();
+    shell::TextureCombineDefault();
 }
+
+}  // namespace model

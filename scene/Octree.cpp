@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <numeric>
 
+using namespace math;
+
+namespace scene {
+
 namespace {
 
 struct OctreeBuilder {
@@ -90,3 +94,5 @@ bool FaceTouchesNode(const OctreeNode& node, const SceneFace& face)
     return SegmentTouchesNode(node, p[0], p[1]) || SegmentTouchesNode(node, p[1], p[2]) ||
            SegmentTouchesNode(node, p[2], p[0]);
 }
+
+}  // namespace scene

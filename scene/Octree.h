@@ -14,10 +14,12 @@
 #include <span>
 #include <vector>
 
+namespace scene {
+
 struct OctreeNode {
-    Vector3 center;
-    Vector3 min;  // low corner of the cube
-    Vector3 max;  // high corner of the cube
+    math::Vector3 center;
+    math::Vector3 min;  // low corner of the cube
+    math::Vector3 max;  // high corner of the cube
     uint8_t isLeaf = 0;
     // Inner nodes only. Child k is high on x when k is odd, high on y when
     // k >= 4, and high on z when k is 0, 1, 4 or 5.
@@ -55,6 +57,8 @@ std::unique_ptr<OctreeNode> BuildOctree(std::span<const SceneFace> faces, int32_
                                         OctreeCandidates candidates = OctreeCandidates::ParentList);
 
 // The box spanned by a and b (either order) overlaps the node's cube, strictly on every axis.
-bool SegmentTouchesNode(const OctreeNode& node, Vector3 a, Vector3 b);
+bool SegmentTouchesNode(const OctreeNode& node, math::Vector3 a, math::Vector3 b);
 // SegmentTouchesNode holds for one of the face's edges (0-1, 1-2, 2-0).
 bool FaceTouchesNode(const OctreeNode& node, const SceneFace& face);
+
+}  // namespace scene

@@ -8,6 +8,7 @@
 // that can't be read or doesn't follow the format leaves the scene empty: it
 // draws nothing and no query hits.
 #include "math/Types.h"
+#include "scene/SceneLayout.h"
 #include "shell/DeviceResource.h"
 #include "shell/platform/d3d9.h"
 
@@ -15,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace scene {
 
 struct OctreeNode;      // private to the scene (scene/Octree.h)
 struct CollisionIndex;  // private to the scene (scene/CollisionIndex.h)
@@ -26,7 +29,7 @@ struct TexCoord {
 
 // Faces that share textures and drawing settings.
 struct SceneGroup {
-    std::vector<TextureHandle> textures;  // textureCount slots; a slot stays empty when its file fails to load
+    std::vector<shell::TextureHandle> textures;  // textureCount slots; a slot stays empty when its file fails to load
     int32_t textureCount = 0;
     float frameDuration = 0.0f;  // milliseconds each texture of an animated group stays on
     float frameTimer = 0.0f;     // milliseconds accumulated toward the next animation step
@@ -44,11 +47,11 @@ struct SceneGroup {
 
 // One triangle, corners 0, 1, 2.
 struct SceneFace {
-    Vector3 position[3];  // as read
+    math::Vector3 position[3];  // as read
     TexCoord uv[3];       // first layer, as read
     TexCoord uv2[3];      // second layer: (x / 64, z / 64), a 64-unit tile projected onto the ground
-    Vector3 normal[3];    // the face normal, smoothed at load if the group asks for it
-    Plane plane;          // PlaneFromPoints(position[0..2]); its unit normal points to the front side
+    math::Vector3 normal[3];    // the face normal, smoothed at load if the group asks for it
+    math::Plane plane;          // PlaneFromPoints(position[0..2]); its unit normal points to the front side
     uint8_t visible = 0;  // 1 when drawn this frame (the eye is not behind the plane)
     int32_t index = 0;    // the face's own index, as read
     int32_t group = 0;    // index into Scene::groups
@@ -56,16 +59,16 @@ struct SceneFace {
 
 // The scene's vertex format (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2).
 struct SceneVertex {
-    Vector3 position;
-    Vector3 normal;
+    math::Vector3 position;
+    math::Vector3 normal;
     TexCoord uv;   // layer 0
     TexCoord uv2;  // layer 1
 };
-static_assert(sizeof(SceneVertex) == 40);
+static_assert(sizeof(SceneVertex) == kSceneVertexSize);
 constexpr DWORD kSceneVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
 
 struct Scene {
-    VertexBufferHandle vertexBuffer;  // room for every face; holds this frame's visible faces
+    shell::VertexBufferHandle vertexBuffer;  // room for every face; holds this frame's visible faces
     std::unique_ptr<OctreeNode> root;
     std::unique_ptr<CollisionIndex> collision;  // what the segment query reads, built from root at load
     int32_t MinPolygonsInNode = 0;  // the octree's subdivision threshold: a half-width in world units
@@ -78,8 +81,8 @@ struct Scene {
     // The last segment query. A query clears hitFound only: after a miss the
     // other fields keep the last hit.
     uint8_t hitFound = 0;
-    Vector3 hitPoint;   // the crossing nearest to the segment's start
-    Vector3 hitNormal;  // unit normal of the face hit, toward its front side
+    math::Vector3 hitPoint;   // the crossing nearest to the segment's start
+    math::Vector3 hitNormal;  // unit normal of the face hit, toward its front side
     int32_t hitMaterialKind = 0;
     int32_t hitBlendMode = 0;
     int32_t hitTextureMode = 0;
@@ -108,7 +111,7 @@ struct Scene {
     // Whether the segment from a to b crosses a face of the scene (faces of
     // noCollision groups excluded); on a hit, hitPoint and hitNormal hold the
     // crossing nearest to a. The result is also kept in hitFound.
-    bool SegmentQuery(Vector3 a, Vector3 b);
+    bool SegmentQuery(math::Vector3 a, math::Vector3 b);
 };
 
 extern Scene g_scene;
@@ -117,3 +120,5 @@ extern Scene g_scene;
 // that LoadScene of the same path (the next one) finds the file read: it logs
 // and refuses exactly what it would after reading the file itself.
 void PrefetchSceneFile(const char* path);
+
+}  // namespace scene

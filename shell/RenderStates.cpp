@@ -2,6 +2,8 @@
 
 #include "shell/Graphics.h"
 
+namespace shell {
+
 namespace {
 void RenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
@@ -145,3 +147,4 @@ void DrawStates::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     for (size_t i = 0; i < kRenderStates.size(); ++i)
         if (kRenderStates[i] == state) m_render[i] = value;
 }
+}  // namespace shell

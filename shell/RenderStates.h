@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+namespace shell {
+
 // Blending off, with both factors D3DBLEND_ZERO.
 void BlendOff();
 // Blending on: source ONE, destination ONE.
@@ -87,3 +89,4 @@ private:
     std::array<std::array<DWORD, kSamplerStates.size()>, 2> m_sampler{};
     std::array<IDirect3DTexture9*, 2> m_textures{};
 };
+}  // namespace shell

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace shell {
+
 // One player's keys, DIK_ codes, in the order the file and the controls page list them.
 enum PlayerKey : int { kWalkLeftKey = 0, kWalkRightKey = 1, kWalkUpKey = 2, kWalkDownKey = 3, kBombKey = 4 };
 inline constexpr int kPlayerKeyCount = 5;
@@ -110,3 +112,5 @@ const char* KeyCaption(uint8_t code);
 bool KeyIsReserved(uint8_t code);
 
 const char* DriverName(PlayerDriver driver);
+
+}  // namespace shell

@@ -22,6 +22,8 @@
 #include "shell/platform/pacing.h"
 #include "sound/Sound.h"
 
+namespace loop {
+
 double g_musicTimer = 0.0;
 
 namespace {
@@ -37,7 +39,7 @@ void BeginDrawing()
     if (!g_pD3DDevice) return;
     const bool menu = *g_modeFlags.inMenu == 1;
     const DWORD buffers = menu ? D3DCLEAR_TARGET : D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
-    g_pD3DDevice->Clear(0, nullptr, buffers, BackColorARGB(g_graphicsSettings), 1.0f, 0);
+    g_pD3DDevice->Clear(0, nullptr, buffers, shell::BackColorARGB(shell::g_graphicsSettings), 1.0f, 0);
     g_pD3DDevice->BeginScene();
 }
 
@@ -53,10 +55,10 @@ void EndDrawing()
 void ChooseControllerKeys()
 {
     const bool menus = *g_modeFlags.inMenu == 1;
-    for (int i = 0; i < kPlayerCount; ++i) {
-        const Player& player = g_gameWorld.players[size_t(i)];
-        SetControllerKeys(i, menus ? ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
-                                   : ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
+    for (int i = 0; i < game::kPlayerCount; ++i) {
+        const game::Player& player = game::g_gameWorld.players[size_t(i)];
+        platform::SetControllerKeys(i, menus ? platform::ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
+                                   : platform::ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
                                                     player.bombKey});
     }
 }
@@ -67,27 +69,27 @@ void ChooseControllerKeys()
 void PaceFrame()
 {
     const int cap = FrameCap();
-    if (cap <= 0 || PresentWaitsForVerticalSync()) return;
-    SleepUntilMilliseconds(g_frameClock.frameStart + 1000.0 / cap);
+    if (cap <= 0 || platform::PresentWaitsForVerticalSync()) return;
+    platform::SleepUntilMilliseconds(shell::g_frameClock.frameStart + 1000.0 / cap);
 }
 
 void ReadInput()
 {
     ChooseControllerKeys();
-    g_input.ReadKeyboard();
-    g_input.ReadMouse();
+    shell::g_input.ReadKeyboard();
+    shell::g_input.ReadMouse();
 }
 
 // The background, with the states the frame starts with, drawn behind the
 // opaque part of the scene: it fills only the pixels the scene left clear
 // (the sky), as the scene would have covered the rest of it, and none of the
 // other pixels are shaded twice.
-void DrawBackgroundBehind(const DrawStates& frameStart)
+void DrawBackgroundBehind(const shell::DrawStates& frameStart)
 {
-    const DrawStates scene = DrawStates::Capture();
+    const shell::DrawStates scene = shell::DrawStates::Capture();
     frameStart.Apply();
-    g_background.depth = kBehindEverythingDepth;
-    g_background.Draw();
+    overlay::g_background.depth = overlay::kBehindEverythingDepth;
+    overlay::g_background.Draw();
     scene.Apply();
 }
 
@@ -98,32 +100,32 @@ void DrawBackgroundBehind(const DrawStates& frameStart)
 void RunGameFrame()
 {
     const bool playing = *g_modeFlags.matchOver == 0;
-    DrawStates frameStart = DrawStates::Capture();
+    shell::DrawStates frameStart = shell::DrawStates::Capture();
     frameStart.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     frameStart.SetRenderState(D3DRS_ZENABLE, TRUE);
     frameStart.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    SetDepthWrite(1);
+    shell::SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();
-    g_camera.UpdateCamera();
-    SetProjection();
-    g_lights.Apply();
+    scene::g_camera.UpdateCamera();
+    shell::SetProjection();
+    shell::g_lights.Apply();
     if (playing) {
-        g_scene.DrawScene([&frameStart] { DrawBackgroundBehind(frameStart); });
+        scene::g_scene.DrawScene([&frameStart] { DrawBackgroundBehind(frameStart); });
         // Computer players answer with their keys after the keyboard was
         // read and before the recording takes the frame's keys; a recording
         // played back (or an instant replay) brings its own keys instead.
         if (!g_replaySession.KeysFromRecording())
-            cpu::g_opponents.WriteKeys(g_gameWorld, g_input, g_frameClock.FrameMs(1.0f));
+            cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, shell::g_frameClock.FrameMs(1.0f));
         g_replaySession.BeforeWorld();
-        g_gameWorld.UpdateWorld();
-        g_gameAssets.DrawEffects();
-        g_screens.DrawStatus();
-        g_screens.DrawAttractCaption();
+        game::g_gameWorld.UpdateWorld();
+        game::g_gameAssets.DrawEffects();
+        screens::g_screens.DrawStatus();
+        screens::g_screens.DrawAttractCaption();
     }
-    g_screens.DrawMatchWinner();
-    g_screens.DrawRoundEnd();
-    g_screens.DrawExitPrompt();
+    screens::g_screens.DrawMatchWinner();
+    screens::g_screens.DrawRoundEnd();
+    screens::g_screens.DrawExitPrompt();
     g_replaySession.DrawOverlay();
 }
 }  // namespace
@@ -140,15 +142,15 @@ bool AdvanceMusicTimer(double& timer, float frameMs)
 
 void RunFrame()
 {
-    g_frameClock.BeginFrame();
+    shell::g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
     // Attract mode sees the keyboard's own keys, before a playback writes its recorded ones.
-    g_screens.WatchAttract();
+    screens::g_screens.WatchAttract();
     g_replaySession.AfterInput();
-    if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
+    if (AdvanceMusicTimer(g_musicTimer, shell::g_frameClock.FrameMs(1.0f))) sound::g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
-        g_screens.RunMenu();
+        screens::g_screens.RunMenu();
     else
         RunGameFrame();
     ShowCursor(FALSE);
@@ -156,7 +158,7 @@ void RunFrame()
     g_replaySession.FrameDone();
     if (g_frameEndHook) g_frameEndHook();
     PaceFrame();
-    g_frameClock.EndFrame();
+    shell::g_frameClock.EndFrame();
 }
 
 void RunMessageLoop()
@@ -184,3 +186,5 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 void SetFrameEndHook(std::function<void()> hook) { g_frameEndHook = std::move(hook); }
+
+}  // namespace loop

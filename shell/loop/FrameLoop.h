@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace loop {
+
 // Milliseconds of frame time accumulated since the music was last started.
 extern double g_musicTimer;
 
@@ -25,3 +27,5 @@ bool AdvanceMusicTimer(double& timer, float frameMs);
 // Runs inside RunFrame just before the frame's duration is measured (none by
 // default). The test driver moves its scripted clock here.
 void SetFrameEndHook(std::function<void()> hook);
+
+}  // namespace loop

@@ -7,6 +7,10 @@
 
 #include <bit>
 
+using namespace math;
+
+namespace loop {
+
 namespace {
 
 // Feeds fields one by one: padding bytes never reach the digest.
@@ -21,7 +25,7 @@ public:
             return *this << uint8_t(value ? 1 : 0);
         } else {
             const auto bytes = std::bit_cast<std::array<uint8_t, sizeof(T)>>(value);
-            m_hash = Fnv1a(bytes, m_hash);
+            m_hash = game::Fnv1a(bytes, m_hash);
             return *this;
         }
     }
@@ -36,20 +40,22 @@ private:
 
 uint64_t WorldDigest()
 {
-    const GameWorld& w = g_gameWorld;
+    const game::GameWorld& w = game::g_gameWorld;
     Digest d;
     d << w.bonusesPerKind << w.wallCount << w.winsNeeded;
     d << w.blockCount << w.nextBomb << w.nextBlast << w.bonusCount;
-    for (const Block& b : w.blocks) d << b.active << b.kind << b.fade << b.position;
-    for (const Bomb& b : w.bombs) d << b.active << b.elapsedMs << b.range << b.owner << b.position;
-    for (const Blast& b : w.blasts) d << b.active << b.elapsedMs << b.position;
-    for (const Bonus& b : w.bonuses) d << b.active << b.kind << b.position;
-    for (const Player& p : w.players)
+    for (const game::Block& b : w.blocks) d << b.active << b.kind << b.fade << b.position;
+    for (const game::Bomb& b : w.bombs) d << b.active << b.elapsedMs << b.range << b.owner << b.position;
+    for (const game::Blast& b : w.blasts) d << b.active << b.elapsedMs << b.position;
+    for (const game::Bonus& b : w.bonuses) d << b.active << b.kind << b.position;
+    for (const game::Player& p : w.players)
         d << p.position << p.heading << p.figure << p.speed << p.maxBombs << p.bombsPlaced << p.range << p.speedLevel
           << p.animFrame << p.dead;
-    const Screens& s = g_screens;
-    d << g_match.roundWins[0] << g_match.roundWins[1] << g_match.roundOver << s.roundEndTimer << g_match.matchOver
+    const screens::Screens& s = screens::g_screens;
+    d << game::g_match.roundWins[0] << game::g_match.roundWins[1] << game::g_match.roundOver << s.roundEndTimer << game::g_match.matchOver
       << s.exitPrompt << s.inMenu;
     d << RandomState();
     return d.Value();
 }
+
+}  // namespace loop

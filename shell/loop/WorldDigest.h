@@ -5,4 +5,8 @@
 // runs of a match that agree on it are in the same state.
 #include <cstdint>
 
+namespace loop {
+
 uint64_t WorldDigest();
+
+}  // namespace loop

@@ -59,7 +59,7 @@ HRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** created
 {
     if (!device || !font || !created) return D3DERR_INVALIDCALL;
     *created = nullptr;
-    if (PlatformFaultSet(kFailTextWriter)) return D3DERR_NOTAVAILABLE;
+    if (platform::PlatformFaultSet(platform::kFailTextWriter)) return D3DERR_NOTAVAILABLE;
     TTF_Font* face = nullptr;
     if (!device->IsHeadless()) {
         const char* path = TextWriterFaceFile(font);

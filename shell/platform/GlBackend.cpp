@@ -32,11 +32,13 @@
 #include <utility>
 #include <vector>
 
+using namespace math;
+
 namespace {
 std::atomic<bool> g_presentWaitsForVerticalSync{false};
 }  // namespace
 
-bool PresentWaitsForVerticalSync() { return g_presentWaitsForVerticalSync; }
+bool platform::PresentWaitsForVerticalSync() { return g_presentWaitsForVerticalSync; }
 
 // A piece of GL state as the backend last set it. Unknown after the context
 // is made or after GL was called outside the tracked paths, so that the next
@@ -990,7 +992,7 @@ namespace {
 // at each draw the backend hands GL the states that differ from what it last
 // set there. The GL names of the device's textures and vertex buffers are
 // kept here, by resource.
-class OpenGlBackend final : public DeviceBackend {
+class OpenGlBackend final : public platform::DeviceBackend {
 public:
     OpenGlBackend(const IDirect3DDevice9& device, std::unique_ptr<GlContext> context)
         : m_device(device), m_gl(std::move(context))
@@ -1045,10 +1047,10 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& device, HWND deviceWindow,
+std::unique_ptr<platform::DeviceBackend> platform::CreateOpenGlBackend(const IDirect3DDevice9& device, HWND deviceWindow,
                                                    const D3DPRESENT_PARAMETERS& params)
 {
-    SDL_Window* window = SdlWindowOf(deviceWindow);
+    SDL_Window* window = platform::SdlWindowOf(deviceWindow);
     if (!window) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: no window to draw into");
         return nullptr;
@@ -1125,7 +1127,7 @@ void OpenGlBackend::Present()
     }
     int areaWidth = 0, areaHeight = 0;
     SDL_GL_GetDrawableSize(context->window, &areaWidth, &areaHeight);
-    const PictureRect picture = FitPicture(areaWidth, areaHeight, context->width, context->height);
+    const platform::PictureRect picture = platform::FitPicture(areaWidth, areaHeight, context->width, context->height);
     const bool unscaled = picture.width == context->width && picture.height == context->height;
     const int bottom = areaHeight - picture.y - picture.height;  // GL counts rows from the bottom
 

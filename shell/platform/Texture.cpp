@@ -1,6 +1,7 @@
 #include "shell/platform/d3dx9.h"
 
 #include "shell/platform/file_read.h"
+#include "shell/platform/job_pool.h"
 #include "shell/platform/sdl_cpu.h"
 #include "shell/platform/test_hooks.h"
 
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -122,7 +122,7 @@ bool FitsTextureLimits(PictureSize size)
 DecodedImage DecodeImage(const std::string& path)
 {
     std::string refusal;  // this may run on a worker, which does not write the log
-    const std::optional<std::string> read = ReadDataFileQuietly(path.c_str(), kPictureFileLimit, refusal);
+    const std::optional<std::string> read = platform::ReadDataFileQuietly(path.c_str(), kPictureFileLimit, refusal);
     if (!read || read->empty() || IsCutShortJpeg(*read)) return {};
     const std::string& bytes = *read;
     const std::optional<PictureSize> claimed = ClaimedPictureSize(bytes);
@@ -152,123 +152,74 @@ std::string PathKey(const std::string& path) { return std::filesystem::path(path
 // Longer than any picture within the texture limits takes to read and
 // decode, even on a busy machine under the sanitizers; a worker that takes
 // longer is stuck (a file system that never answers) and is not waited for.
-constexpr auto kPictureWaitLimit = std::chrono::seconds(20);
-std::atomic<int64_t> g_pictureWaitLimitMs{std::chrono::milliseconds(kPictureWaitLimit).count()};
+std::atomic<int64_t> g_pictureWaitLimitMs{std::chrono::milliseconds(platform::kStartUpWaitLimit).count()};
 std::atomic<void (*)()> g_pictureWorkerHook{nullptr};
 
 std::chrono::milliseconds PictureWaitLimit() { return std::chrono::milliseconds(g_pictureWaitLimitMs.load()); }
 
-// Pictures decoded ahead on worker threads. Whoever comes to a picture first
-// decodes it: a worker, or the loader that asks for it before any worker
-// has started on it. A loader that asks for a picture a worker is decoding
-// waits for it, up to PictureWaitLimit: a picture not decoded by then is
-// refused. Every decoded picture is kept for a second ask until Finish. The
-// workers are not joined: each holds the jobs with the loader, so that one
-// that never ends holds up neither the loader nor the program's exit.
+// Pictures decoded ahead on the job pool. Whoever comes to a picture first
+// decodes it: a worker, or the loader that asks for it before any worker has
+// started on it. A loader that asks for a picture a worker is decoding waits
+// for it, up to PictureWaitLimit; a picture still not decoded then is
+// refused, and not waited for again. Every decoded picture is kept for a
+// second ask until Finish.
 class TexturePrefetch {
 public:
-    void Start(std::vector<std::string> paths, unsigned threads)
+    void Start(std::vector<std::string> paths, unsigned workers)
     {
-        if (!m_jobs) m_jobs = std::make_shared<Jobs>();
-        Jobs& jobs = *m_jobs;
-        const std::lock_guard lock(jobs.mutex);
+        const std::lock_guard lock(m_mutex);
         for (std::string& path : paths) {
             std::string key = PathKey(path);
-            if (jobs.index.count(key)) continue;
-            jobs.index.emplace(key, jobs.list.size());
-            jobs.list.push_back({std::move(path), State::Waiting, false, {}});
-        }
-        // SDL keeps error state for each thread that calls it and frees it
-        // by itself only for threads it made: a worker drops its own at the end.
-        for (unsigned t = 0; t < threads; ++t) {
-            ++jobs.running;
-            std::thread([shared = m_jobs] {
-                Work(*shared);
-                SDL_TLSCleanup();
-                const std::lock_guard done(shared->mutex);
-                --shared->running;
-                shared->changed.notify_all();
-            }).detach();
+            if (m_pictures.count(key)) continue;
+            auto decoded = std::make_shared<DecodedImage>();
+            const platform::JobPool::JobId job = platform::g_jobPool.Submit(
+                [decoded, path = std::move(path)] {
+                    if (void (*hook)() = g_pictureWorkerHook.load()) hook();
+                    *decoded = DecodeImage(path);
+                },
+                workers);
+            m_pictures.emplace(std::move(key), Picture{job, std::move(decoded)});
         }
     }
 
     // The picture at path, when it is among those decoded ahead.
     std::optional<DecodedImage> Take(const std::string& path)
     {
-        if (!m_jobs) return std::nullopt;
-        Jobs& jobs = *m_jobs;
-        std::unique_lock lock(jobs.mutex);
-        const auto found = jobs.index.find(PathKey(path));
-        if (found == jobs.index.end()) return std::nullopt;
-        Job& job = jobs.list[found->second];
-        if (job.state == State::Waiting) {
-            job.state = State::Decoding;
-            lock.unlock();
-            DecodedImage image = DecodeImage(job.path);
-            lock.lock();
-            job.image = image;
-            job.state = State::Done;
-            jobs.changed.notify_all();
-            return image;
-        }
-        const auto done = [&job] { return job.state == State::Done; };
-        if (!done() && (job.givenUp || !jobs.changed.wait_for(lock, PictureWaitLimit(), done))) {
-            job.givenUp = true;
+        std::unique_lock lock(m_mutex);
+        const auto found = m_pictures.find(PathKey(path));
+        if (found == m_pictures.end()) return std::nullopt;
+        const Picture picture = found->second;
+        lock.unlock();
+        const auto limit = picture.givenUp->load() ? std::chrono::milliseconds(0) : PictureWaitLimit();
+        if (!platform::g_jobPool.Wait(picture.job, limit)) {
+            picture.givenUp->store(true);
             return DecodedImage{};
         }
-        return job.image;
+        return *picture.decoded;
     }
 
     // Stops the workers from starting more pictures and waits for those they
     // are decoding, up to PictureWaitLimit.
     void Finish()
     {
-        if (!m_jobs) return;
-        Jobs& jobs = *m_jobs;
+        std::map<std::string, Picture> pictures;
         {
-            std::unique_lock lock(jobs.mutex);
-            jobs.next = jobs.list.size();  // the workers start nothing more
-            jobs.changed.wait_for(lock, PictureWaitLimit(), [&jobs] { return jobs.running == 0; });
+            const std::lock_guard lock(m_mutex);
+            pictures.swap(m_pictures);
         }
-        m_jobs.reset();
+        for (const auto& [key, picture] : pictures) platform::g_jobPool.Cancel(picture.job);  // start nothing more
+        for (const auto& [key, picture] : pictures)
+            if (!picture.givenUp->load()) platform::g_jobPool.Wait(picture.job, PictureWaitLimit());
     }
 
 private:
-    enum class State { Waiting, Decoding, Done };
-    struct Job {
-        std::string path;
-        State state = State::Waiting;
-        bool givenUp = false;  // a loader waited its limit for it: refused until it is done
-        DecodedImage image;
+    struct Picture {
+        platform::JobPool::JobId job = 0;
+        std::shared_ptr<DecodedImage> decoded;  // written by the job alone, read once it has ended
+        std::shared_ptr<std::atomic<bool>> givenUp = std::make_shared<std::atomic<bool>>(false);  // waited its limit for
     };
-    struct Jobs {
-        std::mutex mutex;
-        std::condition_variable changed;  // a job is done or a worker ended
-        std::vector<Job> list;            // never grows while workers run
-        std::map<std::string, size_t> index;
-        size_t next = 0;  // jobs before it are taken
-        int running = 0;  // workers not ended
-    };
-
-    static void Work(Jobs& jobs)
-    {
-        std::unique_lock lock(jobs.mutex);
-        for (;;) {
-            while (jobs.next < jobs.list.size() && jobs.list[jobs.next].state != State::Waiting) ++jobs.next;
-            if (jobs.next == jobs.list.size()) return;
-            Job& job = jobs.list[jobs.next];
-            job.state = State::Decoding;
-            lock.unlock();
-            if (void (*hook)() = g_pictureWorkerHook.load()) hook();
-            DecodedImage image = DecodeImage(job.path);
-            lock.lock();
-            job.image = std::move(image);
-            job.state = State::Done;
-            jobs.changed.notify_all();
-        }
-    }
-
-    std::shared_ptr<Jobs> m_jobs;  // shared with the workers
+    std::mutex m_mutex;
+    std::map<std::string, Picture> m_pictures;  // by PathKey
 };
 
 TexturePrefetch g_prefetch;
@@ -323,9 +274,9 @@ void PrefetchTextureFiles(const char* folder)
 
 void FinishTexturePrefetch() { g_prefetch.Finish(); }
 
-void SetPictureWaitLimit(int64_t milliseconds)
+void platform::SetPictureWaitLimit(int64_t milliseconds)
 {
-    g_pictureWaitLimitMs = milliseconds >= 0 ? milliseconds : std::chrono::milliseconds(kPictureWaitLimit).count();
+    g_pictureWaitLimitMs = milliseconds >= 0 ? milliseconds : std::chrono::milliseconds(platform::kStartUpWaitLimit).count();
 }
 
-void SetPictureWorkerHook(void (*hook)()) { g_pictureWorkerHook = hook; }
+void platform::SetPictureWorkerHook(void (*hook)()) { g_pictureWorkerHook = hook; }

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace platform {
+
 // For tests only: makes chosen platform calls report failure, as on a machine
 // that lacks what they need, so that the program's failure paths can be seen.
 // Nothing but tests sets it; every call works until one does.
@@ -15,3 +18,5 @@ enum PlatformFault : unsigned {
 // The faults to inject from now on, a combination of PlatformFault bits; 0 for none.
 void SetPlatformFaults(unsigned faults);
 bool PlatformFaultSet(PlatformFault fault);
+
+}  // namespace platform

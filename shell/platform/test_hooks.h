@@ -2,11 +2,15 @@
 // The platform layer's hooks for tests, benchmarks and fuzzers that drive the
 // program with nobody at the keyboard: a clock and a keyboard that move only
 // when told to, an audio system that refuses to open, a look at every block
-// the mixer plays, game controllers limited to virtual ones, and picture
-// workers held up as by a file system that does not answer. The game itself
-// never calls them.
+// the mixer plays, game controllers limited to virtual ones, picture workers
+// held up as by a file system that does not answer, and where the headless
+// device's call records go. The game itself never calls them.
 #include <cstdint>
 #include <span>
+
+namespace platform {
+
+class DeviceCallSink;
 
 // The millisecond clock (timeGetTime, PlatformMilliseconds) replaced by a
 // scripted one that only moves when told to.
@@ -39,3 +43,8 @@ void SetPictureWaitLimit(int64_t milliseconds);
 // Called on a picture worker before each picture it decodes ahead, as a slow
 // or stuck file system would hold it there; null removes it.
 void SetPictureWorkerHook(void (*hook)());
+// Where every headless device sends the calls it records (shell/platform/recorded_call.h);
+// null, as at start, makes them record nothing.
+void SetDeviceCallSink(DeviceCallSink* sink);
+
+}  // namespace platform

@@ -188,8 +188,8 @@ TEST_F(PlatformTextureTest, PictureAStuckWorkerHoldsIsRefusedAfterTheWaitLimit)
     const testsupport::ScopedWorkingDirectory cwd(m_dir.Path());
     g_workersHeld = 0;
     g_releaseWorkers = false;
-    SetPictureWaitLimit(100);
-    SetPictureWorkerHook(HoldWorker);
+    platform::SetPictureWaitLimit(100);
+    platform::SetPictureWorkerHook(HoldWorker);
     PrefetchTextureFiles("pictures");
     for (int i = 0; i < 10000 && g_workersHeld == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(g_workersHeld, 1) << "one worker took the one picture";
@@ -203,8 +203,8 @@ TEST_F(PlatformTextureTest, PictureAStuckWorkerHoldsIsRefusedAfterTheWaitLimit)
     EXPECT_LT(waited, std::chrono::seconds(5)) << "three waits of 0.1 s each, not the worker's 10 s";
 
     g_releaseWorkers = true;
-    SetPictureWorkerHook(nullptr);
-    SetPictureWaitLimit(-1);
+    platform::SetPictureWorkerHook(nullptr);
+    platform::SetPictureWaitLimit(-1);
     // Once the read-ahead has ended, the loader decodes the picture itself.
     IDirect3DTexture9* texture = Load("pictures/stuck.jpg", 0);
     ASSERT_NE(texture, nullptr);

@@ -174,8 +174,8 @@ void StartPlayAndClose(const GameFolder& folder)
     ASSERT_TRUE(game.Started());
 
     std::optional<Window> window;
-    ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || (window = desktop.FindWindow(kWindowTitle)).has_value(); }))
-        << "no window titled " << kWindowTitle;
+    ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || (window = desktop.FindWindow(shell::kWindowTitle)).has_value(); }))
+        << "no window titled " << shell::kWindowTitle;
     // The music is the last thing start-up loads.
     ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; }))
         << "start-up did not finish:\n" << folder.Log();

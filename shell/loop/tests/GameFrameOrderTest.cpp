@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;
@@ -21,23 +23,23 @@ using namespace gametest;
 std::vector<std::string> DrawKinds(const IDirect3DDevice9& device)
 {
     std::vector<std::string> kinds;
-    for (const DeviceCall& call : device.Calls()) {
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device)) {
         if (call.name.rfind("Draw", 0) != 0 || call.name == "DrawTextA") continue;
         std::string kind = "other";
-        if (call.fvf == kScreenVertexFvf) {
+        if (call.fvf == overlay::kScreenVertexFvf) {
             if (call.args[0] != double(D3DPT_TRIANGLEFAN))
                 kind = "text";
-            else if (call.textures[0] == nullptr && call.vertices.size() == 10 * sizeof(ScreenVertex))
+            else if (call.textures[0] == nullptr && call.vertices.size() == 10 * sizeof(overlay::ScreenVertex))
                 kind = "plate";  // under the camera hint or the exit prompt
-            else if (call.vertices.size() >= 4 * sizeof(ScreenVertex))
+            else if (call.vertices.size() >= 4 * sizeof(overlay::ScreenVertex))
                 kind = "panel " + std::to_string(int(std::lround(
-                                      reinterpret_cast<const ScreenVertex*>(call.vertices.data())[2].x -
-                                      reinterpret_cast<const ScreenVertex*>(call.vertices.data())[3].x)));
-        } else if (call.fvf == kSceneVertexFormat) {
+                                      reinterpret_cast<const overlay::ScreenVertex*>(call.vertices.data())[2].x -
+                                      reinterpret_cast<const overlay::ScreenVertex*>(call.vertices.data())[3].x)));
+        } else if (call.fvf == scene::kSceneVertexFormat) {
             kind = "scene";
-        } else if (call.fvf == kModelVertexFvf) {
+        } else if (call.fvf == model::kModelVertexFvf) {
             kind = "model";
-        } else if (call.fvf == kParticleVertexFvf) {
+        } else if (call.fvf == effects::kParticleVertexFvf) {
             kind = "particles";
         }
         if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
@@ -57,12 +59,12 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     Round round(Round::Data::Game);
     round.Setup(LevelText({{6, 6, '1'}}));
     BombAt(0, {30, 0, 30});
-    g_gameWorld.AddBlast({50, 0, 50});  // its flame
-    g_match.roundOver = 1;
-    g_screens.roundEndTimer = 1.0f;  // the scoreboard holds
-    g_screens.exitPrompt = 1;
+    game::g_gameWorld.AddBlast({50, 0, 50});  // its flame
+    game::g_match.roundOver = 1;
+    screens::g_screens.roundEndTimer = 1.0f;  // the scoreboard holds
+    screens::g_screens.exitPrompt = 1;
     round.Frame();
-    round.Driver().Device().ClearCalls();
+    testsupport::ClearRecordedCalls(round.Driver().Device());
     round.Frame();
     // The scene's opaque groups; the background behind them; the scene's
     // blended groups; the crate, the bomb and both figures; the flame; the
@@ -77,10 +79,10 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     // faces left clear.
     int backgrounds = 0;
     double depthWrite = -1;
-    for (const DeviceCall& call : round.Driver().Device().Calls()) {
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(round.Driver().Device())) {
         if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ZWRITEENABLE)) depthWrite = call.args[1];
-        if (call.fvf != kScreenVertexFvf || call.vertices.size() < 4 * sizeof(ScreenVertex)) continue;
-        const auto* corners = reinterpret_cast<const ScreenVertex*>(call.vertices.data());
+        if (call.fvf != overlay::kScreenVertexFvf || call.vertices.size() < 4 * sizeof(overlay::ScreenVertex)) continue;
+        const auto* corners = reinterpret_cast<const overlay::ScreenVertex*>(call.vertices.data());
         if (std::lround(corners[2].x - corners[3].x) != 800) continue;
         ++backgrounds;
         for (int k = 0; k < 4; ++k) EXPECT_EQ(corners[k].z, std::nextafter(1.0f, 0.0f));
@@ -108,12 +110,12 @@ TEST(GameFrameOrder, ACameraKeyPlacesTheCameraInTheFrameItIsPressed)
     for (auto preset = std::rbegin(presets); preset != std::rend(presets); ++preset) {
         SCOPED_TRACE(preset->key);
         round.Frame({preset->key});
-        EXPECT_EQ(g_camera.eye.x, preset->eye.x);
-        EXPECT_EQ(g_camera.eye.y, preset->eye.y);
-        EXPECT_EQ(g_camera.eye.z, preset->eye.z);
-        EXPECT_EQ(g_camera.target.x, preset->target.x);
-        EXPECT_EQ(g_camera.target.y, preset->target.y);
-        EXPECT_EQ(g_camera.target.z, preset->target.z);
+        EXPECT_EQ(scene::g_camera.eye.x, preset->eye.x);
+        EXPECT_EQ(scene::g_camera.eye.y, preset->eye.y);
+        EXPECT_EQ(scene::g_camera.eye.z, preset->eye.z);
+        EXPECT_EQ(scene::g_camera.target.x, preset->target.x);
+        EXPECT_EQ(scene::g_camera.target.y, preset->target.y);
+        EXPECT_EQ(scene::g_camera.target.z, preset->target.z);
         round.Frame();
     }
 }
