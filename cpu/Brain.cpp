@@ -57,7 +57,7 @@ Style StyleOf(Level level)
     // few bombs and the same range can dodge each other's single bombs in the
     // open for ever, while one that holds more bombs and a longer flame can
     // close the other's ways out.
-    case Level::Hard: return {100.0f, 60.0f, 1, 0.0f, true, true, 0.0f, 3.0f};
+    case Level::Hard: return {100.0f, 60.0f, 1, 0.0f, true, true, 0.0f, 5.0f};
     }
     return {0.0f, 60.0f, 1, 0.0f, true, true, 0.0f, 1.0f};
 }

@@ -85,7 +85,7 @@ TEST_P(EveryLevel, WaitsForABlastToEndBeforeCrossing)
 TEST(Bonuses, OnlyTheHardLevelFetchesAFarBonusBeforeOpeningTheCrateAtHand)
 {
     // The flame bonus lies nine cells away (9 x 406 ms of walking, 36.6
-    // points) and is worth 24 points, three times that to the hard level; the
+    // points) and is worth 24 points, five times that to the hard level; the
     // bomb where the player stands opens a crate, worth 14 points for no walk.
     struct Case {
         Control level;
