@@ -237,14 +237,18 @@ void GameAssets::DrawPlayer(int figure, Vector3 position, float animFrame, float
     model.Draw();
 }
 
+// Both effects blend by the source alpha, so the transparent parts of their
+// quads (most of a spark's or a flame's square) are dropped unblended.
 void GameAssets::DrawEffects()
 {
+    SetDropTransparent(1);
     BlendAlpha();
     UpdateAndDraw(burstEmitter);
     BlendOff();
     BlendCustom(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
     UpdateAndDraw(flameEmitter);
     BlendOff();
+    SetDropTransparent(0);
 }
 
 void GameAssets::EmitBurst(Vector3 position)

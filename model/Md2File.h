@@ -65,7 +65,7 @@ struct Md2File {
     std::vector<std::array<char, kMd2SkinSize>> skins;  // names; the texture comes from elsewhere
     std::vector<Md2TexCoord> texCoords;
     std::vector<Md2Triangle> triangles;
-    std::vector<Md2Frame> frames;  // every frame of the file
+    std::vector<Md2Frame> frames;  // the first frames of the file, as many as were asked for
 };
 
 // The header, or nothing (with `error` set) when the file is shorter.
@@ -74,5 +74,8 @@ std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::stri
 // The whole file, or nothing (with `error` set) when a count is negative, a
 // section lies outside the file, a frame record is larger than 8320 bytes or
 // too small for its vertices, the skin size is not positive, or a triangle
-// refers to a vertex or texture coordinate that doesn't exist.
-std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error);
+// refers to a vertex or texture coordinate that doesn't exist, or a frame's
+// scale or translation is not finite. `frames` holds the first framesRead
+// frames (every frame when it is negative); the others are checked all the
+// same, but their vertices are not read.
+std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error, int framesRead = -1);

@@ -86,7 +86,7 @@ Md2Frame ReadMd2Frame(ByteReader reader, int vertexCount)
     return frame;
 }
 
-void ReadMd2Records(std::span<const uint8_t> bytes, Md2File& file)
+void ReadMd2Records(std::span<const uint8_t> bytes, Md2File& file, int framesRead)
 {
     const Md2Header& h = file.header;
     ByteReader skins(bytes, h.skinOffset);
@@ -103,13 +103,14 @@ void ReadMd2Records(std::span<const uint8_t> bytes, Md2File& file)
         for (int16_t& index : triangle.vertex) index = triangles.I16();
         for (int16_t& index : triangle.texCoord) index = triangles.I16();
     }
-    for (int i = 0; i < h.frameCount; ++i)
+    for (int i = 0; i < framesRead; ++i)
         file.frames.push_back(ReadMd2Frame(ByteReader(bytes, h.frameOffset + size_t(i) * h.frameSize), h.vertexCount));
 }
 
 // Empty when every triangle refers to vertices and texture coordinates that
-// exist and every frame's scale and translation are finite.
-std::string CheckMd2Records(const Md2File& file)
+// exist and every frame of the file (read or not) has a finite scale and
+// translation.
+std::string CheckMd2Records(std::span<const uint8_t> bytes, const Md2File& file)
 {
     for (size_t i = 0; i < file.triangles.size(); ++i) {
         for (int16_t index : file.triangles[i].vertex)
@@ -119,10 +120,12 @@ std::string CheckMd2Records(const Md2File& file)
             if (index < 0 || index >= file.header.texCoordCount)
                 return FormatText("trojholnik %zu: texturova suradnica %d mimo rozsah", i, index);
     }
-    for (size_t i = 0; i < file.frames.size(); ++i)
-        for (int axis = 0; axis < 3; ++axis)
-            if (!std::isfinite(file.frames[i].scale[axis]) || !std::isfinite(file.frames[i].translate[axis]))
-                return FormatText("snimok %zu: chybna mierka alebo posun", i);
+    const Md2Header& h = file.header;
+    for (int i = 0; i < h.frameCount; ++i) {
+        ByteReader transform(bytes, h.frameOffset + size_t(i) * h.frameSize);
+        for (int value = 0; value < 6; ++value)
+            if (!std::isfinite(transform.F32())) return FormatText("snimok %d: chybna mierka alebo posun", i);
+    }
     return {};
 }
 
@@ -232,7 +235,7 @@ std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::stri
     return h;
 }
 
-std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error)
+std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error, int framesRead)
 {
     const std::optional<Md2Header> header = ReadMd2Header(bytes, error);
     if (!header) return std::nullopt;
@@ -240,8 +243,8 @@ std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& erro
     if (!error.empty()) return std::nullopt;
     Md2File file;
     file.header = *header;
-    ReadMd2Records(bytes, file);
-    error = CheckMd2Records(file);
+    ReadMd2Records(bytes, file, framesRead < 0 ? file.header.frameCount : std::min(framesRead, file.header.frameCount));
+    error = CheckMd2Records(bytes, file);
     if (!error.empty()) return std::nullopt;
     return file;
 }
@@ -264,7 +267,8 @@ void Model::LoadMd2(const char* path, int frameCount)
         LogFormat("  Pocet vertex: %d", header->vertexCount);
         LogFormat("  Pocet trojholnikov: %d", header->triangleCount);
     }
-    const std::optional<Md2File> file = ReadMd2(bytes, error);
+    // Only the frames that become keyframes are read past their scale and translation.
+    const std::optional<Md2File> file = ReadMd2(bytes, error, std::max(frameCount, 0));
     if (file && (frameCount < 1 || frameCount > file->header.frameCount))
         error = FormatText("pozadovanych %d snimkov, subor ma %d", frameCount, file->header.frameCount);
     if (!error.empty()) {

@@ -11,15 +11,18 @@
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
 
+#include <atomic>
 
 void KeyframeSet::Reset(size_t count)
 {
+    m_version = NextVersion();
     m_frames = std::make_shared<Storage>(count);
     m_published = false;
 }
 
 void KeyframeSet::clear()
 {
+    m_version = NextVersion();
     m_frames.reset();
     m_published = false;
 }
@@ -32,13 +35,21 @@ std::weak_ptr<const KeyframeSet::Storage> KeyframeSet::Publish()
 
 bool KeyframeSet::Share(const std::weak_ptr<const Storage>& published)
 {
+    m_version = NextVersion();
     m_frames = published.lock();
     m_published = m_frames != nullptr;
     return m_frames != nullptr;
 }
 
+uint64_t KeyframeSet::NextVersion()
+{
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 KeyframeSet::Storage& KeyframeSet::Own()
 {
+    m_version = NextVersion();
     if (m_published) {
         m_frames = std::make_shared<Storage>(*m_frames);
         m_published = false;

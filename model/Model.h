@@ -78,11 +78,17 @@ public:
     // Holds the keyframes that `published` still watches; false once they are gone.
     bool Share(const std::weak_ptr<const Storage>& published);
     bool SharedWith(const KeyframeSet& other) const { return m_frames && m_frames == other.m_frames; }
+    // Names what the keyframes hold: a number no other content ever had,
+    // taken anew at every change (and at every access that could write), so
+    // that two sets of one version hold the same keyframes.
+    uint64_t Version() const { return m_version; }
 
 private:
     Storage& Own();
+    static uint64_t NextVersion();
     std::shared_ptr<const Storage> m_frames;
     bool m_published = false;  // m_frames may be held by models still to come
+    uint64_t m_version = NextVersion();
 };
 
 // The 36-byte vertex of model drawing.
@@ -140,6 +146,7 @@ public:
     // (keyframe 0 after the last) by the fraction of frameTime.
     void InterpolateFrame(ModelFrame& out);
     void UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix);
+    // Writes the frame's vertices into the vertex buffer and draws them.
     void FillAndDrawBuffer(const ModelFrame& frame);
 
     VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
@@ -162,6 +169,23 @@ public:
     int32_t frameCount = 0;     // keyframes
 
 private:
+    // What Draw last wrote into the vertex buffer: the same keyframes, blend
+    // position, colour and sizes give the same vertices, which the buffer
+    // (and the device's copy of it) then still holds. A block drawn a
+    // hundred times a frame, or a bomb, is written once, not at every draw.
+    struct FilledVertices {
+        const IDirect3DVertexBuffer9* buffer = nullptr;
+        uint64_t keyframes = 0;
+        uint32_t frameTimeBits = 0;
+        D3DCOLOR diffuse = 0;
+        int32_t faces = 0;
+        int32_t frames = 0;
+        bool operator==(const FilledVertices&) const = default;
+    };
+    bool FillBuffer(const ModelFrame& frame);
+    void DrawBuffer();
+    FilledVertices m_filled;
+
     // Sets frameCount and faceCount and allocates the keyframes and `current`.
     void AllocateFrames(int keyframes, int faces);
     // faceCount x 3 vertices; logs the outcome. A model with no faces gets none.

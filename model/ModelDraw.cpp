@@ -10,6 +10,7 @@
 #include "shell/RenderStates.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 namespace {
@@ -31,7 +32,16 @@ void Model::Draw()
     UpdateWorldBounds(current, world);
     if (cull && !g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
-    FillAndDrawBuffer(current);
+    const FilledVertices wanted{vertexBuffer.get(), frames.Version(), std::bit_cast<uint32_t>(frameTime),
+                                PackColor(color), faceCount, frameCount};
+    if (wanted == m_filled) {
+        DrawBuffer();
+        return;
+    }
+    m_filled = {};
+    if (!FillBuffer(current)) return;
+    m_filled = wanted;
+    DrawBuffer();
 }
 
 void Model::InterpolateFrame(ModelFrame& out)
@@ -75,8 +85,14 @@ void Model::UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix)
 
 void Model::FillAndDrawBuffer(const ModelFrame& frame)
 {
+    m_filled = {};
+    if (FillBuffer(frame)) DrawBuffer();
+}
+
+bool Model::FillBuffer(const ModelFrame& frame)
+{
     void* locked = nullptr;
-    if (FAILED(vertexBuffer->Lock(0, 0, &locked, 0)) || !locked) return;
+    if (FAILED(vertexBuffer->Lock(0, 0, &locked, 0)) || !locked) return false;
     auto* vertex = static_cast<ModelVertex*>(locked);
     const D3DCOLOR diffuse = PackColor(color);
     for (int i = 0; i < faceCount; ++i)
@@ -85,7 +101,11 @@ void Model::FillAndDrawBuffer(const ModelFrame& frame)
             *vertex++ = {face.position[j], face.normal[j], diffuse, face.uv[j].u, -face.uv[j].v};
         }
     vertexBuffer->Unlock();
+    return true;
+}
 
+void Model::DrawBuffer()
+{
     g_pD3DDevice->SetTexture(0, texture.get());
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLOROP, textured ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);

@@ -67,7 +67,7 @@ void ScreenPanel::UpdateVertices()
 
     const uint32_t diffuse = PackColor(color);
     for (ScreenVertex& vertex : m_vertices) {
-        vertex.z = 0.0f;
+        vertex.z = depth;
         vertex.rhw = 1.0f;
         vertex.diffuse = diffuse;
     }

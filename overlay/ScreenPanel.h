@@ -31,6 +31,7 @@ public:
     float rotation = 0.0f;               // radians about the centre; positive turns counter-clockwise on screen
     float frame = 0.0f;                  // which frame is drawn (its integer part)
     Vector3 center;                      // pixels; z stays 0
+    float depth = 0.0f;                  // of the quad's corners: 0 the nearest, 1 the farthest
     Color color{255.0f, 255.0f, 255.0f, 255.0f};  // of all four corners; channels of 1 or more pack as 255
 
     // Logs, makes `frameCapacity` empty frame slots and stores the size in pixels.
@@ -88,3 +89,8 @@ private:
 
 // The full-screen picture drawn under the game.
 extern ScreenPanel g_background;
+
+// The screen depth at which the background is drawn behind a game frame's
+// opaque scene: as far as a depth buffer holds short of its cleared value, so
+// that it passes LESSEQUAL exactly where nothing has been drawn yet.
+constexpr float kBehindEverythingDepth = 0.99999994f;  // the largest float below 1

@@ -13,6 +13,7 @@ struct OctreeBuilder {
     float minHalfWidth = 0.0f;  // a node at least this wide (half-width) splits
     OctreeCandidates candidates = OctreeCandidates::ParentList;
     std::vector<int32_t> everyFace;  // 0 .. faces.size() - 1
+    int64_t maxNodes = 0;            // the node budget
     int64_t nodes = 0;               // nodes built so far
     int64_t entries = 0;             // face entries listed so far in all nodes
 
@@ -27,7 +28,7 @@ struct OctreeBuilder {
         for (const int32_t f : tested)
             if (FaceTouchesNode(node, faces[f])) node.faceIndices.push_back(f);
         entries += static_cast<int64_t>(node.faceIndices.size());
-        if (++nodes > kMaxOctreeNodes || entries > kMaxOctreeEntries) return false;
+        if (++nodes > maxNodes || entries > kMaxOctreeEntries) return false;
 
         const float halfWidth = node.center.x - node.min.x;
         if (minHalfWidth > halfWidth || node.faceIndices.empty() || depth >= kMaxOctreeDepth) {
@@ -69,7 +70,9 @@ void SetRootCube(OctreeNode& root, std::span<const SceneFace> faces)
 std::unique_ptr<OctreeNode> BuildOctree(std::span<const SceneFace> faces, int32_t minPolygonsInNode,
                                         OctreeCandidates candidates)
 {
-    OctreeBuilder builder{faces, static_cast<float>(minPolygonsInNode), candidates, {}, 0, 0};
+    const int64_t maxNodes =
+        std::min(kMaxOctreeNodes, kOctreeBaseNodes + kOctreeNodesPerFace * static_cast<int64_t>(faces.size()));
+    OctreeBuilder builder{faces, static_cast<float>(minPolygonsInNode), candidates, {}, maxNodes, 0, 0};
     builder.everyFace.resize(faces.size());
     std::iota(builder.everyFace.begin(), builder.everyFace.end(), 0);
 

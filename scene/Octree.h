@@ -31,16 +31,25 @@ struct OctreeNode {
 constexpr int kMaxOctreeDepth = 20;
 // The largest tree built, in nodes (about 70 MB) and in face entries of all
 // nodes' lists together (32 MB): a larger one is refused rather than
-// allocated. The arena needs a few thousand nodes.
+// allocated.
 constexpr int64_t kMaxOctreeNodes = int64_t(1) << 19;
 constexpr int64_t kMaxOctreeEntries = int64_t(1) << 23;
+// Within that, a tree may have kOctreeBaseNodes nodes and kOctreeNodesPerFace
+// more for every face, so that its memory and the time to build it stay in
+// proportion to the scene file (each node tests at most every face). A tree
+// needs more only when faces are tiny, far apart or far longer than
+// MinPolygonsInNode, so that each face alone is split many levels deep: the
+// arena has 209 nodes for 3184 faces.
+constexpr int64_t kOctreeBaseNodes = int64_t(1) << 13;
+constexpr int64_t kOctreeNodesPerFace = 16;
 
 // Each node tests only its parent's faces (the same lists, since a child lies
 // inside its parent), or every face of the scene, the plain way: kept to check
 // the first against.
 enum class OctreeCandidates { ParentList, EveryFace };
 
-// The tree over `faces`, or null when it would exceed kMaxOctreeNodes or kMaxOctreeEntries.
+// The tree over `faces`, or null when it would exceed its node budget
+// (kOctreeBaseNodes, kOctreeNodesPerFace, kMaxOctreeNodes) or kMaxOctreeEntries.
 // minPolygonsInNode must be positive.
 std::unique_ptr<OctreeNode> BuildOctree(std::span<const SceneFace> faces, int32_t minPolygonsInNode,
                                         OctreeCandidates candidates = OctreeCandidates::ParentList);

@@ -12,6 +12,7 @@
 #include "shell/platform/d3d9.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -98,8 +99,11 @@ struct Scene {
     // Draws the faces that turn their front to the camera's eye: opaque groups
     // first, then alpha-blended, then additive. Once per game frame, after
     // UpdateCamera and between BeginScene and EndScene. Advances animated
-    // textures by the last frame's duration.
-    void DrawScene();
+    // textures by the last frame's duration. `afterOpaque`, when given, runs
+    // between the opaque groups and the others (at once when there is
+    // nothing to draw): what it draws behind the opaque faces is only filled
+    // in where they left the depth buffer clear.
+    void DrawScene(const std::function<void()>& afterOpaque = {});
 
     // Whether the segment from a to b crosses a face of the scene (faces of
     // noCollision groups excluded); on a hit, hitPoint and hitNormal hold the

@@ -117,11 +117,14 @@ void DrawGroup(SceneGroup& group)
 
 }  // namespace
 
-void Scene::DrawScene()
+void Scene::DrawScene(const std::function<void()>& afterOpaque)
 {
     // An empty scene (not loaded, or refused) and one whose buffer could not be
     // created have nothing to draw.
-    if (!g_pD3DDevice || !vertexBuffer) return;
+    if (!g_pD3DDevice || !vertexBuffer) {
+        if (afterOpaque) afterOpaque();
+        return;
+    }
     const Matrix4 world = IdentityMatrix();
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
     MarkVisibleFaces(*this, g_camera.eye);
@@ -131,8 +134,14 @@ void Scene::DrawScene()
     SetLighting(1);
     // Opaque groups first, so that blended ones cover what is already drawn;
     // groups of any other blend mode are never drawn.
-    for (const int32_t pass : {kOpaque, kAlphaBlended, kAdditive})
+    for (const int32_t pass : {kOpaque, kAlphaBlended, kAdditive}) {
         for (SceneGroup& group : groups)
             if (group.blendMode == pass) DrawGroup(group);
+        if (pass == kOpaque && afterOpaque) {
+            afterOpaque();
+            g_pD3DDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(SceneVertex));
+            g_pD3DDevice->SetFVF(kSceneVertexFormat);
+        }
+    }
     TextureCombineDefault();
 }

@@ -139,6 +139,9 @@ TEST_F(Md2LoaderTest, RefusesBrokenFiles)
          "trojholnik 0: texturova suradnica -1 mimo rozsah"},
         {"scale not a number", [](Md2Builder& m) { m.frames[1].scale[1] = std::numeric_limits<float>::quiet_NaN(); },
          "snimok 1: chybna mierka alebo posun"},
+        {"translation of a frame no keyframe is built from",
+         [](Md2Builder& m) { m.frames[1].translate[2] = std::numeric_limits<float>::infinity(); },
+         "snimok 1: chybna mierka alebo posun", 1},
         {"more keyframes than frames", [](Md2Builder&) {}, "pozadovanych 3 snimkov, subor ma 2", 3},
         {"no keyframe", [](Md2Builder&) {}, "pozadovanych 0 snimkov, subor ma 2", 0},
     };

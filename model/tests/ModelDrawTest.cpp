@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -72,6 +73,42 @@ TEST_F(ModelDrawTest, BlendsPositionsAndNormalsTowardTheNextKeyframe)
                 EXPECT_EQ(vertex.u, a.uv[j].u);
             }
         EXPECT_EQ(model.frameTime, c.frameTime);
+    }
+}
+
+// A model drawn again unchanged keeps what its vertex buffer holds; every
+// change that moves a vertex shows in the very next draw, whatever was drawn before.
+TEST_F(ModelDrawTest, EachRedrawShowsWhatChangedSinceTheLastOne)
+{
+    LoadFrames(3);
+    const struct {
+        const char* change;
+        std::function<void(Model&)> apply;
+    } changes[] = {
+        {"nothing", [](Model&) {}},
+        {"the colour", [](Model& m) { m.color = {0.5f, 0.25f, 1.0f, 0.75f}; }},
+        {"the blend position", [](Model& m) { m.frameTime = 1.5f; }},
+        {"a keyframe written in place", [](Model& m) { m.frames[1].faces[0].position[0] = {7.0f, 8.0f, 9.0f}; }},
+        {"the keyframes replaced", [](Model& m) { m.frames = KeyframeSet(m.frames); m.frames[2].faces[1].uv[0] = {0.25f, 0.5f}; }},
+        {"the place only", [](Model& m) { m.position = {10.0f, 0.0f, 0.0f}; }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        DrawNow();
+        c.apply(model);
+        const std::vector<ModelVertex> drawn = DrawNow();
+        ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
+        const int k = int(model.frameTime);
+        const float t = model.frameTime - float(k);
+        const D3DCOLOR diffuse = PackColor(model.color);
+        for (int i = 0; i < model.faceCount; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const ModelFace& a = model.frames[size_t(k)].faces[size_t(i)];
+                const ModelFace& b = model.frames[size_t((k + 1) % model.frameCount)].faces[size_t(i)];
+                ExpectNear(drawn[size_t(i * 3 + j)].position, Blend(a.position[j], b.position[j], t), 1e-5f);
+                EXPECT_EQ(drawn[size_t(i * 3 + j)].u, a.uv[j].u);
+                EXPECT_EQ(drawn[size_t(i * 3 + j)].diffuse, diffuse);
+            }
     }
 }
 

@@ -159,7 +159,38 @@ TEST(Octree, DepthIsBoundedForAHugeSceneAndTooLargeATreeIsRefused)
     // A slanted triangle touches most nodes of every level.
     const std::vector<SceneFace> slanted = {Face({0, 0, 0}, {1e6f, 5e5f, 3e5f}, {2e5f, 1e6f, 7e5f})};
     EXPECT_FALSE(BuildOctree(slanted, 1));
-    EXPECT_TRUE(BuildOctree(slanted, 20000));
+    EXPECT_TRUE(BuildOctree(slanted, 100000));  // splits at half-widths 5e5, 2.5e5 and 1.25e5: at most 585 nodes
+}
+
+int64_t CountNodes(const OctreeNode& node)
+{
+    int64_t count = 1;
+    if (!node.isLeaf)
+        for (const auto& child : node.children) count += CountNodes(*child);
+    return count;
+}
+
+TEST(Octree, NodeBudgetGrowsWithTheFaces)
+{
+    // One long, thin face a thousand MinPolygonsInNode long: every level
+    // splits the nodes along it, twice as many as the level before. Copies of
+    // it lie in exactly the same nodes, so the tree is the same however many
+    // there are, and only the budget grows with them.
+    const SceneFace thin = Face({0, 0.3f, 0.6f}, {1000, 0.7f, 0.9f}, {1000, 0.2f, 0.1f});
+    const auto one = BuildOctree(std::vector<SceneFace>(1, thin), 1);
+    EXPECT_FALSE(one);
+    const auto budget = [](int64_t faces) { return kOctreeBaseNodes + kOctreeNodesPerFace * faces; };
+    const int64_t many = 512;
+    const auto accepted = BuildOctree(std::vector<SceneFace>(many, thin), 1);
+    ASSERT_TRUE(accepted);
+    const int64_t nodes = CountNodes(*accepted);
+    ASSERT_GT(nodes, budget(1));
+    // The fewest copies whose budget holds the tree, and one fewer.
+    const int64_t fewest = (nodes - kOctreeBaseNodes + kOctreeNodesPerFace - 1) / kOctreeNodesPerFace;
+    ASSERT_LE(nodes, budget(fewest));
+    ASSERT_GT(nodes, budget(fewest - 1));
+    EXPECT_TRUE(BuildOctree(std::vector<SceneFace>(size_t(fewest), thin), 1));
+    EXPECT_FALSE(BuildOctree(std::vector<SceneFace>(size_t(fewest - 1), thin), 1));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Loading the screens' pictures and fonts, and what a missing picture leaves.
 #include "screens/tests/ScreensFixtures.h"
 
+#include "shell/platform/faults.h"
+
 #include <algorithm>
 
 namespace screenstest {
@@ -91,6 +93,30 @@ TEST(LoadMissing, AMissingPictureLeavesItsPanelBlankAndTheRestLoads)
     const std::vector<ScreenDraw> draws = ScreenDraws(driver.Device());
     ASSERT_EQ(draws.size(), 10u);
     for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(draws[i].texture == nullptr, i == 7) << i;
+}
+
+TEST(LoadMissing, ATextWriterThatFailsIsLoggedWithTheFontFileTriedAndTheCreditsStillDraw)
+{
+    if (!GameDataFolder::Generated()) GTEST_SKIP();
+    const GameDataFolder data;
+    SetPlatformFaults(kFailTextWriter);
+    TestDriver driver(data.Path());
+    SetPlatformFaults(0);
+    // The normal weight of the system's sans-serif face is the one asked for.
+    EXPECT_NE(driver.Log().find("  chyba pri vytvarani fontu: Arial "
+                                "(subor /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf)\n"),
+              std::string::npos)
+        << driver.Log();
+    EXPECT_EQ(g_screens.textFont, nullptr);
+    // The credits page writes its names with the text writer: without one it
+    // draws its pictures alone.
+    driver.Press(DIK_SPACE);
+    g_screens.selectedItem = kCreditsItem;
+    driver.Press(DIK_RETURN);
+    ASSERT_EQ(g_screens.inCredits, 1);
+    driver.Device().ClearCalls();
+    driver.Frame();
+    EXPECT_FALSE(ScreenDraws(driver.Device()).empty());
 }
 
 TEST(LoadMissing, WithoutItsBackdropTheCreditsStandOnBlack)

@@ -78,14 +78,30 @@ void ReadInput()
     g_input.ReadMouse();
 }
 
-// The background and the camera, projection and light of game mode; the
-// scene, the game world and the status boxes run under them while the
-// match-winner screen is not up; the screens whose flags are set go on top.
+// The background, with the states the frame starts with, drawn behind the
+// opaque part of the scene: it fills only the pixels the scene left clear
+// (the sky), as the scene would have covered the rest of it, and none of the
+// other pixels are shaded twice.
+void DrawBackgroundBehind(const DrawStates& frameStart)
+{
+    const DrawStates scene = DrawStates::Capture();
+    frameStart.Apply();
+    g_background.depth = kBehindEverythingDepth;
+    g_background.Draw();
+    scene.Apply();
+}
+
+// The camera, projection and light of game mode; the scene (with the
+// background behind it), the game world and the status boxes run under
+// them while the match-winner screen is not up; the screens whose flags are
+// set go on top.
 void RunGameFrame()
 {
     const bool playing = *g_modeFlags.matchOver == 0;
-    SetDepthWrite(0);
-    if (playing) g_background.Draw();
+    DrawStates frameStart = DrawStates::Capture();
+    frameStart.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    frameStart.SetRenderState(D3DRS_ZENABLE, TRUE);
+    frameStart.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();
@@ -93,7 +109,7 @@ void RunGameFrame()
     SetProjection();
     g_lights.Apply();
     if (playing) {
-        g_scene.DrawScene();
+        g_scene.DrawScene([&frameStart] { DrawBackgroundBehind(frameStart); });
         // Computer players answer with their keys after the keyboard was
         // read and before the recording takes the frame's keys; a recording
         // played back (or an instant replay) brings its own keys instead.

@@ -2,16 +2,20 @@
 
 #include "shell/platform/file_read.h"
 #include "shell/platform/sdl_cpu.h"
+#include "shell/platform/test_hooks.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -145,37 +149,58 @@ DecodedImage DecodeImage(const std::string& path)
 
 std::string PathKey(const std::string& path) { return std::filesystem::path(path).lexically_normal().generic_string(); }
 
+// Longer than any picture within the texture limits takes to read and
+// decode, even on a busy machine under the sanitizers; a worker that takes
+// longer is stuck (a file system that never answers) and is not waited for.
+constexpr auto kPictureWaitLimit = std::chrono::seconds(20);
+std::atomic<int64_t> g_pictureWaitLimitMs{std::chrono::milliseconds(kPictureWaitLimit).count()};
+std::atomic<void (*)()> g_pictureWorkerHook{nullptr};
+
+std::chrono::milliseconds PictureWaitLimit() { return std::chrono::milliseconds(g_pictureWaitLimitMs.load()); }
+
 // Pictures decoded ahead on worker threads. Whoever comes to a picture first
 // decodes it: a worker, or the loader that asks for it before any worker
 // has started on it. A loader that asks for a picture a worker is decoding
-// waits for it. Every decoded picture is kept for a second ask until Finish.
+// waits for it, up to PictureWaitLimit: a picture not decoded by then is
+// refused. Every decoded picture is kept for a second ask until Finish. The
+// workers are not joined: each holds the jobs with the loader, so that one
+// that never ends holds up neither the loader nor the program's exit.
 class TexturePrefetch {
 public:
     void Start(std::vector<std::string> paths, unsigned threads)
     {
-        const std::lock_guard lock(m_mutex);
+        if (!m_jobs) m_jobs = std::make_shared<Jobs>();
+        Jobs& jobs = *m_jobs;
+        const std::lock_guard lock(jobs.mutex);
         for (std::string& path : paths) {
             std::string key = PathKey(path);
-            if (m_index.count(key)) continue;
-            m_index.emplace(key, m_jobs.size());
-            m_jobs.push_back({std::move(path), State::Waiting, {}});
+            if (jobs.index.count(key)) continue;
+            jobs.index.emplace(key, jobs.list.size());
+            jobs.list.push_back({std::move(path), State::Waiting, false, {}});
         }
         // SDL keeps error state for each thread that calls it and frees it
         // by itself only for threads it made: a worker drops its own at the end.
-        for (unsigned t = 0; t < threads; ++t)
-            m_workers.emplace_back([this] {
-                Work();
+        for (unsigned t = 0; t < threads; ++t) {
+            ++jobs.running;
+            std::thread([shared = m_jobs] {
+                Work(*shared);
                 SDL_TLSCleanup();
-            });
+                const std::lock_guard done(shared->mutex);
+                --shared->running;
+                shared->changed.notify_all();
+            }).detach();
+        }
     }
 
     // The picture at path, when it is among those decoded ahead.
     std::optional<DecodedImage> Take(const std::string& path)
     {
-        std::unique_lock lock(m_mutex);
-        const auto found = m_index.find(PathKey(path));
-        if (found == m_index.end()) return std::nullopt;
-        Job& job = m_jobs[found->second];
+        if (!m_jobs) return std::nullopt;
+        Jobs& jobs = *m_jobs;
+        std::unique_lock lock(jobs.mutex);
+        const auto found = jobs.index.find(PathKey(path));
+        if (found == jobs.index.end()) return std::nullopt;
+        Job& job = jobs.list[found->second];
         if (job.state == State::Waiting) {
             job.state = State::Decoding;
             lock.unlock();
@@ -183,23 +208,29 @@ public:
             lock.lock();
             job.image = image;
             job.state = State::Done;
-            m_decoded.notify_all();
+            jobs.changed.notify_all();
             return image;
         }
-        m_decoded.wait(lock, [&job] { return job.state == State::Done; });
+        const auto done = [&job] { return job.state == State::Done; };
+        if (!done() && (job.givenUp || !jobs.changed.wait_for(lock, PictureWaitLimit(), done))) {
+            job.givenUp = true;
+            return DecodedImage{};
+        }
         return job.image;
     }
 
+    // Stops the workers from starting more pictures and waits for those they
+    // are decoding, up to PictureWaitLimit.
     void Finish()
     {
+        if (!m_jobs) return;
+        Jobs& jobs = *m_jobs;
         {
-            const std::lock_guard lock(m_mutex);
-            m_next = m_jobs.size();  // the workers start nothing more
+            std::unique_lock lock(jobs.mutex);
+            jobs.next = jobs.list.size();  // the workers start nothing more
+            jobs.changed.wait_for(lock, PictureWaitLimit(), [&jobs] { return jobs.running == 0; });
         }
-        m_workers.clear();  // joins them
-        m_jobs.clear();
-        m_index.clear();
-        m_next = 0;
+        m_jobs.reset();
     }
 
 private:
@@ -207,32 +238,37 @@ private:
     struct Job {
         std::string path;
         State state = State::Waiting;
+        bool givenUp = false;  // a loader waited its limit for it: refused until it is done
         DecodedImage image;
     };
+    struct Jobs {
+        std::mutex mutex;
+        std::condition_variable changed;  // a job is done or a worker ended
+        std::vector<Job> list;            // never grows while workers run
+        std::map<std::string, size_t> index;
+        size_t next = 0;  // jobs before it are taken
+        int running = 0;  // workers not ended
+    };
 
-    void Work()
+    static void Work(Jobs& jobs)
     {
-        std::unique_lock lock(m_mutex);
+        std::unique_lock lock(jobs.mutex);
         for (;;) {
-            while (m_next < m_jobs.size() && m_jobs[m_next].state != State::Waiting) ++m_next;
-            if (m_next == m_jobs.size()) return;
-            Job& job = m_jobs[m_next];
+            while (jobs.next < jobs.list.size() && jobs.list[jobs.next].state != State::Waiting) ++jobs.next;
+            if (jobs.next == jobs.list.size()) return;
+            Job& job = jobs.list[jobs.next];
             job.state = State::Decoding;
             lock.unlock();
+            if (void (*hook)() = g_pictureWorkerHook.load()) hook();
             DecodedImage image = DecodeImage(job.path);
             lock.lock();
             job.image = std::move(image);
             job.state = State::Done;
-            m_decoded.notify_all();
+            jobs.changed.notify_all();
         }
     }
 
-    std::mutex m_mutex;
-    std::condition_variable m_decoded;
-    std::vector<Job> m_jobs;  // never grows while the workers run
-    std::map<std::string, size_t> m_index;
-    size_t m_next = 0;  // jobs before it are taken
-    std::vector<std::jthread> m_workers;
+    std::shared_ptr<Jobs> m_jobs;  // shared with the workers
 };
 
 TexturePrefetch g_prefetch;
@@ -286,3 +322,10 @@ void PrefetchTextureFiles(const char* folder)
 }
 
 void FinishTexturePrefetch() { g_prefetch.Finish(); }
+
+void SetPictureWaitLimit(int64_t milliseconds)
+{
+    g_pictureWaitLimitMs = milliseconds >= 0 ? milliseconds : std::chrono::milliseconds(kPictureWaitLimit).count();
+}
+
+void SetPictureWorkerHook(void (*hook)()) { g_pictureWorkerHook = hook; }

@@ -9,6 +9,7 @@ enum PlatformFault : unsigned {
     kFailInputDevice = 1u << 3,       // IDirectInput8A::CreateDevice fails
     kFailDataFormat = 1u << 4,        // IDirectInputDevice8A::SetDataFormat fails
     kFailCooperativeLevel = 1u << 5,  // IDirectInputDevice8A::SetCooperativeLevel fails
+    kFailTextWriter = 1u << 6,        // D3DXCreateFont fails, as when its font file can't be opened
 };
 
 // The faults to inject from now on, a combination of PlatformFault bits; 0 for none.

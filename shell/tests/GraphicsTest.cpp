@@ -96,6 +96,28 @@ TEST(RenderStatePresets, EachSetsExactlyItsStatesInOrder)
     }
 }
 
+// Fast filtering (off by default) takes the nearest mip level in place of
+// blending the two nearest, and reaches samplers whose mip filter is already on.
+TEST(RenderStatePresets, FastFilteringPicksTheNearestMipLevel)
+{
+    testsupport::HeadlessDevice device;
+    ASSERT_FALSE(FastFiltering());
+    SetMipFilter(1, 0);
+    SetDefaultDeviceStates();
+    device.ClearCalls();
+    SetFastFiltering(true);
+    EXPECT_EQ(Recorded(device), std::vector<StateCall>{Samp(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT)});
+    device.ClearCalls();
+    SetMipFilter(1, 1);
+    SetMipFilter(0, 0);
+    EXPECT_EQ(Recorded(device), (std::vector<StateCall>{Samp(1, D3DSAMP_MIPFILTER, D3DTEXF_POINT),
+                                                         Samp(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE)}));
+    device.ClearCalls();
+    SetFastFiltering(false);
+    EXPECT_EQ(Recorded(device), std::vector<StateCall>{Samp(1, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR)});
+    EXPECT_FALSE(FastFiltering());
+}
+
 TEST(RenderStatePresets, DoNothingWithoutADevice)
 {
     IDirect3DDevice9* const previous = g_pD3DDevice;

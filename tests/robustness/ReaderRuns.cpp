@@ -50,7 +50,9 @@ Process& TheProcess()
 // One input's run: the working directory is the private folder while it lives
 // (the caller's own relative paths stay as they were), the device is the
 // process's headless one (a test run before may have started and shut down
-// the whole program), its recorded calls are cleared, and the log holds just
+// the whole program), which keeps no record of the calls while the run lasts
+// (no check reads them, and a record left behind would make every input look
+// like a leak to the fuzzer, which then runs it again), and the log holds just
 // its banner.
 class InputRun {
 public:
@@ -58,12 +60,17 @@ public:
     {
         g_pD3DDevice = &TheProcess().device.Device();
         g_pD3DDevice->ClearCalls();
+        g_pD3DDevice->KeepCalls(false);
         g_graphicsSettings = FixedGraphicsSettings();
         g_graphicsSettings.textureMipLevels = 8;
         LogStart();
     }
 
-    ~InputRun() { StopServingFilesFromMemory(); }
+    ~InputRun()
+    {
+        StopServingFilesFromMemory();
+        g_pD3DDevice->KeepCalls(true);
+    }
 
     // The readers find `bytes` at `path`, served from memory by the file reader.
     void Write(const char* path, std::span<const uint8_t> bytes) const
@@ -284,7 +291,6 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
     for (int frame = 0; frame < (g_quick ? kQuickLevelFrames : kLevelFrames); ++frame) {
         HoldKeys(frame);
         g_gameWorld.UpdateWorld();
-        g_pD3DDevice->ClearCalls();  // the headless device records every call
         if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty())
             return "after frame " + std::to_string(frame) + ": " + broken;
     }
@@ -331,7 +337,6 @@ std::string RunReplayInput(std::span<const uint8_t> bytes)
     size_t played = 0;
     while (g_replaySession.Playing() && played <= frames) {
         RunFrame();
-        g_pD3DDevice->ClearCalls();
         ++played;
     }
     g_replaySession.StopPlayback();

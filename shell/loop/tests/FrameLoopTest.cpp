@@ -99,22 +99,24 @@ TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
     *g_modeFlags.inMenu = 0;
     driver.Device().ClearCalls();
     driver.Frame();
-    // The background is drawn between depth writes off and on; the empty
-    // scene and game world then only set the effects' blend states.
+    // Depth writes on, the camera, projection and light; the empty scene
+    // then has the background drawn at once (behind nothing), between depth
+    // writes off and on; the game world then only sets the effects' states.
     const std::vector<std::string> names = CallNames(driver.Device());
     const std::vector<std::string> expectedStart = {
-        "Clear",        "BeginScene",   "SetRenderState", "SetTexture", "SetFVF",      "DrawPrimitiveUP",
-        "SetRenderState", "SetTransform", "SetTransform", "SetLight",   "LightEnable",
+        "Clear",          "BeginScene", "SetRenderState", "SetTransform",    "SetTransform",   "SetLight",
+        "LightEnable",    "SetRenderState", "SetTexture", "SetFVF", "DrawPrimitiveUP", "SetRenderState",
     };
     ASSERT_GT(names.size(), expectedStart.size() + 2);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expectedStart.size()), expectedStart);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"EndScene", "Present"}));
     const auto& calls = driver.Device().Calls();
     EXPECT_EQ(calls[0].args, (std::vector<double>{0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0, 0}));
-    EXPECT_EQ(calls[2].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
-    EXPECT_EQ(calls[6].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
-    EXPECT_EQ(calls[7].args[0], double(D3DTS_VIEW));
-    EXPECT_EQ(calls[8].args[0], double(D3DTS_PROJECTION));
+    EXPECT_EQ(calls[2].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
+    EXPECT_EQ(calls[3].args[0], double(D3DTS_VIEW));
+    EXPECT_EQ(calls[4].args[0], double(D3DTS_PROJECTION));
+    EXPECT_EQ(calls[7].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
+    EXPECT_EQ(calls[11].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
 }
 
 TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)

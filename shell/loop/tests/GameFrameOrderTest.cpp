@@ -1,7 +1,8 @@
 // One game frame through the real frame loop on the game's data, read back
-// from the recorded draws: the background first, then the scene, the game
-// objects and their effects, the status boxes, and the screens over the game
-// in the order winner screen, scoreboard, exit prompt.
+// from the recorded draws: the scene's opaque faces, the background behind
+// them, the scene's blended faces, the game objects and their effects, the
+// status boxes, and the screens over the game in the order winner screen,
+// scoreboard, exit prompt.
 #include "effects/ParticleSystem.h"
 #include "game/tests/GameTestSupport.h"
 #include "model/Model.h"
@@ -63,13 +64,29 @@ TEST(GameFrameOrder, EachPartOfAGameFrameDrawsInItsTurn)
     round.Frame();
     round.Driver().Device().ClearCalls();
     round.Frame();
-    // The background; the scene; the crate, the bomb and both figures; the
-    // flame; the status boxes, the camera hint's plate and the numbers; the
+    // The scene's opaque groups; the background behind them; the scene's
+    // blended groups; the crate, the bomb and both figures; the flame; the
+    // status boxes, the camera hint's plate and the numbers; the
     // scoreboard's backdrop, title and names; the exit prompt's plate and text.
-    const std::vector<std::string> expected = {"panel 800", "scene",     "model",     "particles",
-                                               "panel 120", "plate",     "text",      "panel 900",
-                                               "panel 334", "panel 160", "plate",     "text"};
+    const std::vector<std::string> expected = {"scene",     "panel 800", "scene",     "model",
+                                               "particles", "panel 120", "plate",     "text",
+                                               "panel 900", "panel 334", "panel 160", "plate", "text"};
     EXPECT_EQ(Joined(DrawKinds(round.Driver().Device())), Joined(expected));
+    // The background lies as deep as the depth buffer holds short of its
+    // cleared value, without writing depth: it fills only what the opaque
+    // faces left clear.
+    int backgrounds = 0;
+    double depthWrite = -1;
+    for (const DeviceCall& call : round.Driver().Device().Calls()) {
+        if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ZWRITEENABLE)) depthWrite = call.args[1];
+        if (call.fvf != kScreenVertexFvf || call.vertices.size() < 4 * sizeof(ScreenVertex)) continue;
+        const auto* corners = reinterpret_cast<const ScreenVertex*>(call.vertices.data());
+        if (std::lround(corners[2].x - corners[3].x) != 800) continue;
+        ++backgrounds;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(corners[k].z, std::nextafter(1.0f, 0.0f));
+        EXPECT_EQ(depthWrite, 0);
+    }
+    EXPECT_EQ(backgrounds, 1);
 }
 
 // The digit keys are read before the preset is applied, so the camera stands
