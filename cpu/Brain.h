@@ -34,6 +34,7 @@ struct Style {
     bool setsTraps;      // looks for bomb places that leave the other player no way out
     bool fearsReply;     // a bomb place must leave a way out even if the other player drops one at once
     float idleBombChance;  // per decision, a bomb dropped where it does no good
+    float bonusZeal;       // bonuses in the open are worth this many times their face value
 };
 Style StyleOf(Level level);
 

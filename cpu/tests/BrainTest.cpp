@@ -82,6 +82,30 @@ TEST_P(EveryLevel, WaitsForABlastToEndBeforeCrossing)
     EXPECT_EQ(Computer().range, 2);  // the flame bonus was picked up
 }
 
+TEST(Bonuses, OnlyTheHardLevelFetchesAFarBonusBeforeOpeningTheCrateAtHand)
+{
+    // The flame bonus lies nine cells away (9 x 406 ms of walking, 36.6
+    // points) and is worth 24 points, five times that to the hard level; the
+    // bomb where the player stands opens a crate, worth 14 points for no walk.
+    struct Case {
+        Control level;
+        bool bonusFirst;
+    };
+    for (const Case& test : {Case{Control::Hard, true}, Case{Control::Normal, false}}) {
+        LayOut({"xA........b"});
+        cpu::g_opponents.SetControls(test.level, Control::Idle, 5);
+        bool bombedBeforeBonus = false;
+        int frames = 0;
+        while (Computer().range == 1 && frames++ < 60 * 12) {
+            RunFrames(1);
+            bombedBeforeBonus = bombedBeforeBonus || (Computer().range == 1 && ActiveBombs() > 0);
+        }
+        EXPECT_EQ(Computer().range, 2) << cpu::ControlName(test.level);
+        EXPECT_EQ(bombedBeforeBonus, !test.bonusFirst) << cpu::ControlName(test.level);
+        EXPECT_FALSE(Computer().dead) << cpu::ControlName(test.level);
+    }
+}
+
 TEST_P(EveryLevel, DoesNotWalkIntoAChainAboutToGoOff)
 {
     // The corridor cell (0, 2) lies in the cross of the bomb at (1, 2), due
