@@ -22,14 +22,14 @@ public:
     // Bombs lie in the columns from kRange + 1 to 11 - kRange, so no blast
     // reaches the side columns (0 and 12) the players walk along.
     static constexpr int kFirstColumn = kRange + 1;
-    static constexpr int kColumns = kArenaCells - 2 * kFirstColumn;
+    static constexpr int kColumns = game::kArenaCells - 2 * kFirstColumn;
 
     // Starts a fresh round in the game world (the game assets must be loaded).
     void Start()
     {
-        g_gameAssets.burstEmitter.lifetime = 1e30f;  // the sparks stay alive for the whole run
+        game::g_gameAssets.burstEmitter.lifetime = 1e30f;  // the sparks stay alive for the whole run
         for (int burst = 0; burst < kSparks / kSparksPerBurst; ++burst)
-            g_gameAssets.EmitBurst({10.0f * float(burst % kArenaCells), 0, 10.0f * float(burst / kArenaCells % kArenaCells)});
+            game::g_gameAssets.EmitBurst({10.0f * float(burst % game::kArenaCells), 0, 10.0f * float(burst / game::kArenaCells % game::kArenaCells)});
         Reset();
     }
 
@@ -38,10 +38,10 @@ public:
     void Refill()
     {
         int crates = 0;
-        for (const Block& block : g_gameWorld.blocks) crates += block.active && block.kind == kBreakableBlock ? 1 : 0;
+        for (const game::Block& block : game::g_gameWorld.blocks) crates += block.active && block.kind == game::kBreakableBlock ? 1 : 0;
         if (crates < kFewestCrates) Reset();
-        for (int i = 0; i < kPlayerCount; ++i)
-            while (g_gameWorld.players[size_t(i)].bombsPlaced < kBombsPerPlayer && DropOnFreeCell(i, NextFuseStart())) {}
+        for (int i = 0; i < game::kPlayerCount; ++i)
+            while (game::g_gameWorld.players[size_t(i)].bombsPlaced < kBombsPerPlayer && DropOnFreeCell(i, NextFuseStart())) {}
     }
 
 private:
@@ -49,8 +49,8 @@ private:
 
     void Reset()
     {
-        g_gameWorld.SetupLevel();
-        for (Player& player : g_gameWorld.players) {
+        game::g_gameWorld.SetupLevel();
+        for (game::Player& player : game::g_gameWorld.players) {
             player.maxBombs = kBombsPerPlayer;
             player.range = kRange;
         }
@@ -71,17 +71,17 @@ private:
     // false when every cell of the bombs' columns is taken.
     bool DropOnFreeCell(int i, float elapsedMs)
     {
-        constexpr int kCells = kColumns * kArenaCells;
+        constexpr int kCells = kColumns * game::kArenaCells;
         constexpr int kStep = 11;  // shares no factor with kCells (7 x 13): every cell comes in turn
         for (int tries = 0; tries < kCells; ++tries) {
             m_cursor = (m_cursor + kStep) % kCells;
-            const Vector3 cell{10.0f * float(kFirstColumn + m_cursor % kColumns), 0,
+            const math::Vector3 cell{10.0f * float(kFirstColumn + m_cursor % kColumns), 0,
                                10.0f * float(m_cursor / kColumns)};
-            if (g_gameWorld.FindBlockAt(cell) >= 0 || g_gameWorld.FindBombAt(cell) >= 0) continue;
-            Player& player = g_gameWorld.players[size_t(i)];
-            g_gameWorld.bombs[size_t(g_gameWorld.nextBomb)] = {cell, elapsedMs, true, player.range, i};
+            if (game::g_gameWorld.FindBlockAt(cell) >= 0 || game::g_gameWorld.FindBombAt(cell) >= 0) continue;
+            game::Player& player = game::g_gameWorld.players[size_t(i)];
+            game::g_gameWorld.bombs[size_t(game::g_gameWorld.nextBomb)] = {cell, elapsedMs, true, player.range, i};
             ++player.bombsPlaced;
-            g_gameWorld.nextBomb = (g_gameWorld.nextBomb + 1) % kBombCapacity;
+            game::g_gameWorld.nextBomb = (game::g_gameWorld.nextBomb + 1) % game::kBombCapacity;
             return true;
         }
         return false;

@@ -39,9 +39,9 @@ public:
         }
     }
 
-    FrameLoad Record(std::span<const DeviceCall> calls)
+    FrameLoad Record(std::span<const platform::DeviceCall> calls)
     {
-        for (const DeviceCall& call : calls) {
+        for (const platform::DeviceCall& call : calls) {
             if (call.name == "SetTransform") SetTransform(DWORD(call.args[0]), call.matrix);
             else if (call.name == "SetMaterial") m_material = call.material;
             else if (call.name == "SetRenderState") SetRenderState(DWORD(call.args[0]), DWORD(call.args[1]));
@@ -61,7 +61,7 @@ private:
     static constexpr float kTextAdvance = 9.0f;  // pixels per character of the text writer's line
     static constexpr float kTextHeight = 21.0f;
 
-    void SetTransform(DWORD state, const Matrix4& matrix)
+    void SetTransform(DWORD state, const math::Matrix4& matrix)
     {
         if (state == D3DTS_WORLD) m_world = matrix;
         if (state == D3DTS_VIEW) m_view = matrix;
@@ -80,7 +80,7 @@ private:
         D3DLIGHT9 light;
         if (device.GetLight(0, &light) != D3D_OK) return;
         LoadLight& out = m_load.light;
-        const Vector3 d = light.Direction;
+        const math::Vector3 d = light.Direction;
         std::memcpy(out.direction, &d, sizeof out.direction);
         std::memcpy(out.diffuse, &light.Diffuse, sizeof out.diffuse);
         std::memcpy(out.specular, &light.Specular, sizeof out.specular);
@@ -143,7 +143,7 @@ private:
         return value;
     }
 
-    LoadVertex Convert(const uint8_t* vertex, const FvfLayout& layout, const Matrix4& worldViewProjection) const
+    LoadVertex Convert(const uint8_t* vertex, const FvfLayout& layout, const math::Matrix4& worldViewProjection) const
     {
         const LoadVertex out = Place(vertex, layout, worldViewProjection);
         return layout.normal >= 0 ? WithNormal(out, vertex + layout.normal) : out;
@@ -160,14 +160,14 @@ private:
         return out;
     }
 
-    LoadVertex Place(const uint8_t* vertex, const FvfLayout& layout, const Matrix4& worldViewProjection) const
+    LoadVertex Place(const uint8_t* vertex, const FvfLayout& layout, const math::Matrix4& worldViewProjection) const
     {
         LoadVertex out;
         const float x = Read<float>(vertex), y = Read<float>(vertex + 4), z = Read<float>(vertex + 8);
         if (layout.pretransformed) {
             out = {2.0f * x / kWidth - 1.0f, 1.0f - 2.0f * y / kHeight, z, 1.0f};
         } else {
-            const Vector4 clip = D3DXVec3Transform({x, y, z}, worldViewProjection);
+            const math::Vector4 clip = math::D3DXVec3Transform({x, y, z}, worldViewProjection);
             out = {clip.x, clip.y, clip.z, clip.w};
         }
         if (layout.texCoordCount > 0) {
@@ -196,7 +196,7 @@ private:
         return order;
     }
 
-    void AddDraw(const DeviceCall& call)
+    void AddDraw(const platform::DeviceCall& call)
     {
         if (call.stride == 0) return;
         ++m_load.drawCalls;
@@ -204,7 +204,7 @@ private:
         const auto count = uint32_t(call.vertices.size() / call.stride);
         const std::vector<uint32_t> order = TriangleOrder(D3DPRIMITIVETYPE(call.args[0]), count);
         if (order.empty()) return;
-        const Matrix4 worldViewProjection = D3DXMatrixMultiply(D3DXMatrixMultiply(m_world, m_view), m_projection);
+        const math::Matrix4 worldViewProjection = math::D3DXMatrixMultiply(math::D3DXMatrixMultiply(m_world, m_view), m_projection);
         const int32_t second = m_secondStageOp == D3DTOP_DISABLE ? -1 : TextureIndex(call.textures[1]);
         const LoadStates states = CurrentStates(layout);
         LoadBatch& batch = Batch(states, CurrentMaterial(states), {TextureIndex(call.textures[0]), second});
@@ -217,7 +217,7 @@ private:
     }
 
     // The text writer's line: one blended quad of about the line's size.
-    void AddText(const DeviceCall& call)
+    void AddText(const platform::DeviceCall& call)
     {
         ++m_load.drawCalls;
         ++m_load.quads;
@@ -264,12 +264,12 @@ private:
         return m_load.batches.emplace_back(batch);
     }
 
-    Matrix4 m_world, m_view, m_projection;
+    math::Matrix4 m_world, m_view, m_projection;
     std::map<D3DRENDERSTATETYPE, DWORD> m_renderStates = {
         {D3DRS_ZENABLE, 0},  {D3DRS_ZWRITEENABLE, 0}, {D3DRS_ZFUNC, 0},     {D3DRS_ALPHATESTENABLE, 0},
         {D3DRS_ALPHAREF, 0}, {D3DRS_ALPHABLENDENABLE, 0}, {D3DRS_SRCBLEND, 0}, {D3DRS_DESTBLEND, 0},
         {D3DRS_CULLMODE, 0}, {D3DRS_LIGHTING, 0}, {D3DRS_SPECULARENABLE, 0}, {D3DRS_NORMALIZENORMALS, 0}};
-    Material m_material;
+    math::Material m_material;
     DWORD m_secondStageOp = D3DTOP_DISABLE;
     LoadFilters m_filters[2];
     std::map<const IDirect3DTexture9*, int32_t> m_textureIndex;

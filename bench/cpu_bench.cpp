@@ -22,23 +22,23 @@ void RunOpponents(benchmark::State& state, cpu::Control control)
 {
     // The level file of the generated game data, read in place.
     testsupport::ScopedWorkingDirectory cwd{FUSEWICK_GAME_DIR};
-    g_frameClock.framesPerSecond = 1000.0f / kFrameMs;
-    g_gameWorld.bonusesPerKind = 5;
-    g_gameWorld.wallCount = 65;
+    shell::g_frameClock.framesPerSecond = 1000.0f / kFrameMs;
+    game::g_gameWorld.bonusesPerKind = 5;
+    game::g_gameWorld.wallCount = 65;
     bench::BusyRound round;
     round.Start();
     cpu::g_opponents.SetControls(control, control, 1);
     int bombs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        cpu::g_opponents.WriteKeys(g_gameWorld, g_input, kFrameMs);
+        cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, kFrameMs);
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        g_gameWorld.UpdateWorld();
-        for (const Bomb& bomb : g_gameWorld.bombs) bombs += bomb.active ? 1 : 0;
+        game::g_gameWorld.UpdateWorld();
+        for (const game::Bomb& bomb : game::g_gameWorld.bombs) bombs += bomb.active ? 1 : 0;
         // Nobody is caught for long: the busy round goes on.
-        for (Player& player : g_gameWorld.players) player.dead = false;
-        g_match.roundOver = 0;
+        for (game::Player& player : game::g_gameWorld.players) player.dead = false;
+        game::g_match.roundOver = 0;
         round.Refill();
     }
     state.counters["bombs"] = benchmark::Counter(double(bombs), benchmark::Counter::kAvgIterations);

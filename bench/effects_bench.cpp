@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+using namespace math;
+
 namespace {
 
 constexpr int kSparks = 2500;
@@ -27,10 +29,10 @@ constexpr float kCell = 10.0f;  // world units
 struct EffectsBench {
     EffectsBench()
     {
-        g_graphicsSettings = FixedGraphicsSettings();
-        g_camera.eye = {65, 120, -40};
-        g_frameClock.framesPerSecond = 60.0f;
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        scene::g_camera.eye = {65, 120, -40};
+        shell::g_frameClock.framesPerSecond = 60.0f;
+        shell::LogStart();
     }
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
@@ -43,7 +45,7 @@ Vector3 CellPoint(int i, int j, float height) { return {kCell * (float(i) + 0.5f
 void BM_QueueAndFlushSparksAndFlames(benchmark::State& state)
 {
     EffectsBench bench;
-    ParticleSystem sparks, flames;
+    effects::ParticleSystem sparks, flames;
     sparks.CreateParticleSystem(kSparks, 1);
     flames.CreateParticleSystem(kFlames, kFlameFrames);
     for (auto _ : state) {
@@ -66,17 +68,17 @@ void BM_UpdateBouncingSparks(benchmark::State& state)
 {
     EffectsBench bench;
     const std::filesystem::path geo = std::filesystem::path(FUSEWICK_GAME_DIR) / "models/scene.geo";
-    Scene scene;
+    scene::Scene scene;
     if (!scene.LoadScene(geo.c_str())) {
         state.SkipWithError("no generated scene: build the gamedata target first");
         return;
     }
-    ParticleSystem sparks;
+    effects::ParticleSystem sparks;
     sparks.CreateParticleSystem(kSparks, 1);
-    Emitter burst;
+    effects::Emitter burst;
     burst.AttachParticles(sparks, kSparks);
     burst.SetCollisionScene(scene);
-    burst.shape = kShapeBox;
+    burst.shape = effects::kShapeBox;
     burst.boxExtent = {2, 2, 2};
     burst.direction = {0, 1, 0};
     burst.spread = 0.5f;

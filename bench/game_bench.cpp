@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+using namespace math;
+
 namespace {
 
 constexpr int kBombsPerPlayer = 11;
@@ -35,37 +37,37 @@ struct BusyArena {
         std::filesystem::create_directory_symlink(game / "models", dir.Path() / "models");
         std::filesystem::create_directory_symlink(game / "textures", dir.Path() / "textures");
         std::filesystem::create_directory_symlink(game / "sounds", dir.Path() / "sounds");
-        g_graphicsSettings = FixedGraphicsSettings();
-        g_graphicsSettings.textureMipLevels = 8;
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::g_graphicsSettings.textureMipLevels = 8;
+        shell::LogStart();
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // the effects play, unheard
-        InitSound();
-        loaded = g_scene.LoadScene("models/scene.geo");
-        g_gameAssets.LoadGameAssets();
-        g_camera.eye = {75, 164, 165};
-        g_camera.target = {65, 74, 111};
-        g_camera.UpdateCamera();
-        g_frameClock.framesPerSecond = 60.0f;
-        g_gameAssets.burstEmitter.lifetime = 1e30f;  // the sparks stay alive for the whole run
+        sound::InitSound();
+        loaded = scene::g_scene.LoadScene("models/scene.geo");
+        game::g_gameAssets.LoadGameAssets();
+        scene::g_camera.eye = {75, 164, 165};
+        scene::g_camera.target = {65, 74, 111};
+        scene::g_camera.UpdateCamera();
+        shell::g_frameClock.framesPerSecond = 60.0f;
+        game::g_gameAssets.burstEmitter.lifetime = 1e30f;  // the sparks stay alive for the whole run
         for (int burst = 0; burst < kSparks / 50; ++burst)
-            g_gameAssets.EmitBurst({10.0f * float(burst % 13), 0, 10.0f * float(burst / 13 % 13)});
-        g_gameWorld.bonusesPerKind = 5;
-        g_gameWorld.wallCount = 65;
+            game::g_gameAssets.EmitBurst({10.0f * float(burst % 13), 0, 10.0f * float(burst / 13 % 13)});
+        game::g_gameWorld.bonusesPerKind = 5;
+        game::g_gameWorld.wallCount = 65;
         Reset();
     }
     ~BusyArena()
     {
-        g_gameAssets.Release();
-        g_scene = Scene();
-        ShutdownSound();
+        game::g_gameAssets.Release();
+        scene::g_scene = scene::Scene();
+        sound::ShutdownSound();
     }
 
     // A new round with both players' bombs on the free cells, their fuses
     // staggered so that explosions keep coming.
     void Reset()
     {
-        g_gameWorld.SetupLevel();
-        for (Player& player : g_gameWorld.players) {
+        game::g_gameWorld.SetupLevel();
+        for (game::Player& player : game::g_gameWorld.players) {
             player.maxBombs = kBombsPerPlayer;
             player.range = 4;
         }
@@ -75,14 +77,14 @@ struct BusyArena {
     // The next free cell after the last one used, for player i's next bomb.
     void DropOnFreeCell(int i, float elapsedMs)
     {
-        for (int tries = 0; tries < kArenaCells * kArenaCells; ++tries) {
-            m_cursor = (m_cursor + 7) % (kArenaCells * kArenaCells);
-            const Vector3 cell{10.0f * float(m_cursor % kArenaCells), 0, 10.0f * float(m_cursor / kArenaCells)};
-            if (g_gameWorld.FindBlockAt(cell) >= 0 || g_gameWorld.FindBombAt(cell) >= 0) continue;
-            Bomb& bomb = g_gameWorld.bombs[size_t(g_gameWorld.nextBomb)];
-            bomb = {cell, elapsedMs, true, g_gameWorld.players[size_t(i)].range, i};
-            ++g_gameWorld.players[size_t(i)].bombsPlaced;
-            g_gameWorld.nextBomb = (g_gameWorld.nextBomb + 1) % kBombCapacity;
+        for (int tries = 0; tries < game::kArenaCells * game::kArenaCells; ++tries) {
+            m_cursor = (m_cursor + 7) % (game::kArenaCells * game::kArenaCells);
+            const Vector3 cell{10.0f * float(m_cursor % game::kArenaCells), 0, 10.0f * float(m_cursor / game::kArenaCells)};
+            if (game::g_gameWorld.FindBlockAt(cell) >= 0 || game::g_gameWorld.FindBombAt(cell) >= 0) continue;
+            game::Bomb& bomb = game::g_gameWorld.bombs[size_t(game::g_gameWorld.nextBomb)];
+            bomb = {cell, elapsedMs, true, game::g_gameWorld.players[size_t(i)].range, i};
+            ++game::g_gameWorld.players[size_t(i)].bombsPlaced;
+            game::g_gameWorld.nextBomb = (game::g_gameWorld.nextBomb + 1) % game::kBombCapacity;
             return;
         }
     }
@@ -94,14 +96,14 @@ struct BusyArena {
     {
         device.ClearCalls();  // the headless device keeps a copy of every draw
         int crates = 0;
-        for (const Block& block : g_gameWorld.blocks) crates += block.active && block.kind == kBreakableBlock ? 1 : 0;
+        for (const game::Block& block : game::g_gameWorld.blocks) crates += block.active && block.kind == game::kBreakableBlock ? 1 : 0;
         if (crates < 20) Reset();
-        for (int i = 0; i < kPlayerCount; ++i)
-            while (g_gameWorld.players[size_t(i)].bombsPlaced < kBombsPerPlayer) DropOnFreeCell(i, 0.0f);
-        for (Player& player : g_gameWorld.players) player.dead = false;
-        g_match.roundOver = 0;
-        g_input.keyDown[DIK_DOWN] = 1;
-        g_input.keyDown[DIK_W] = 1;
+        for (int i = 0; i < game::kPlayerCount; ++i)
+            while (game::g_gameWorld.players[size_t(i)].bombsPlaced < kBombsPerPlayer) DropOnFreeCell(i, 0.0f);
+        for (game::Player& player : game::g_gameWorld.players) player.dead = false;
+        game::g_match.roundOver = 0;
+        shell::g_input.keyDown[DIK_DOWN] = 1;
+        shell::g_input.keyDown[DIK_W] = 1;
     }
 
     testsupport::TempDir dir;
@@ -128,11 +130,11 @@ void RunBusyFrames(benchmark::State& state)
     int bombs = 0;
     int cells = 0;
     for (auto _ : state) {
-        g_gameWorld.UpdateWorld();
-        if constexpr (withEffects) g_gameAssets.DrawEffects();
+        game::g_gameWorld.UpdateWorld();
+        if constexpr (withEffects) game::g_gameAssets.DrawEffects();
         state.PauseTiming();
-        for (const Bomb& bomb : g_gameWorld.bombs) bombs += bomb.active ? 1 : 0;
-        for (const Blast& blast : g_gameWorld.blasts) cells += blast.active ? 1 : 0;
+        for (const game::Bomb& bomb : game::g_gameWorld.bombs) bombs += bomb.active ? 1 : 0;
+        for (const game::Blast& blast : game::g_gameWorld.blasts) cells += blast.active ? 1 : 0;
         arena.Refill();
         state.ResumeTiming();
     }

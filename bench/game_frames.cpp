@@ -54,7 +54,7 @@ bool PumpAndRunFrame()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    RunFrame();
+    loop::RunFrame();
     return true;
 }
 
@@ -79,16 +79,16 @@ class GameState {
 public:
     explicit GameState(std::string_view state) : m_busy(state == "busy")
     {
-        g_screens.inIntro = 0;
-        g_screens.inMainMenu = 1;
+        screens::g_screens.inIntro = 0;
+        screens::g_screens.inMainMenu = 1;
         if (state == "menu") return;
-        g_screens.StartMatch();
+        screens::g_screens.StartMatch();
         if (!m_busy) return;
         m_round.Start();
         // Both players walk, and go on walking: the keyboard is scripted.
-        SetScriptedKeyboard(true);
-        SetScriptedKey(DIK_DOWN, true);
-        SetScriptedKey(DIK_W, true);
+        platform::SetScriptedKeyboard(true);
+        platform::SetScriptedKey(DIK_DOWN, true);
+        platform::SetScriptedKey(DIK_W, true);
     }
 
     // False once the program was asked to quit.
@@ -96,7 +96,7 @@ public:
     {
         const bool running = PumpAndRunFrame();
         if (m_busy) m_round.Refill();
-        if (g_pD3DDevice->IsHeadless()) g_pD3DDevice->ClearCalls();  // it keeps a copy of every draw
+        if (g_pD3DDevice->IsHeadless()) testsupport::ClearRecordedCalls(*g_pD3DDevice);  // it keeps a copy of every draw
         return running;
     }
 
@@ -108,10 +108,10 @@ private:
 int Record(GameState& game, const bench::FrameRateOptions& options, const std::string& path)
 {
     bench::MeasureFrames({options.warmUpSeconds, 0.0}, [&] { game.Frame(); });
-    g_pD3DDevice->ClearCalls();
+    testsupport::ClearRecordedCalls(*g_pD3DDevice);
     bench::LoadRecorder recorder(*g_pD3DDevice);
-    RunFrame();
-    const bench::FrameLoad load = recorder.Record(g_pD3DDevice->Calls());
+    loop::RunFrame();
+    const bench::FrameLoad load = recorder.Record(testsupport::RecordedCalls(*g_pD3DDevice));
     if (!bench::WriteFrameLoad(path, load)) {
         std::fprintf(stderr, "can't write %s\n", path.c_str());
         return 1;
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     const std::string loadPath = RecordLoadPath(argc, argv);
     GameFolder folder;
     SetDeviceMode(loadPath.empty() ? DeviceMode::OpenGL : DeviceMode::Headless);
-    StartUp(nullptr);
+    loop::StartUp(nullptr);
     if (!g_pD3DDevice) {
         std::fprintf(stderr, "no device: see log.txt\n");
         return 1;
@@ -150,6 +150,6 @@ int main(int argc, char** argv)
         if (!running) status = 1;
     }
     if (state == "busy") std::printf("peak resident memory: %.1f MB\n", double(PeakResidentKilobytes()) / 1024.0);
-    ShutDown();
+    loop::ShutDown();
     return status;
 }

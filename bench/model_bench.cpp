@@ -22,27 +22,27 @@ namespace {
 constexpr int kFigureKeyframes = 50;
 std::string g_figurePath = std::string(FUSEWICK_GAME_DIR) + "/models/player1.md2";
 
-void LoadGrouped(Model& model)
+void LoadGrouped(model::Model& model)
 {
     model.LoadMd2(g_figurePath.c_str(), kFigureKeyframes);
 }
 
-void LoadQuadratic(Model& model)
+void LoadQuadratic(model::Model& model)
 {
     model.smoothNormals = false;
     model.LoadMd2(g_figurePath.c_str(), kFigureKeyframes);
-    for (ModelFrame& frame : model.frames) SmoothNormalsQuadratic(frame.faces);
+    for (model::ModelFrame& frame : model.frames) model::SmoothNormalsQuadratic(frame.faces);
 }
 
 bool SameResult()
 {
-    Model grouped, quadratic;
+    model::Model grouped, quadratic;
     LoadGrouped(grouped);
     LoadQuadratic(quadratic);
     if (grouped.frameCount != kFigureKeyframes || quadratic.frameCount != kFigureKeyframes) return false;
     for (int q = 0; q < kFigureKeyframes; ++q)
         if (std::memcmp(grouped.frames[q].faces.data(), quadratic.frames[q].faces.data(),
-                        grouped.frames[q].faces.size() * sizeof(ModelFace)) != 0)
+                        grouped.frames[q].faces.size() * sizeof(model::ModelFace)) != 0)
             return false;
     return true;
 }
@@ -50,11 +50,11 @@ bool SameResult()
 void BM_LoadFigureGroupedSmoothing(benchmark::State& state)
 {
     for (auto _ : state) {
-        Model model;
+        model::Model model;
         LoadGrouped(model);
         benchmark::DoNotOptimize(model.frames.data());
     }
-    Model model;
+    model::Model model;
     LoadGrouped(model);
     state.counters["faces"] = model.faceCount;
     state.counters["sameAsQuadratic"] = SameResult() ? 1 : 0;
@@ -64,7 +64,7 @@ BENCHMARK(BM_LoadFigureGroupedSmoothing)->Unit(benchmark::kMillisecond);
 void BM_LoadFigureQuadraticSmoothing(benchmark::State& state)
 {
     for (auto _ : state) {
-        Model model;
+        model::Model model;
         LoadQuadratic(model);
         benchmark::DoNotOptimize(model.frames.data());
     }
@@ -75,14 +75,14 @@ BENCHMARK(BM_LoadFigureQuadraticSmoothing)->Unit(benchmark::kMillisecond);
 // copies the drawn vertices into its call record, which is counted too.
 void BM_DrawFigure(benchmark::State& state)
 {
-    Model model;
+    model::Model model;
     model.cull = false;
     LoadGrouped(model);
     float frameTime = 6.0f;
     for (auto _ : state) {
         model.frameTime = frameTime;
         model.Draw();
-        g_pD3DDevice->ClearCalls();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);
         frameTime = frameTime >= 30.0f ? 6.0f : frameTime + 0.37f;
     }
 }
@@ -102,8 +102,8 @@ int main(int argc, char** argv)
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd(dir.Path());
     testsupport::HeadlessDevice device;
-    LogStart();
-    g_graphicsSettings = FixedGraphicsSettings();
+    shell::LogStart();
+    shell::g_graphicsSettings = shell::FixedGraphicsSettings();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -9,6 +9,7 @@
 #include "net/Transport.h"
 #include "shell/loop/OnlineGame.h"
 #include "shell/loop/tests/ReplayFixtures.h"
+#include "testsupport/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ uint8_t Input(int player, uint32_t step) { return uint8_t(((step / 20 + uint32_t
 struct Match {
     replaytest::GameFolder folder;
     std::unique_ptr<TestDriver> driver;
-    OnlineGame game;
+    loop::OnlineGame game;
     uint32_t step = 0;
     Match()
     {
@@ -51,7 +52,7 @@ void RollbackOfTheWholeWindow(benchmark::State& state)
             m.Run(m.step + k);
             m.game.SaveState(1 + k % (net::kStateSlots - 1));
         }
-        if (g_pD3DDevice) g_pD3DDevice->ClearCalls();
+        if (g_pD3DDevice) testsupport::ClearRecordedCalls(*g_pD3DDevice);
     }
     state.counters["steps"] = net::kRollbackWindow;
 }

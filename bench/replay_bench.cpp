@@ -21,35 +21,35 @@ constexpr int kThreeMinutesAt60 = 3 * 60 * 60;
 
 void RecordingFrame(benchmark::State& state)
 {
-    g_replaySession = ReplaySession{};
-    g_replaySession.SetSaver([](const Replay&) {});
-    g_frameClock.framesPerSecond = 60.0f;
-    g_screens.inMenu = 1;
-    g_replaySession.FrameDone();
-    g_screens.inMenu = 0;
-    g_replaySession.FrameDone();  // the match begins
+    loop::g_replaySession = loop::ReplaySession{};
+    loop::g_replaySession.SetSaver([](const game::Replay&) {});
+    shell::g_frameClock.framesPerSecond = 60.0f;
+    screens::g_screens.inMenu = 1;
+    loop::g_replaySession.FrameDone();
+    screens::g_screens.inMenu = 0;
+    loop::g_replaySession.FrameDone();  // the match begins
     int frames = 0;
     for (auto _ : state) {
-        g_replaySession.BeforeWorld();
-        g_replaySession.FrameDone();
+        loop::g_replaySession.BeforeWorld();
+        loop::g_replaySession.FrameDone();
         if (++frames == 1000000) {
             state.PauseTiming();
-            g_replaySession.ShutDown();
-            g_screens.inMenu = 1;
-            g_replaySession.FrameDone();
-            g_screens.inMenu = 0;
-            g_replaySession.FrameDone();
+            loop::g_replaySession.ShutDown();
+            screens::g_screens.inMenu = 1;
+            loop::g_replaySession.FrameDone();
+            screens::g_screens.inMenu = 0;
+            loop::g_replaySession.FrameDone();
             frames = 0;
             state.ResumeTiming();
         }
     }
-    g_replaySession.ShutDown();
+    loop::g_replaySession.ShutDown();
 }
 BENCHMARK(RecordingFrame);
 
 void StateDigest(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(WorldDigest());
+    for (auto _ : state) benchmark::DoNotOptimize(loop::WorldDigest());
 }
 BENCHMARK(StateDigest);
 

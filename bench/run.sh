@@ -3,7 +3,8 @@
 # software renderer) and prints their figures next to the goals:
 #   - frames per second, uncapped, after a warm-up: the menu next to a bare
 #     SDL2 + GL loop, and a quiet and a busy round next to a program that draws
-#     the same frame's triangles and quads with none of the game's work;
+#     a recorded frame's triangles and quads (bench/loads) with none of the
+#     game's work;
 #   - start-up from process start to the first presented frame, and the
 #     share of each loading step;
 #   - the peak resident memory of a busy round.
@@ -34,25 +35,28 @@ export XDG_CONFIG_HOME="$work/config"  # and not the user's settings: the defaul
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 fps() { sed -n 's/^fps [^:]*: \([0-9.]*\).*/\1/p'; }
 cpu() { sed -n 's/.*, \([0-9.]*\) ms of the frame thread.*/\1/p'; }
+others() { sed -n "s/.*, \([0-9.]*\) ms of the other threads'.*/\1/p"; }
 
 echo "Fusewick benchmarks, $(date -u "+%Y-%m-%d %H:%M UTC"), $(nproc) processors, load average $(cut -d" " -f1-3 /proc/loadavg), LP_NUM_THREADS=${LP_NUM_THREADS:-default}"
 echo
 
-# The loads of the game's own frames, recorded on the recording device.
+# The yardstick's loads: frames of the game's recorded once on the recording
+# device (game_frames STATE --warm-up 3 --record-load FILE) and kept in
+# bench/loads, so that same_load keeps drawing the game's frames as they were
+# drawn then, whatever the game's drawing has become since.
 for state in menu quiet busy; do
-  "$build/bench/game_frames" "$state" --warm-up 3 --record-load "$work/$state.load" 2>>"$work/stderr.txt" |
-    grep '^load' | sed "s|$work/||"
+  gzip -dc "$root/bench/loads/$state.load.gz" >"$work/$state.load"
 done
-echo
 
 # Interleaved, so that a change in the machine's load touches every program alike.
-declare -A results cpus
+declare -A results cpus renderers
 run() {  # name command...
   local name="$1" line
   shift
   line="$("$@" --warm-up 1 --seconds 3 2>>"$work/stderr.txt" | grep '^fps')"
   results[$name]+="$(fps <<<"$line") "
   cpus[$name]+="$(cpu <<<"$line") "
+  renderers[$name]+="$(others <<<"$line") "
 }
 for ((round = 1; round <= rounds; ++round)); do
   run bare "$build/bench/bare_loop"
@@ -66,10 +70,13 @@ done
 for name in "${!results[@]}"; do
   results[$name]="$(tr ' ' '\n' <<<"${results[$name]}" | grep . | median)"
   cpus[$name]="$(tr ' ' '\n' <<<"${cpus[$name]}" | grep . | median)"
+  renderers[$name]="$(tr ' ' '\n' <<<"${renderers[$name]}" | grep . | median)"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo "median of $rounds runs of 3 s after 1 s of warm-up:"
-printf '  %-40s %10s %22s\n' "" "frames/s" "frame thread ms/frame"
+# CPU per frame: the main thread's (which runs the frames), and the process's
+# other threads' (the software renderer's rasterizing threads, and the mixer's).
+printf '  %-40s %10s %22s %18s\n' "" "frames/s" "frame thread ms/frame" "renderer ms/frame"
 for name in bare menu same_menu quiet same_quiet busy same_busy; do
   case $name in
     bare) label="bare SDL2 + GL loop (clear, present)" ;;
@@ -80,13 +87,14 @@ for name in bare menu same_menu quiet same_quiet busy same_busy; do
     busy) label="game: busy round" ;;
     same_busy) label="same load as the busy round" ;;
   esac
-  printf '  %-40s %10.1f %22.2f\n' "$label" "${results[$name]}" "${cpus[$name]}"
+  printf '  %-40s %10.1f %22.2f %18.2f\n' "$label" "${results[$name]}" "${cpus[$name]}" "${renderers[$name]}"
 done
 echo "ratios:"
 echo "  menu / bare loop:             $(ratio "${results[menu]}" "${results[bare]}")   (goal: at least 0.9)"
 echo "  menu / same load:             $(ratio "${results[menu]}" "${results[same_menu]}")"
-echo "  quiet round / same load:      $(ratio "${results[quiet]}" "${results[same_quiet]}")"
-echo "  busy round / same load:       $(ratio "${results[busy]}" "${results[same_busy]}")   (goal: at least 0.8)"
+echo "  quiet round / same load:      $(ratio "${results[quiet]}" "${results[same_quiet]}")   (goal: at least 1.4)"
+echo "  busy round / same load:       $(ratio "${results[busy]}" "${results[same_busy]}")   (goal: at least 1.7)"
+echo "  busy round, frame thread:     ${cpus[busy]} ms per frame   (goal: under 10 ms)"
 echo
 
 # Start-up: the real program in a folder of its own, traced, five times; the median run is shown.

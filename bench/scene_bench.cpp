@@ -17,6 +17,8 @@
 #include <iterator>
 #include <sstream>
 
+using namespace math;
+
 namespace {
 
 constexpr int kCopies = 10;
@@ -28,18 +30,18 @@ std::string ReadText(const std::filesystem::path& path)
 }
 
 // The scene file of `copies` arenas side by side along x, faces numbered anew.
-std::string RepeatedAlongX(const SceneFile& file, int copies)
+std::string RepeatedAlongX(const scene::SceneFile& file, int copies)
 {
     float lo = 1e30f, hi = -1e30f;
-    for (const SceneFileFace& face : file.faces)
-        for (const SceneFileCorner& c : face.corners) {
+    for (const scene::SceneFileFace& face : file.faces)
+        for (const scene::SceneFileCorner& c : face.corners) {
             lo = std::min(lo, c.x);
             hi = std::max(hi, c.x);
         }
     std::ostringstream out;
     out << "MinPolygonsInNode " << file.minPolygonsInNode << "\nNumGroups " << file.numGroups << "\nNumFaces "
         << file.numFaces * copies << '\n';
-    for (const SceneFileGroup& g : file.groups) {
+    for (const scene::SceneFileGroup& g : file.groups) {
         out << "Group Index " << g.index << " TextureCount " << g.textureCount << " FrameDuration " << g.frameDuration
             << '\n';
         for (size_t j = 0; j < g.texturePaths.size(); ++j) out << " Texture " << j << ' ' << g.texturePaths[j] << '\n';
@@ -53,9 +55,9 @@ std::string RepeatedAlongX(const SceneFile& file, int copies)
         return number;
     };
     for (int copy = 0; copy < copies; ++copy)
-        for (const SceneFileFace& face : file.faces) {
+        for (const scene::SceneFileFace& face : file.faces) {
             out << "Face Index " << copy * file.numFaces + face.index << " Group " << face.group << '\n';
-            for (const SceneFileCorner& c : face.corners) {
+            for (const scene::SceneFileCorner& c : face.corners) {
                 out << ' ' << real(c.x + float(copy) * (hi - lo));
                 out << ' ' << real(c.y) << ' ' << real(c.z) << ' ' << real(c.u) << ' ' << real(c.v) << '\n';
             }
@@ -70,16 +72,16 @@ struct Bench {
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
     testsupport::HeadlessDevice device;
     bool ready = false;
-    Scene scenes[2];
+    scene::Scene scenes[2];
     const char* paths[2] = {"arena.geo", "ten_arenas.geo"};
 
     Bench()
     {
-        g_graphicsSettings = FixedGraphicsSettings();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
         const std::filesystem::path game(FUSEWICK_GAME_DIR);
         const std::string arena = ReadText(game / "models/scene.geo");
-        SceneFile file;
-        if (arena.empty() || !ReadSceneFile(arena, file).empty()) return;
+        scene::SceneFile file;
+        if (arena.empty() || !scene::ReadSceneFile(arena, file).empty()) return;
         std::error_code ignored;
         std::filesystem::create_directory_symlink(game / "textures", dir.Path() / "textures", ignored);
         dir.Write(paths[0], arena);
@@ -100,7 +102,7 @@ bool Ready(benchmark::State& state)
     return Shared().ready;
 }
 
-bool SameTree(const OctreeNode& a, const OctreeNode& b)
+bool SameTree(const scene::OctreeNode& a, const scene::OctreeNode& b)
 {
     if (a.isLeaf != b.isLeaf || a.faceIndices != b.faceIndices) return false;
     if (!a.isLeaf)
@@ -114,7 +116,7 @@ void BM_LoadScene(benchmark::State& state, int which)
     if (!Ready(state)) return;
     const char* path = Shared().paths[which];
     for (auto _ : state) {
-        Scene scene;
+        scene::Scene scene;
         benchmark::DoNotOptimize(scene.LoadScene(path));
     }
     state.counters["faces"] = double(Shared().scenes[which].NumFaces);
@@ -123,8 +125,8 @@ void BM_LoadScene(benchmark::State& state, int which)
 void BM_BuildOctree(benchmark::State& state, int which)
 {
     if (!Ready(state)) return;
-    const Scene& scene = Shared().scenes[which];
-    for (auto _ : state) benchmark::DoNotOptimize(BuildOctree(scene.faces, scene.MinPolygonsInNode));
+    const scene::Scene& scene = Shared().scenes[which];
+    for (auto _ : state) benchmark::DoNotOptimize(scene::BuildOctree(scene.faces, scene.MinPolygonsInNode));
 }
 
 // Both builds in every iteration: their times side by side and the ratio,
@@ -132,9 +134,9 @@ void BM_BuildOctree(benchmark::State& state, int which)
 void BM_ParentListSpeedUp(benchmark::State& state, int which)
 {
     if (!Ready(state)) return;
-    const Scene& scene = Shared().scenes[which];
-    const auto fast = BuildOctree(scene.faces, scene.MinPolygonsInNode, OctreeCandidates::ParentList);
-    const auto plain = BuildOctree(scene.faces, scene.MinPolygonsInNode, OctreeCandidates::EveryFace);
+    const scene::Scene& scene = Shared().scenes[which];
+    const auto fast = scene::BuildOctree(scene.faces, scene.MinPolygonsInNode, scene::OctreeCandidates::ParentList);
+    const auto plain = scene::BuildOctree(scene.faces, scene.MinPolygonsInNode, scene::OctreeCandidates::EveryFace);
     if (!fast || !plain || !SameTree(*fast, *plain)) {
         state.SkipWithError("the two builds differ");
         return;
@@ -143,9 +145,9 @@ void BM_ParentListSpeedUp(benchmark::State& state, int which)
     std::chrono::duration<double, std::milli> parentList{}, everyFace{};
     for (auto _ : state) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(BuildOctree(scene.faces, scene.MinPolygonsInNode, OctreeCandidates::ParentList));
+        benchmark::DoNotOptimize(scene::BuildOctree(scene.faces, scene.MinPolygonsInNode, scene::OctreeCandidates::ParentList));
         const auto middle = Clock::now();
-        benchmark::DoNotOptimize(BuildOctree(scene.faces, scene.MinPolygonsInNode, OctreeCandidates::EveryFace));
+        benchmark::DoNotOptimize(scene::BuildOctree(scene.faces, scene.MinPolygonsInNode, scene::OctreeCandidates::EveryFace));
         parentList += middle - start;
         everyFace += Clock::now() - middle;
     }
@@ -161,8 +163,8 @@ void BM_ParentListSpeedUp(benchmark::State& state, int which)
 void BM_SegmentQuery(benchmark::State& state, int which)
 {
     if (!Ready(state)) return;
-    Scene& scene = Shared().scenes[which];
-    const OctreeNode& root = *scene.root;
+    scene::Scene& scene = Shared().scenes[which];
+    const scene::OctreeNode& root = *scene.root;
     RandomSeed(7);
     std::vector<std::pair<Vector3, Vector3>> segments(4096);
     for (auto& [a, b] : segments) {

@@ -11,7 +11,7 @@
 
 namespace cpu {
 
-inline constexpr int kGrid = kArenaCells;
+inline constexpr int kGrid = game::kArenaCells;
 inline constexpr int kGridCells = kGrid * kGrid;
 inline constexpr float kNever = 1e9f;       // milliseconds: not within any forecast
 inline constexpr float kFuseMs = 3000.0f;
@@ -26,10 +26,10 @@ inline int ColumnOf(int cell) { return cell % kGrid; }
 inline int CellAt(int row, int column) { return row * kGrid + column; }
 inline bool OnGrid(int row, int column) { return row >= 0 && row < kGrid && column >= 0 && column < kGrid; }
 // The cell whose centre is nearest (x is the row, z the column).
-int CellOf(Vector3 point);
-inline Vector3 CenterOf(int cell)
+int CellOf(math::Vector3 point);
+inline math::Vector3 CenterOf(int cell)
 {
-    return {kCellSize * static_cast<float>(RowOf(cell)), 0.0f, kCellSize * static_cast<float>(ColumnOf(cell))};
+    return {game::kCellSize * static_cast<float>(RowOf(cell)), 0.0f, game::kCellSize * static_cast<float>(ColumnOf(cell))};
 }
 
 // The four neighbours as (row, column) steps: +x, -x, +z, -z.
@@ -44,7 +44,7 @@ struct BombSighting {
 };
 
 struct PlayerSighting {
-    Vector3 position;
+    math::Vector3 position;
     int cell = 0;
     float msPerCell = 0.0f;  // walking one cell at the player's speed
     int range = 1;
@@ -60,7 +60,7 @@ struct ArenaView {
     std::array<float, kGridCells> burningMs{};    // how long the cell keeps burning; 0 when it does not burn
     std::array<BombSighting, kMaxBombs> bombs{};
     int bombCount = 0;
-    std::array<PlayerSighting, kPlayerCount> players{};
+    std::array<PlayerSighting, game::kPlayerCount> players{};
 
     bool Passable(int cell) const { return terrain[size_t(cell)] == kOpen && bomb[size_t(cell)] < 0; }
     // Adds a bomb as if just dropped; false when the cell holds one or the table is full.
@@ -72,6 +72,6 @@ float MsPerCell(float speed);
 
 // The arena as player `self` sees it. Bombs of the other player younger than
 // `noticeMs` have not caught its eye yet.
-ArenaView LookAt(const GameWorld& world, int self, float noticeMs);
+ArenaView LookAt(const game::GameWorld& world, int self, float noticeMs);
 
 }  // namespace cpu

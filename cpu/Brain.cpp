@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace math;
+
 namespace cpu {
 
 namespace {
@@ -49,13 +51,17 @@ constexpr int kBackOffFrames = 6;       // then it walks back this long
 Style StyleOf(Level level)
 {
     switch (level) {
-    case Level::Easy: return {900.0f, 60.0f, 4, 20.0f, false, false, 0.03f};
-    case Level::Normal: return {150.0f, 60.0f, 1, 2.0f, true, true, 0.0f};
+    case Level::Easy: return {900.0f, 60.0f, 4, 20.0f, false, false, 0.03f, 1.0f};
+    case Level::Normal: return {150.0f, 60.0f, 1, 2.0f, true, true, 0.0f, 1.0f};
     // Even the hard level sees a new bomb of the other player a tenth of a
-    // second late, as the quickest person does.
-    case Level::Hard: return {100.0f, 60.0f, 1, 0.0f, true, true, 0.0f};
+    // second late, as the quickest person does. It fetches every bonus the
+    // crates free, even across the arena: two careful players with the same
+    // few bombs and the same range can dodge each other's single bombs in the
+    // open for ever, while one that holds more bombs and a longer flame can
+    // close the other's ways out.
+    case Level::Hard: return {100.0f, 60.0f, 1, 0.0f, true, true, 0.0f, 5.0f};
     }
-    return {0.0f, 60.0f, 1, 0.0f, true, true, 0.0f};
+    return {0.0f, 60.0f, 1, 0.0f, true, true, 0.0f, 1.0f};
 }
 
 Brain::Brain(Level level, uint32_t seed) : m_level(level), m_style(StyleOf(level)), m_random(seed | 1u) {}
@@ -89,9 +95,9 @@ bool CanEscapeBomb(const ArenaView& view, int cell, int range, int owner, const 
     return StayCells(after, walker, marginMs, kNever, 1, cell) > 0;
 }
 
-Keys Brain::Play(const GameWorld& world, int self, float frameMs)
+Keys Brain::Play(const game::GameWorld& world, int self, float frameMs)
 {
-    const Player& player = world.players[size_t(self)];
+    const game::Player& player = world.players[size_t(self)];
     if (player.dead) return {};
     m_sinceThinkMs += frameMs;
     m_roundMs += frameMs;
@@ -224,7 +230,7 @@ void Brain::ChooseAction(const ArenaView& view, const Forecast& forecast, const 
     int count = 0;
     for (int cell = 0; cell < kGridCells; ++cell) {
         if (!routes.CanStay(forecast, cell, me.msPerCell)) continue;
-        float worth = view.bonus[size_t(cell)] >= 0 ? kBonusWorth[view.bonus[size_t(cell)]] : 0.0f;
+        float worth = view.bonus[size_t(cell)] >= 0 ? kBonusWorth[view.bonus[size_t(cell)]] * m_style.bonusZeal : 0.0f;
         bool enemyInCross = false;
         float bombValue = 0.0f;
         if (me.bombsLeft > 0 && view.bomb[size_t(cell)] < 0)

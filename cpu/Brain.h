@@ -34,6 +34,7 @@ struct Style {
     bool setsTraps;      // looks for bomb places that leave the other player no way out
     bool fearsReply;     // a bomb place must leave a way out even if the other player drops one at once
     float idleBombChance;  // per decision, a bomb dropped where it does no good
+    float bonusZeal;       // bonuses in the open are worth this many times their face value
 };
 Style StyleOf(Level level);
 
@@ -42,7 +43,7 @@ public:
     Brain(Level level, uint32_t seed);
 
     // Keys for player `self` in this frame. `frameMs` is the duration of the last frame.
-    Keys Play(const GameWorld& world, int self, float frameMs);
+    Keys Play(const game::GameWorld& world, int self, float frameMs);
 
     // The plan of the last decision, for tests: where it goes and whether it bombs there.
     int Goal() const { return m_goal; }
@@ -85,7 +86,7 @@ private:
     int m_goal = -1;
     bool m_bombAtGoal = false;
     bool m_bombKeyDown = false;
-    Vector3 m_lastPosition;
+    math::Vector3 m_lastPosition;
     int m_stuckFrames = 0;
     int m_backOffFrames = 0;
     Keys m_backOffKeys;

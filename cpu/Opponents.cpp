@@ -10,7 +10,7 @@ constexpr float kShortestHoldMs = 150.0f;
 constexpr uint32_t kHoldSpreadMs = 900;
 constexpr uint32_t kBombEveryFrames = 90;  // on average, at 60 frames per second about every 1.5 s
 
-void WriteKey(InputState& input, int32_t code, bool down, bool wasDown)
+void WriteKey(shell::InputState& input, int32_t code, bool down, bool wasDown)
 {
     if (code < 0 || code >= 256) return;
     input.keyDown[size_t(code)] = down ? 1 : 0;
@@ -69,7 +69,7 @@ void Opponents::SetControls(Control first, Control second, uint32_t seed)
 void Opponents::StartBrains()
 {
     ++m_seed;
-    for (int i = 0; i < kPlayerCount; ++i) {
+    for (int i = 0; i < game::kPlayerCount; ++i) {
         const uint32_t own = m_seed * 2654435761u + 97u * uint32_t(i + 1);
         m_brains[size_t(i)].reset();
         const Control control = m_controls[size_t(i)];
@@ -81,12 +81,12 @@ void Opponents::StartBrains()
     }
 }
 
-bool Opponents::NewRound(const GameWorld& world)
+bool Opponents::NewRound(const game::GameWorld& world)
 {
     int standing = 0;
-    for (const Block& block : world.blocks) standing += block.active ? 1 : 0;
+    for (const game::Block& block : world.blocks) standing += block.active ? 1 : 0;
     bool revived = false;
-    for (int i = 0; i < kPlayerCount; ++i) {
+    for (int i = 0; i < game::kPlayerCount; ++i) {
         revived = revived || (m_dead[size_t(i)] && !world.players[size_t(i)].dead);
         m_dead[size_t(i)] = world.players[size_t(i)].dead;
     }
@@ -102,10 +102,10 @@ bool Opponents::AnyComputer() const
     return false;
 }
 
-void Opponents::WriteKeys(const GameWorld& world, InputState& input, float frameMs)
+void Opponents::WriteKeys(const game::GameWorld& world, shell::InputState& input, float frameMs)
 {
     if (NewRound(world) && AnyComputer()) StartBrains();
-    for (int i = 0; i < kPlayerCount; ++i) {
+    for (int i = 0; i < game::kPlayerCount; ++i) {
         const Control control = m_controls[size_t(i)];
         if (control == Control::Human) continue;
         Keys keys;
@@ -113,7 +113,7 @@ void Opponents::WriteKeys(const GameWorld& world, InputState& input, float frame
             keys = m_brains[size_t(i)]->Play(world, i, frameMs);
         else if (control == Control::Random)
             keys = m_random[size_t(i)].Play(frameMs);
-        const Player& player = world.players[size_t(i)];
+        const game::Player& player = world.players[size_t(i)];
         const Keys& was = m_lastKeys[size_t(i)];
         WriteKey(input, player.leftKey, keys.left, was.left);
         WriteKey(input, player.rightKey, keys.right, was.right);

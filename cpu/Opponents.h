@@ -50,21 +50,21 @@ public:
     // Writes the keys of the computer-driven players into `input`: each of
     // their five keys held or not, and newly pressed when it goes down after
     // a frame up. The keys of players a person drives are left alone.
-    void WriteKeys(const GameWorld& world, InputState& input, float frameMs);
+    void WriteKeys(const game::GameWorld& world, shell::InputState& input, float frameMs);
 
 private:
     // A round set up since the last frame: more blocks stand than before, or
     // a caught player is back. The computer players then start afresh.
-    bool NewRound(const GameWorld& world);
+    bool NewRound(const game::GameWorld& world);
     void StartBrains();
 
-    std::array<Control, kPlayerCount> m_controls{};
+    std::array<Control, game::kPlayerCount> m_controls{};
     uint32_t m_seed = 0;
     int m_blocksStanding = 0;
-    std::array<bool, kPlayerCount> m_dead{};
-    std::array<std::optional<Brain>, kPlayerCount> m_brains;
-    std::array<RandomKeys, kPlayerCount> m_random;
-    std::array<Keys, kPlayerCount> m_lastKeys{};
+    std::array<bool, game::kPlayerCount> m_dead{};
+    std::array<std::optional<Brain>, game::kPlayerCount> m_brains;
+    std::array<RandomKeys, game::kPlayerCount> m_random;
+    std::array<Keys, game::kPlayerCount> m_lastKeys{};
 };
 
 extern Opponents g_opponents;

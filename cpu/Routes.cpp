@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace math;
+
 namespace cpu {
 
 namespace {
@@ -74,7 +76,7 @@ Routes PlanRoutes(const ArenaView& view, const Forecast& forecast, const Walker&
             float travel = cellMs, enter = half;
             if (from == routes.start) {
                 // From where the centre is, not from the start cell's centre.
-                travel = Distance(walker.position, CenterOf(next)) / kCellSize * cellMs;
+                travel = Distance(walker.position, CenterOf(next)) / game::kCellSize * cellMs;
                 enter = std::max(0.0f, travel - half);
             }
             const float depart = EarliestDeparture(forecast, next, arrived, enter, travel, half);

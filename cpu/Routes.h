@@ -29,7 +29,7 @@ struct Routes {
 };
 
 struct Walker {
-    Vector3 position;     // where the centre is now
+    math::Vector3 position;     // where the centre is now
     float msPerCell;      // walking time of one cell
     float startMs = 0.0f; // the walk begins this long from now
 };

@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+using namespace math;
+
 namespace cpu {
 
 namespace {
@@ -40,14 +42,14 @@ std::vector<uint32_t> RoundSeeds(uint32_t seed, int rounds)
 // own the new burning cells in their lines.
 class BlastOwners {
 public:
-    void Before(const GameWorld& world) { m_bombs = world.bombs; }
-    void After(const GameWorld& world, double frameMs)
+    void Before(const game::GameWorld& world) { m_bombs = world.bombs; }
+    void After(const game::GameWorld& world, double frameMs)
     {
-        for (const Blast& blast : world.blasts) {
+        for (const game::Blast& blast : world.blasts) {
             if (!blast.active || blast.elapsedMs > static_cast<float>(frameMs) * 1.01f) continue;
             const int cell = CellOf(blast.position);
             for (size_t b = 0; b < m_bombs.size(); ++b) {
-                const Bomb& bomb = m_bombs[b];
+                const game::Bomb& bomb = m_bombs[b];
                 if (!bomb.active || world.bombs[b].active) continue;
                 const int at = CellOf(bomb.position);
                 const int rows = std::abs(RowOf(at) - RowOf(cell)), columns = std::abs(ColumnOf(at) - ColumnOf(cell));
@@ -59,7 +61,7 @@ public:
     void Reset() { m_owner.fill(-1); }
 
 private:
-    std::array<Bomb, kBombCapacity> m_bombs{};
+    std::array<game::Bomb, game::kBombCapacity> m_bombs{};
     std::array<int8_t, kGridCells> m_owner{};
 };
 
@@ -84,42 +86,42 @@ void FindGameFolder()
 TournamentResult PlayTournament(Control first, Control second, int rounds, uint32_t seed, double frameMs)
 {
     TournamentResult result;
-    g_frameClock.framesPerSecond = static_cast<float>(1000.0 / frameMs);
-    g_gameWorld.bonusesPerKind = kDefaultBonusOption;
-    g_gameWorld.wallCount = std::max(kDefaultWallsOption, 3 * kDefaultBonusOption + 1);
-    g_gameWorld.winsNeeded = kDefaultWinsOption;
+    shell::g_frameClock.framesPerSecond = static_cast<float>(1000.0 / frameMs);
+    game::g_gameWorld.bonusesPerKind = game::kDefaultBonusOption;
+    game::g_gameWorld.wallCount = std::max(game::kDefaultWallsOption, 3 * game::kDefaultBonusOption + 1);
+    game::g_gameWorld.winsNeeded = game::kDefaultWinsOption;
     BlastOwners owners;
     const std::vector<uint32_t> seeds = RoundSeeds(seed, rounds);
-    PlayRoundSeeds(&seeds);
+    game::PlayRoundSeeds(&seeds);
     for (int round = 0; round < rounds; ++round) {
-        g_match.roundOver = 0;
-        g_match.roundWins = {0, 0};
-        g_gameWorld.SetupLevel();
+        game::g_match.roundOver = 0;
+        game::g_match.roundWins = {0, 0};
+        game::g_gameWorld.SetupLevel();
         g_opponents.SetControls(first, second, seed * 7919u + uint32_t(round));
         owners.Reset();
         double played = 0.0;
-        while (g_match.roundOver == 0 && played < kRoundCapMs) {
-            g_input.keyDown.fill(0);
-            g_input.keyPressed.fill(0);
-            g_opponents.WriteKeys(g_gameWorld, g_input, static_cast<float>(frameMs));
-            owners.Before(g_gameWorld);
-            g_gameWorld.UpdateWorld();
-            owners.After(g_gameWorld, frameMs);
+        while (game::g_match.roundOver == 0 && played < kRoundCapMs) {
+            shell::g_input.keyDown.fill(0);
+            shell::g_input.keyPressed.fill(0);
+            g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, static_cast<float>(frameMs));
+            owners.Before(game::g_gameWorld);
+            game::g_gameWorld.UpdateWorld();
+            owners.After(game::g_gameWorld, frameMs);
             played += frameMs;
         }
         ++result.rounds;
-        for (int i = 0; i < kPlayerCount; ++i)
-            if (g_gameWorld.players[size_t(i)].dead && owners.OwnerAt(g_gameWorld.players[size_t(i)].position) == i)
+        for (int i = 0; i < game::kPlayerCount; ++i)
+            if (game::g_gameWorld.players[size_t(i)].dead && owners.OwnerAt(game::g_gameWorld.players[size_t(i)].position) == i)
                 ++result.ownBombDeaths[size_t(i)];
-        if (g_match.roundWins[0] > 0)
+        if (game::g_match.roundWins[0] > 0)
             ++result.wins[0];
-        else if (g_match.roundWins[1] > 0)
+        else if (game::g_match.roundWins[1] > 0)
             ++result.wins[1];
         else
             ++result.draws;
-        if (g_match.roundOver == 0) ++result.timeouts;
+        if (game::g_match.roundOver == 0) ++result.timeouts;
     }
-    PlayRoundSeeds(nullptr);
+    game::PlayRoundSeeds(nullptr);
     return result;
 }
 

@@ -14,11 +14,11 @@
 namespace cpu {
 
 struct TournamentResult {
-    std::array<int, kPlayerCount> wins{};
+    std::array<int, game::kPlayerCount> wins{};
     int draws = 0;
     int rounds = 0;
     int timeouts = 0;                                // draws by the five-minute cap
-    std::array<int, kPlayerCount> ownBombDeaths{};   // rounds a player was caught by its own bomb
+    std::array<int, game::kPlayerCount> ownBombDeaths{};   // rounds a player was caught by its own bomb
 };
 
 inline constexpr double kTournamentFrameMs = 1000.0 / 60.0;

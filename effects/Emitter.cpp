@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+using namespace math;
+
+namespace effects {
+
 namespace {
 constexpr float kPi = 3.1415927f;
 
@@ -35,7 +39,7 @@ void Emitter::RestoreParticles(std::span<const EmitterParticle> particles, int n
     m_nextSlot = nextSlot;
 }
 
-void Emitter::SetCollisionScene(Scene& scene)
+void Emitter::SetCollisionScene(scene::Scene& scene)
 {
     m_scene = &scene;
     bounce = true;
@@ -101,10 +105,10 @@ void Emitter::Bounce(EmitterParticle& particle) const
 
 void Emitter::UpdateParticles()
 {
-    const float elapsedMs = g_frameClock.FrameMs(1.0f);
-    const float moveStep = g_frameClock.PerFrame(moveScale);
-    const Vector3 pull = Vec3Scale(gravity, g_frameClock.PerFrame(gravityScale));
-    const float spinStep = g_frameClock.PerFrame(spin);
+    const float elapsedMs = shell::g_frameClock.FrameMs(1.0f);
+    const float moveStep = shell::g_frameClock.PerFrame(moveScale);
+    const Vector3 pull = Vec3Scale(gravity, shell::g_frameClock.PerFrame(gravityScale));
+    const float spinStep = shell::g_frameClock.PerFrame(spin);
     for (EmitterParticle& particle : m_particles) {
         if (!particle.alive) continue;
         particle.age += elapsedMs;
@@ -132,9 +136,9 @@ void Emitter::DrawParticles()
         m_particleSystem->AddParticle(particle.position, Mix(startColor, endColor, k), Mix(startSize, endSize, k),
                                       particle.roll, Mix(startFrame, endFrame, k));
     }
-    SetDepthWrite(false);
+    shell::SetDepthWrite(false);
     m_particleSystem->Flush();
-    SetDepthWrite(true);
+    shell::SetDepthWrite(true);
 }
 
 void Emitter::Release()
@@ -142,3 +146,5 @@ void Emitter::Release()
     m_particles = {};
     m_nextSlot = 0;
 }
+
+}  // namespace effects

@@ -10,12 +10,17 @@
 #include <span>
 #include <vector>
 
-class ParticleSystem;
+namespace scene {
 struct Scene;
+}  // namespace scene
+
+namespace effects {
+
+class ParticleSystem;
 
 struct EmitterParticle {
-    Vector3 position;
-    Vector3 velocity;    // the distance moved per 1/30 s is moveScale x velocity
+    math::Vector3 position;
+    math::Vector3 velocity;    // the distance moved per 1/30 s is moveScale x velocity
     float age = 0.0f;    // milliseconds since spawning
     float roll = 0.0f;   // radians about the drawn quad's facing axis
     bool alive = false;
@@ -32,12 +37,12 @@ public:
     bool bounce = false;            // test each move against the scene
     float lifetime = 10000.0f;      // milliseconds
     int shape = kShapePoint;
-    Vector3 origin;                 // spawn centre
-    Vector3 boxExtent{10.0f, 10.0f, 10.0f};
+    math::Vector3 origin;                 // spawn centre
+    math::Vector3 boxExtent{10.0f, 10.0f, 10.0f};
     float cubeRadius = 10.0f;
-    Vector3 direction{0.0f, 5.0f, 0.0f};  // main launch direction
+    math::Vector3 direction{0.0f, 5.0f, 0.0f};  // main launch direction
     float moveScale = 0.1f;         // distance per 1/30 s per unit of velocity
-    Vector3 gravity{0.0f, -2.0f, 0.0f};
+    math::Vector3 gravity{0.0f, -2.0f, 0.0f};
     float gravityScale = 0.2f;      // velocity change per 1/30 s = gravityScale x gravity
     float speed = 10.0f;            // launch speed
     float spread = 1.0f;            // weight of the random part of the launch direction
@@ -45,17 +50,17 @@ public:
     float spin = 0.1f;              // roll change per 1/30 s, radians
     float startSize = 0.7f;         // quad half-size at birth
     float startFrame = 0.0f;        // texture frame position at birth
-    Color startColor{1.0f, 1.0f, 0.0f, 1.0f};
+    math::Color startColor{1.0f, 1.0f, 0.0f, 1.0f};
     float endSize = 0.7f;           // the same at the end of life
     float endFrame = 0.0f;
-    Color endColor{1.0f, 0.0f, 0.0f, 0.0f};
+    math::Color endColor{1.0f, 0.0f, 0.0f, 0.0f};
 
     // Draws into `system` and makes a ring of `capacity` free slots. The
     // capacity should not exceed the system's maxParticles, which would drop
     // the extra particles every frame.
     void AttachParticles(ParticleSystem& system, int capacity);
     // Bounces the particles off `scene` from now on.
-    void SetCollisionScene(Scene& scene);
+    void SetCollisionScene(scene::Scene& scene);
     // Spawns `count` particles; the burst stops early at a live slot.
     void Emit(int count);
     // One particle in the slot at NextSlot, unless that slot is still alive.
@@ -76,11 +81,13 @@ public:
     void RestoreParticles(std::span<const EmitterParticle> particles, int nextSlot);
 
 private:
-    Vector3 SpawnPosition() const;
+    math::Vector3 SpawnPosition() const;
     void Bounce(EmitterParticle& particle) const;
 
     ParticleSystem* m_particleSystem = nullptr;  // not owned
     std::vector<EmitterParticle> m_particles;    // the ring, allocated once
     int m_nextSlot = 0;
-    Scene* m_scene = nullptr;                    // not owned
+    scene::Scene* m_scene = nullptr;                    // not owned
 };
+
+}  // namespace effects

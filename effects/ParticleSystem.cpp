@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+using namespace math;
+
+namespace effects {
+
 namespace {
 constexpr float kHalfTurn = 3.14f;  // the facing turn uses 3.14, not pi
 
@@ -44,9 +48,9 @@ ParticleVertex MakeVertex(Vector3 p, uint32_t diffuse, float u, float v) { retur
 
 void ParticleSystem::CreateParticleSystem(int maxParticles, int maxFrames)
 {
-    LogWrite("Vytvaram Particle");
-    LogFormat("  MaxParticles: %d", maxParticles);
-    LogFormat("  MaxFrames: %d", maxFrames);
+    shell::LogWrite("Vytvaram Particle");
+    shell::LogFormat("  MaxParticles: %d", maxParticles);
+    shell::LogFormat("  MaxFrames: %d", maxFrames);
     m_maxParticles = std::max(0, maxParticles);
     m_maxFrames = std::max(0, maxFrames);
     m_particleCount = 0;
@@ -64,21 +68,21 @@ void ParticleSystem::CreateParticleSystem(int maxParticles, int maxFrames)
                                                                            D3DPOOL_DEFAULT, &buffer, nullptr)
                                         : E_FAIL;
     m_vertexBuffer.reset(SUCCEEDED(result) ? buffer : nullptr);
-    LogWrite(m_vertexBuffer ? "  Vertex Buffer vytvoreny" : "  chyba pri vytvarani Vertex Bufferu");
+    shell::LogWrite(m_vertexBuffer ? "  Vertex Buffer vytvoreny" : "  chyba pri vytvarani Vertex Bufferu");
 }
 
 void ParticleSystem::SetFrameTexture(int index, const char* path, Color colorKey)
 {
-    LogFormat("  Textura: %d %s", index, path);
+    shell::LogFormat("  Textura: %d %s", index, path);
     if (index < 0 || index >= m_maxFrames) {
-        LogFormat("  chyba pri vytvarani textury: index %d mimo rozsahu", index);
+        shell::LogFormat("  chyba pri vytvarani textury: index %d mimo rozsahu", index);
         return;
     }
-    m_textures[size_t(index)] = LoadTextureFile(path, UINT(g_graphicsSettings.textureMipLevels), colorKey);
+    m_textures[size_t(index)] = shell::LoadTextureFile(path, UINT(shell::g_graphicsSettings.textureMipLevels), colorKey);
     if (m_textures[size_t(index)])
-        LogWrite("  Textura particlu vytvorena");
+        shell::LogWrite("  Textura particlu vytvorena");
     else
-        LogFormat("  chyba pri vytvarani textury: %s", path);
+        shell::LogFormat("  chyba pri vytvarani textury: %s", path);
 }
 
 IDirect3DTexture9* ParticleSystem::FrameTexture(int index) const
@@ -92,7 +96,7 @@ void ParticleSystem::AddParticle(Vector3 position, Color color, float halfSize, 
     if (m_particleCount >= m_maxParticles) return;
     const float s = halfSize;
     Vector3 corners[4] = {{-s, s, 0.0f}, {s, s, 0.0f}, {s, -s, 0.0f}, {-s, -s, 0.0f}};
-    Vector3 rotation = FacingAngles(position, g_camera.eye);
+    Vector3 rotation = FacingAngles(position, scene::g_camera.eye);
     rotation.z = roll;
     const Matrix4 world = ComposeWorldMatrix(position, rotation, {1.0f, 1.0f, 1.0f});
     for (Vector3& corner : corners) corner = TransformPoint(corner, world);
@@ -156,7 +160,7 @@ void ParticleSystem::Flush()
 void ParticleSystem::Release()
 {
     m_vertices = {};
-    m_textures = std::vector<TextureHandle>();
+    m_textures = std::vector<shell::TextureHandle>();
     m_vertexBuffer.reset();
     m_particleFrames = {};
     m_copyCursors = {};
@@ -166,3 +170,5 @@ void ParticleSystem::Release()
     m_maxParticles = 0;
     m_maxFrames = 0;
 }
+
+}  // namespace effects

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace effects {
+
 // A vertex in world space with packed ARGB colour and texture uv.
 struct ParticleVertex {
     float x = 0.0f;
@@ -30,12 +32,12 @@ public:
     // texture frames; logs and creates the vertex buffer.
     void CreateParticleSystem(int maxParticles, int maxFrames);
     // Loads the texture of frame `index` (0 .. maxFrames - 1).
-    void SetFrameTexture(int index, const char* path, Color colorKey);
+    void SetFrameTexture(int index, const char* path, math::Color colorKey);
     // Queues one camera-facing quad centred at `position`, 2 x halfSize wide and
     // high, turned by `roll` radians about its facing axis, textured with frame
     // trunc(frame). Quads beyond maxParticles before the next Flush are dropped;
     // frames outside 0 .. maxFrames - 1 are queued but never drawn.
-    void AddParticle(Vector3 position, Color color, float halfSize, float roll, float frame);
+    void AddParticle(math::Vector3 position, math::Color color, float halfSize, float roll, float frame);
     // Draws the queue, frame 0's quads first, each frame's in queue order, and
     // empties it. Touches nothing when the queue is empty.
     void Flush();
@@ -49,8 +51,8 @@ public:
 
 private:
     std::vector<ParticleVertex> m_vertices;  // six per queued quad, in queue order
-    std::vector<TextureHandle> m_textures;   // one per frame index; empty until set
-    VertexBufferHandle m_vertexBuffer;       // room for maxParticles quads
+    std::vector<shell::TextureHandle> m_textures;   // one per frame index; empty until set
+    shell::VertexBufferHandle m_vertexBuffer;       // room for maxParticles quads
     std::vector<int> m_particleFrames;       // frame index of each queued quad; -1 never drawn
     std::vector<int> m_frameQuads;           // per frame index: quads drawn at Flush
     std::vector<int> m_copyCursors;          // per frame index: where its next quad goes in the buffer
@@ -59,3 +61,5 @@ private:
     int m_maxParticles = 0;
     int m_maxFrames = 0;
 };
+
+}  // namespace effects

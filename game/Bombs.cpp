@@ -10,6 +10,10 @@
 
 #include <cassert>
 
+using namespace math;
+
+namespace game {
+
 namespace {
 
 constexpr float kFuseMs = 3000.0f;          // a bomb explodes in the first frame past this
@@ -54,7 +58,7 @@ void GameWorld::DropBomb(int i)
 // after the exploding one, and in the next frame when it comes before.
 void GameWorld::UpdateBombs()
 {
-    const float elapsed = g_frameClock.FrameMs(1.0f);
+    const float elapsed = shell::g_frameClock.FrameMs(1.0f);
     for (Bomb& bomb : bombs) {
         if (!bomb.active) continue;
         bomb.elapsedMs += elapsed;
@@ -67,7 +71,7 @@ void GameWorld::UpdateBombs()
 
 void GameWorld::Explode(Bomb& bomb)
 {
-    g_camera.StartShake(kExplosionShake);
+    scene::g_camera.StartShake(kExplosionShake);
     g_gameAssets.PlayExplosionSound();
     bomb.elapsedMs = 0.0f;
     bomb.active = false;
@@ -117,7 +121,7 @@ void GameWorld::AddBlast(Vector3 cell)
 
 void GameWorld::UpdateBlasts()
 {
-    const float elapsed = g_frameClock.FrameMs(1.0f);
+    const float elapsed = shell::g_frameClock.FrameMs(1.0f);
     for (Blast& blast : blasts) {
         if (!blast.active) continue;
         blast.elapsedMs += elapsed;
@@ -134,10 +138,12 @@ void GameWorld::UpdateBlocks()
 {
     for (Block& block : blocks) {
         if (!block.active) continue;
-        if (block.fade < kFadingBelow) block.fade -= g_frameClock.PerFrame(kFadeRate);
+        if (block.fade < kFadingBelow) block.fade -= shell::g_frameClock.PerFrame(kFadeRate);
         if (block.fade < 0.0f)
             block.active = false;
         else
             g_gameAssets.DrawBlock(block.kind, block.position, block.fade);
     }
 }
+
+}  // namespace game

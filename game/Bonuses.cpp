@@ -4,6 +4,8 @@
 
 #include "game/GameAssets.h"
 
+namespace game {
+
 namespace {
 constexpr float kSpeedBonus = 0.08f;  // walking speed gained per speed bonus, per 1/30 s
 }  // namespace
@@ -31,3 +33,5 @@ void GameWorld::PickUpBonus(int i)
     }
     bonus.active = false;
 }
+
+}  // namespace game

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstddef>
 
+namespace game {
+
 inline constexpr float kHalfCell = kCellSize / 2.0f;
 
-inline bool InCellSquare(Vector3 center, Vector3 point)
+inline bool InCellSquare(math::Vector3 center, math::Vector3 point)
 {
     return center.x - kHalfCell < point.x && point.x < center.x + kHalfCell && center.z - kHalfCell < point.z &&
            point.z < center.z + kHalfCell;
@@ -17,9 +19,11 @@ inline bool InCellSquare(Vector3 center, Vector3 point)
 
 // The first active entry of a table whose square holds the point, or -1.
 template <class Entry, std::size_t Capacity>
-int FindFirstAt(const std::array<Entry, Capacity>& table, Vector3 point)
+int FindFirstAt(const std::array<Entry, Capacity>& table, math::Vector3 point)
 {
     for (std::size_t i = 0; i < Capacity; ++i)
         if (table[i].active && InCellSquare(table[i].position, point)) return static_cast<int>(i);
     return -1;
 }
+
+}  // namespace game

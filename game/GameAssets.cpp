@@ -1,9 +1,14 @@
 #include "game/GameAssets.h"
 
+#include "game/AssetPaths.h"
 #include "scene/Scene.h"
 #include "shell/RenderStates.h"
 
 #include <span>
+
+using namespace math;
+
+namespace game {
 
 GameAssets g_gameAssets;
 
@@ -15,8 +20,6 @@ constexpr Color kBonusColorKey{1.0f, 0.0f, 1.0f, 0.0f};   // 0x00FF00FF
 constexpr Color kSparkColorKey{1.0f, 0.0f, 1.0f, 1.0f};   // 0xFFFF00FF
 constexpr Color kFlameColorKey{0.0f, 0.0f, 0.0f, 1.0f};   // 0xFF000000
 
-constexpr const char* kBlockMeshA = "models/kockas.ase";
-constexpr const char* kBlockMeshB = "models/kockav.ase";
 constexpr const char* kBonusTextures[] = {
     "textures/bonusbomb.bmp", "textures/bonusflame.bmp", "textures/bonusspeed.bmp"};
 constexpr const char* kFlameTextures[] = {
@@ -26,14 +29,14 @@ constexpr const char* kSparkTextures[] = {"textures/particleBomb.bmp"};
 
 // The sound effects, loaded in this order.
 struct EffectFile {
-    Sound GameAssets::*sound;
+    sound::Sound GameAssets::*sound;
     const char* path;
 };
 constexpr EffectFile kEffectFiles[] = {
-    {&GameAssets::explosionSound, "sounds/explode.wav"},
-    {&GameAssets::deathSound, "sounds/death.wav"},
-    {&GameAssets::bonusSound, "sounds/bonus.wav"},
-    {&GameAssets::menuSound, "sounds/menu.wav"},
+    {&GameAssets::explosionSound, kExplosionSoundPath},
+    {&GameAssets::deathSound, kDeathSoundPath},
+    {&GameAssets::bonusSound, kBonusSoundPath},
+    {&GameAssets::menuSound, kMenuSoundPath},
 };
 
 constexpr int kPlayerKeyframes = 50;
@@ -57,7 +60,7 @@ const Material kBlockMaterial = MakeUniformMaterial(1.0f, 0.3f, 0.0f, 0.5f, 0.0f
 const Material kBombMaterial = MakeUniformMaterial(1.0f, 1.0f, 1.0f, 0.7f, 5.0f);
 const Material kPlayerMaterial = MakeUniformMaterial(1.0f, 1.0f, 1.0f, 0.7f, 8.0f);
 
-void LoadBlockMesh(Model& model, const char* mesh, const char* texture)
+void LoadBlockMesh(model::Model& model, const char* mesh, const char* texture)
 {
     model.smoothNormals = false;
     model.cull = false;
@@ -67,7 +70,7 @@ void LoadBlockMesh(Model& model, const char* mesh, const char* texture)
     model.SetMaterial(kBlockMaterial);
 }
 
-void LoadFigure(Model& model, const char* mesh, int keyframes, const char* texture, const Material& material)
+void LoadFigure(model::Model& model, const char* mesh, int keyframes, const char* texture, const Material& material)
 {
     model.smoothNormals = true;
     model.specular = true;
@@ -77,7 +80,7 @@ void LoadFigure(Model& model, const char* mesh, int keyframes, const char* textu
     model.SetMaterial(material);
 }
 
-void CreateFrames(ParticleSystem& system, int capacity, std::span<const char* const> paths, Color colorKey)
+void CreateFrames(effects::ParticleSystem& system, int capacity, std::span<const char* const> paths, Color colorKey)
 {
     system.CreateParticleSystem(capacity, static_cast<int>(paths.size()));
     for (size_t k = 0; k < paths.size(); ++k) system.SetFrameTexture(static_cast<int>(k), paths[k], colorKey);
@@ -86,7 +89,7 @@ void CreateFrames(ParticleSystem& system, int capacity, std::span<const char* co
 // What both effects share: launched along +y under a light gravity, no spin,
 // white fading to transparent over their life at a constant half-size, and
 // spawned over the arena's middle until the first event moves them.
-void ConfigureFadingEffect(Emitter& emitter, float lifetimeMs, float halfSize, float lastFrame)
+void ConfigureFadingEffect(effects::Emitter& emitter, float lifetimeMs, float halfSize, float lastFrame)
 {
     emitter.direction = {0.0f, 1.0f, 0.0f};
     emitter.gravity = {0.0f, -0.3f, 0.0f};
@@ -102,10 +105,10 @@ void ConfigureFadingEffect(Emitter& emitter, float lifetimeMs, float halfSize, f
 }
 
 // Sparks thrown up from a small box, falling and bouncing for 3 s.
-void ConfigureBurst(Emitter& emitter)
+void ConfigureBurst(effects::Emitter& emitter)
 {
     ConfigureFadingEffect(emitter, 3000.0f, 1.1f, 0.0f);
-    emitter.shape = kShapeBox;
+    emitter.shape = effects::kShapeBox;
     emitter.boxExtent = {2.0f, 2.0f, 2.0f};
     emitter.spread = 0.5f;
     emitter.speed = 4.0f;
@@ -115,25 +118,25 @@ void ConfigureBurst(Emitter& emitter)
 }
 
 // A flame that stays where it appears and runs through the eight frames in 760 ms.
-void ConfigureFlame(Emitter& emitter)
+void ConfigureFlame(effects::Emitter& emitter)
 {
     ConfigureFadingEffect(emitter, 760.0f, 10.0f, 8.0f);
-    emitter.shape = kShapePoint;
+    emitter.shape = effects::kShapePoint;
     emitter.spread = 1.0f;
     emitter.speed = 0.0f;
     emitter.gravityScale = 0.0f;
     emitter.moveScale = 0.0f;
 }
 
-void DrawFaded(Model& model, Vector3 position, float fade)
+void DrawFaded(model::Model& model, Vector3 position, float fade)
 {
-    BlendAlpha();
+    shell::BlendAlpha();
     model.position = {position.x, 0.0f, position.z};
     model.color = {1.0f, 1.0f, 1.0f, fade};
     model.Draw();
 }
 
-void UpdateAndDraw(Emitter& emitter)
+void UpdateAndDraw(effects::Emitter& emitter)
 {
     emitter.UpdateParticles();
     emitter.DrawParticles();
@@ -143,20 +146,20 @@ void UpdateAndDraw(Emitter& emitter)
 
 void GameAssets::LoadGameAssets()
 {
-    LoadBlockMesh(solidBlockA, kBlockMeshA, "textures/stena2a.jpg");
-    LoadBlockMesh(solidBlockB, kBlockMeshB, "textures/stena2b.jpg");
-    LoadBlockMesh(breakableBlockA, kBlockMeshA, "textures/stena1a.jpg");
-    LoadBlockMesh(breakableBlockB, kBlockMeshB, "textures/stena1b.jpg");
-    LoadFigure(bombModel, "models/bomba.md2", 1, "textures/bomba.jpg", kBombMaterial);
+    LoadBlockMesh(solidBlockA, kBlockMeshAPath, "textures/stena2a.jpg");
+    LoadBlockMesh(solidBlockB, kBlockMeshBPath, "textures/stena2b.jpg");
+    LoadBlockMesh(breakableBlockA, kBlockMeshAPath, "textures/stena1a.jpg");
+    LoadBlockMesh(breakableBlockB, kBlockMeshBPath, "textures/stena1b.jpg");
+    LoadFigure(bombModel, kBombModelPath, 1, "textures/bomba.jpg", kBombMaterial);
 
     CreateFrames(bonusSprites, kBonusSpriteCapacity, kBonusTextures, kBonusColorKey);
     CreateFrames(burstParticles, kSparkCapacity, kSparkTextures, kSparkColorKey);
-    burstEmitter.SetCollisionScene(g_scene);
+    burstEmitter.SetCollisionScene(scene::g_scene);
     CreateFrames(flameParticles, kFlameCapacity, kFlameTextures, kFlameColorKey);
     AttachEmitters();
 
     for (const EffectFile& effect : kEffectFiles) {
-        Sound& sound = this->*effect.sound;
+        sound::Sound& sound = this->*effect.sound;
         sound.CreateEffect();
         sound.Load(effect.path);
     }
@@ -164,7 +167,7 @@ void GameAssets::LoadGameAssets()
 
     for (int figure = 0; figure < 2; ++figure) {
         playerFigures[figure].scale = {0.26f, 0.32f, 0.26f};
-        LoadFigure(playerFigures[figure], "models/player1.md2", kPlayerKeyframes,
+        LoadFigure(playerFigures[figure], kPlayerModelPath, kPlayerKeyframes,
                    figure == 0 ? "textures/player1.jpg" : "textures/player2.jpg", kPlayerMaterial);
     }
 }
@@ -184,7 +187,7 @@ void GameAssets::Release()
     flameParticles.Release();
     burstParticles.Release();
     bonusSprites.Release();
-    for (Model& figure : playerFigures) figure.Release();
+    for (model::Model& figure : playerFigures) figure.Release();
     bombModel.Release();
     breakableBlockB.Release();
     breakableBlockA.Release();
@@ -195,7 +198,7 @@ void GameAssets::Release()
 void GameAssets::DrawBlock(int kind, Vector3 position, float fade)
 {
     if (unseen) return;
-    Model* meshes[2] = {nullptr, nullptr};
+    model::Model* meshes[2] = {nullptr, nullptr};
     if (kind == 0) {
         meshes[0] = &solidBlockA;
         meshes[1] = &solidBlockB;
@@ -205,7 +208,7 @@ void GameAssets::DrawBlock(int kind, Vector3 position, float fade)
     } else {
         return;
     }
-    for (Model* mesh : meshes) DrawFaded(*mesh, position, fade);
+    for (model::Model* mesh : meshes) DrawFaded(*mesh, position, fade);
 }
 
 void GameAssets::DrawBomb(Vector3 position, float pulse)
@@ -220,13 +223,13 @@ void GameAssets::DrawBomb(Vector3 position, float pulse)
 void GameAssets::DrawBonus(int kind, Vector3 position)
 {
     if (unseen) return;
-    BlendAlpha();
-    SetAlphaTest(1);
+    shell::BlendAlpha();
+    shell::SetAlphaTest(1);
     bonusSprites.AddParticle({position.x, kEffectHeight, position.z}, {1.0f, 1.0f, 1.0f, 1.0f}, kBonusHalfSize, 0.0f,
                              static_cast<float>(kind));
     bonusSprites.Flush();
-    SetAlphaTest(0);
-    BlendOff();
+    shell::SetAlphaTest(0);
+    shell::BlendOff();
 }
 
 void GameAssets::DrawPlayer(int figure, Vector3 position, float animFrame, float heading)
@@ -234,13 +237,15 @@ void GameAssets::DrawPlayer(int figure, Vector3 position, float animFrame, float
     if (unseen) return;
     if (figure < 0 || figure >= static_cast<int>(playerFigures.size())) return;
     const float frame = (animFrame > kLastStandingFrame || animFrame < 0.0f) ? 0.0f : animFrame;
-    Model& model = playerFigures[figure];
+    model::Model& model = playerFigures[figure];
     model.position = {position.x, 0.0f, position.z};
     model.rotation = {0.0f, heading, 0.0f};
     model.frameTime = frame;
     model.Draw();
 }
 
+// Both effects blend by the source alpha, so the transparent parts of their
+// quads (most of a spark's or a flame's square) are dropped unblended.
 void GameAssets::DrawEffects()
 {
     if (unseen) {
@@ -249,12 +254,14 @@ void GameAssets::DrawEffects()
         flameEmitter.UpdateParticles();
         return;
     }
-    BlendAlpha();
+    shell::SetDropTransparent(1);
+    shell::BlendAlpha();
     UpdateAndDraw(burstEmitter);
-    BlendOff();
-    BlendCustom(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
+    shell::BlendOff();
+    shell::BlendCustom(D3DBLEND_SRCALPHA, D3DBLEND_ONE);
     UpdateAndDraw(flameEmitter);
-    BlendOff();
+    shell::BlendOff();
+    shell::SetDropTransparent(0);
 }
 
 void GameAssets::EmitBurst(Vector3 position)
@@ -296,3 +303,5 @@ void GameAssets::PlayMenuSound()
     menuSound.Play(0);
     ++soundPlays.menu;
 }
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 
+namespace game {
+
 // How often each game sound was started since the assets were loaded.
 struct SoundPlayCounts {
     int32_t explosion = 0;
@@ -33,14 +35,14 @@ public:
 
     // All drawing happens inside the device's scene pass.
     // Kind 0 solid, 1 breakable, other kinds nothing; `fade` (0-1) is the opacity.
-    void DrawBlock(int kind, Vector3 position, float fade);
+    void DrawBlock(int kind, math::Vector3 position, float fade);
     // `pulse` (-1 to 1) swells the bomb to 1 + 0.1 pulse of its size.
-    void DrawBomb(Vector3 position, float pulse);
+    void DrawBomb(math::Vector3 position, float pulse);
     // A camera-facing sprite one cell wide, 5 units above the cell.
-    void DrawBonus(int kind, Vector3 position);
+    void DrawBonus(int kind, math::Vector3 position);
     // `animFrame` is the walking animation's keyframe position; values above
     // 35.9 or below 0 show keyframe 0. `heading` in radians.
-    void DrawPlayer(int figure, Vector3 position, float animFrame, float heading);
+    void DrawPlayer(int figure, math::Vector3 position, float animFrame, float heading);
     // Gives both emitters their rings and settings (LoadGameAssets does it;
     // a headless replay check needs the same effects without any picture).
     void AttachEmitters();
@@ -48,9 +50,9 @@ public:
     void DrawEffects();
 
     // 50 sparks thrown up from 5 units above the point.
-    void EmitBurst(Vector3 position);
+    void EmitBurst(math::Vector3 position);
     // One flame 5 units above the point.
-    void EmitBlastFlame(Vector3 position);
+    void EmitBlastFlame(math::Vector3 position);
 
     // Each plays its effect once from the beginning, cutting off its own
     // previous playback; different effects sound together.
@@ -59,21 +61,21 @@ public:
     void PlayBonusSound();
     void PlayMenuSound();
 
-    Model solidBlockA;
-    Model solidBlockB;
-    Model breakableBlockA;
-    Model breakableBlockB;
-    Model bombModel;
-    std::array<Model, 2> playerFigures;
-    ParticleSystem bonusSprites;     // texture frame = bonus kind
-    Sound explosionSound;
-    Sound deathSound;
-    Sound bonusSound;
-    Sound menuSound;                 // played by the menu, not by the game
-    ParticleSystem burstParticles;
-    ParticleSystem flameParticles;   // eight frames of a flame's life
-    Emitter burstEmitter;            // sparks that bounce off the scene
-    Emitter flameEmitter;            // flames that stay where they appear
+    model::Model solidBlockA;
+    model::Model solidBlockB;
+    model::Model breakableBlockA;
+    model::Model breakableBlockB;
+    model::Model bombModel;
+    std::array<model::Model, 2> playerFigures;
+    effects::ParticleSystem bonusSprites;     // texture frame = bonus kind
+    sound::Sound explosionSound;
+    sound::Sound deathSound;
+    sound::Sound bonusSound;
+    sound::Sound menuSound;                 // played by the menu, not by the game
+    effects::ParticleSystem burstParticles;
+    effects::ParticleSystem flameParticles;   // eight frames of a flame's life
+    effects::Emitter burstEmitter;            // sparks that bounce off the scene
+    effects::Emitter flameEmitter;            // flames that stay where they appear
     SoundPlayCounts soundPlays;
     // While set, nothing is drawn and the sounds are neither played nor
     // counted (the effects still move): frames the rules run unseen, a
@@ -82,3 +84,5 @@ public:
 };
 
 extern GameAssets g_gameAssets;
+
+}  // namespace game

@@ -4,8 +4,12 @@
 
 #include <cassert>
 
+using namespace math;
+
+namespace game {
+
 GameWorld g_gameWorld;
-KeyTable g_playerKeys = DefaultKeyTable();
+shell::KeyTable g_playerKeys = shell::DefaultKeyTable();
 MatchState g_match;
 
 void GameWorld::UpdateWorld()
@@ -62,3 +66,5 @@ int GameWorld::FindBlockAt(Vector3 point) const { return FindFirstAt(blocks, poi
 int GameWorld::FindBombAt(Vector3 point) const { return FindFirstAt(bombs, point); }
 int GameWorld::FindBlastAt(Vector3 point) const { return FindFirstAt(blasts, point); }
 int GameWorld::FindBonusAt(Vector3 point) const { return FindFirstAt(bonuses, point); }
+
+}  // namespace game

@@ -12,13 +12,15 @@
 //
 // The record is plain data with tables of fixed capacity; entries are
 // switched off, never removed, and reused in place.
+#include "game/LevelLayout.h"
 #include "math/Types.h"
 #include "shell/Settings.h"
 
 #include <array>
 #include <cstdint>
 
-inline constexpr int kArenaCells = 13;       // cells along each axis
+namespace game {
+
 inline constexpr float kCellSize = 10.0f;    // world units
 inline constexpr int kBlockCapacity = 200;
 inline constexpr int kBombCapacity = 200;    // a ring
@@ -34,14 +36,14 @@ inline constexpr int32_t kBonusFlame = 1;  // blasts one cell longer
 inline constexpr int32_t kBonusSpeed = 2;  // faster walking
 
 struct Block {
-    Vector3 position;         // cell centre
+    math::Vector3 position;         // cell centre
     int32_t kind = 0;         // kSolidBlock or kBreakableBlock
     float fade = 0.0f;        // 1 while standing; 0.89 when hit, then falling; drawn as opacity
     bool active = false;      // exists: blocks players and blasts, is drawn
 };
 
 struct Bomb {
-    Vector3 position;         // centre of the cell it was dropped in
+    math::Vector3 position;         // centre of the cell it was dropped in
     float elapsedMs = 0.0f;   // milliseconds since it was dropped
     bool active = false;      // on the arena
     int32_t range = 0;        // blast length in cells, the owner's range when dropped
@@ -50,19 +52,19 @@ struct Bomb {
 
 // One burning cell of an explosion.
 struct Blast {
-    Vector3 position;         // cell centre
+    math::Vector3 position;         // cell centre
     float elapsedMs = 0.0f;   // milliseconds since it caught fire
     bool active = false;      // burning: a player whose centre is in it is caught
 };
 
 struct Bonus {
-    Vector3 position;         // centre of the cell of the breakable block it was hidden under
+    math::Vector3 position;         // centre of the cell of the breakable block it was hidden under
     bool active = false;      // not yet picked up
     int32_t kind = 0;         // kBonusBomb, kBonusFlame or kBonusSpeed
 };
 
 struct Player {
-    Vector3 position;           // centre of the figure; y stays 0
+    math::Vector3 position;           // centre of the figure; y stays 0
     float heading = 0.0f;       // radians: 0 (+z), 3.14 (-z), 1.57 (+x) or -1.57 (-x)
     int32_t figure = 0;         // which figure model draws the player
     float speed = 0.0f;         // walking distance per 1/30 s, world units
@@ -98,15 +100,15 @@ public:
     void UpdateWorld();
 
     void ClearTables();
-    void AddBlock(Vector3 position, int kind);
-    void AddBonus(Vector3 position, int kind);
+    void AddBlock(math::Vector3 position, int kind);
+    void AddBonus(math::Vector3 position, int kind);
 
     // The index of the first active entry, in table order, whose square holds
     // the point's x and z; -1 when there is none. Every slot is scanned.
-    int FindBlockAt(Vector3 point) const;
-    int FindBombAt(Vector3 point) const;
-    int FindBlastAt(Vector3 point) const;
-    int FindBonusAt(Vector3 point) const;
+    int FindBlockAt(math::Vector3 point) const;
+    int FindBombAt(math::Vector3 point) const;
+    int FindBlastAt(math::Vector3 point) const;
+    int FindBonusAt(math::Vector3 point) const;
 
     // Players.
     // Keys, movement, bomb key, bonus pick-up and drawing of player i.
@@ -116,12 +118,12 @@ public:
     // probe points ahead of it decide.
     void MovePlayer(int i, float heading);
     // A block, the outside of the arena, or a bomb that blocks player i.
-    bool IsBlocked(Vector3 point, int i) const;
+    bool IsBlocked(math::Vector3 point, int i) const;
     // x or z below -5 or above 125; the bounds themselves are inside.
-    static bool IsOutsideArena(Vector3 point);
+    static bool IsOutsideArena(math::Vector3 point);
     // The first active bomb whose square holds the point, skipping any bomb
     // whose square holds player i's own centre; -1 when there is none.
-    int FindBlockingBomb(Vector3 point, int i) const;
+    int FindBlockingBomb(math::Vector3 point, int i) const;
 
     // Bombs, blasts and blocks.
     // A bomb on the centre of player i's cell, unless the player has all its
@@ -131,7 +133,7 @@ public:
     // draws the bombs that did not explode.
     void UpdateBombs();
     // Lights one blast cell in the next ring slot, with its flame.
-    void AddBlast(Vector3 cell);
+    void AddBlast(math::Vector3 cell);
     // Ages the blast cells and puts out those past their lifetime.
     void UpdateBlasts();
     // Fades hit blocks, removes faded ones, draws the others.
@@ -167,7 +169,7 @@ private:
     void PlaceBonuses();
     void ResetPlayers();
     void Explode(Bomb& bomb);
-    void SpreadArm(Vector3 center, float dx, float dz, int range);
+    void SpreadArm(math::Vector3 center, float dx, float dz, int range);
 };
 
 extern GameWorld g_gameWorld;
@@ -179,7 +181,7 @@ inline constexpr int32_t kDefaultWinsOption = 3;
 
 // The keys each round gives the players, by player (the settings' keys; a
 // replay's own while it plays). The README's keys until something sets them.
-extern KeyTable g_playerKeys;
+extern shell::KeyTable g_playerKeys;
 
 // Where the match stands. The round outcome raises a counter and sets
 // `roundOver`; the screens read it, and the round-end sequence clears
@@ -191,3 +193,5 @@ struct MatchState {
 };
 
 extern MatchState g_match;
+
+}  // namespace game

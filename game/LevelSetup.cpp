@@ -2,6 +2,7 @@
 // and hidden bonuses, and the players' start.
 #include "game/GameWorld.h"
 
+#include "game/AssetPaths.h"
 #include "game/RoundSeed.h"
 #include "math/MathUtil.h"
 #include "shell/FileReader.h"
@@ -14,9 +15,12 @@
 #include <string_view>
 #include <utility>
 
+using namespace math;
+
+namespace game {
+
 namespace {
 
-constexpr const char* kLevelPath = "models/level.txt";
 // 13 cell characters and the line end per row; the line end is read as a
 // cell too (a '0' or '1' there lies outside the arena).
 constexpr int kLevelRowLength = kArenaCells + 1;
@@ -53,7 +57,7 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian)
 // dropped. Empty when the file can't be opened or read.
 std::optional<std::string> ReadLevelText(const char* path)
 {
-    const std::optional<std::string> bytes = ReadDataFile(path, kLevelFileLimit);
+    const std::optional<std::string> bytes = shell::ReadDataFile(path, kLevelFileLimit);
     if (!bytes) return std::nullopt;
     std::string_view raw = *bytes;
     std::string decoded;
@@ -139,23 +143,23 @@ void GameWorld::ReadLevelFile()
 {
     const std::optional<std::string> text = ReadLevelText(kLevelPath);
     if (!text) {
-        LogFormat("chyba: level %s sa nepodarilo nacitat, policka ostavaju prazdne", kLevelPath);
+        shell::LogFormat("chyba: level %s sa nepodarilo nacitat, policka ostavaju prazdne", kLevelPath);
         return;
     }
     const int length = static_cast<int>(text->size());
     if (length < kLevelCellsLength)
-        LogFormat("chyba: level %s ma len %d znakov z %d, chybajuce policka ostavaju prazdne", kLevelPath, length,
+        shell::LogFormat("chyba: level %s ma len %d znakov z %d, chybajuce policka ostavaju prazdne", kLevelPath, length,
                   kLevelLength);
     else if (const auto row = FirstMisshapenRow(*text))
-        LogFormat("chyba: level %s ma v riadku %d %d znakov namiesto %d, policka mozu byt posunute", kLevelPath,
+        shell::LogFormat("chyba: level %s ma v riadku %d %d znakov namiesto %d, policka mozu byt posunute", kLevelPath,
                   row->first, row->second, kArenaCells);
     for (int row = 0; row < kArenaCells; ++row) {
         for (int k = 0; k < kLevelRowLength; ++k) {
             const int index = row * kLevelRowLength + k;
             if (index >= length) return;
             const char cell = (*text)[static_cast<size_t>(index)];
-            if (cell == '0') AddBlock(CellCenter(row, k), kSolidBlock);
-            if (cell == '1') AddBlock(CellCenter(row, k), kBreakableBlock);
+            if (cell == kLevelSolidCell) AddBlock(CellCenter(row, k), kSolidBlock);
+            if (cell == kLevelBreakableCell) AddBlock(CellCenter(row, k), kBreakableBlock);
         }
     }
 }
@@ -170,7 +174,7 @@ void GameWorld::PlaceWalls()
     int freeCells = CountCells(isFree);
     for (int placed = 0; placed < wallCount; ++placed) {
         if (freeCells == 0) {
-            LogFormat("chyba: volne policko nie je, umiestnenych %d z %d stien", placed, wallCount);
+            shell::LogFormat("chyba: volne policko nie je, umiestnenych %d z %d stien", placed, wallCount);
             return;
         }
         AddBlock(DrawQualifyingCell(isFree), kBreakableBlock);
@@ -192,7 +196,7 @@ void GameWorld::PlaceBonuses()
     for (int kind = 0; kind < kBonusKinds; ++kind) {
         for (int placed = 0; placed < bonusesPerKind; ++placed) {
             if (hidingPlaces == 0) {
-                LogFormat("chyba: miesto pre bonus nie je, umiestnenych %d z %d bonusov druhu %d", placed,
+                shell::LogFormat("chyba: miesto pre bonus nie je, umiestnenych %d z %d bonusov druhu %d", placed,
                           bonusesPerKind, kind);
                 break;
             }
@@ -205,7 +209,7 @@ void GameWorld::PlaceBonuses()
 void GameWorld::ResetPlayers()
 {
     for (int i = 0; i < kPlayerCount; ++i) {
-        const PlayerKeys& keys = g_playerKeys[static_cast<size_t>(i)];
+        const shell::PlayerKeys& keys = g_playerKeys[static_cast<size_t>(i)];
         Player& player = players[static_cast<size_t>(i)];
         player.position = kPlayerStarts[i];
         player.heading = 0.0f;
@@ -216,11 +220,13 @@ void GameWorld::ResetPlayers()
         player.range = 1;
         player.speedLevel = 1;
         player.animFrame = 0.0f;
-        player.leftKey = keys[kWalkLeftKey];
-        player.rightKey = keys[kWalkRightKey];
-        player.upKey = keys[kWalkUpKey];
-        player.downKey = keys[kWalkDownKey];
-        player.bombKey = keys[kBombKey];
+        player.leftKey = keys[shell::kWalkLeftKey];
+        player.rightKey = keys[shell::kWalkRightKey];
+        player.upKey = keys[shell::kWalkUpKey];
+        player.downKey = keys[shell::kWalkDownKey];
+        player.bombKey = keys[shell::kBombKey];
         player.dead = false;
     }
 }
+
+}  // namespace game

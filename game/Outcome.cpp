@@ -4,6 +4,8 @@
 
 #include "game/GameAssets.h"
 
+namespace game {
+
 // Runs after both players have moved, so a player who walks into a burning
 // cell and a cell lit in this frame are both seen in this frame.
 void GameWorld::CheckOutcome()
@@ -21,3 +23,5 @@ void GameWorld::CheckOutcome()
     g_gameAssets.PlayDeathSound();
     g_match.roundOver = 1;
 }
+
+}  // namespace game

@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+using namespace math;
+
+namespace game {
+
 namespace {
 
 // Headings in radians, with the decimal constants the figures have always
@@ -41,10 +45,10 @@ constexpr float kStandHigh = 36.0f;
 constexpr float kArenaLow = -5.0f;   // world units; the bounds themselves are inside
 constexpr float kArenaHigh = 125.0f;
 
-bool KeyHeld(int32_t code) { return code >= 0 && code < 256 && g_input.keyDown[static_cast<size_t>(code)] != 0; }
+bool KeyHeld(int32_t code) { return code >= 0 && code < 256 && shell::g_input.keyDown[static_cast<size_t>(code)] != 0; }
 bool KeyNewlyPressed(int32_t code)
 {
-    return code >= 0 && code < 256 && g_input.keyPressed[static_cast<size_t>(code)] != 0;
+    return code >= 0 && code < 256 && shell::g_input.keyPressed[static_cast<size_t>(code)] != 0;
 }
 
 Vector3 Probe(Vector3 center, float heading, float side)
@@ -62,7 +66,7 @@ void MoveAlong(Vector3& position, float angle, float distance)
 // With no direction key held the figure settles into the nearer standing pose.
 void Settle(Player& player)
 {
-    const float step = g_frameClock.PerFrame(player.speed * kSettleAnimationRate);
+    const float step = shell::g_frameClock.PerFrame(player.speed * kSettleAnimationRate);
     if (kStandSplit < player.animFrame && player.animFrame < kStandHigh) player.animFrame += step;
     if (0.0f < player.animFrame && player.animFrame < kStandSplit) player.animFrame -= step;
 }
@@ -85,7 +89,7 @@ void GameWorld::UpdatePlayer(int i)
     else
         walking = false;
     if (walking) {
-        player.animFrame += g_frameClock.PerFrame(player.speed * kWalkAnimationRate);
+        player.animFrame += shell::g_frameClock.PerFrame(player.speed * kWalkAnimationRate);
         if (player.animFrame > kWalkCycleLast) player.animFrame = kWalkCycleFirst;
     } else {
         Settle(player);
@@ -103,8 +107,8 @@ void GameWorld::MovePlayer(int i, float heading)
 {
     Player& player = players[static_cast<size_t>(i)];
     player.heading = heading;
-    const float walk = g_frameClock.PerFrame(player.speed);
-    const float slide = g_frameClock.PerFrame(player.speed * kSlideFactor);
+    const float walk = shell::g_frameClock.PerFrame(player.speed);
+    const float slide = shell::g_frameClock.PerFrame(player.speed * kSlideFactor);
     const int steps = walk > kMaxStep ? static_cast<int>(std::ceil(walk / kMaxStep)) : 1;
     for (int step = 0; step < steps; ++step) {
         const bool blockedA = IsBlocked(Probe(player.position, heading, kSideAngle), i);
@@ -146,3 +150,5 @@ int GameWorld::FindBlockingBomb(Vector3 point, int i) const
     }
     return -1;
 }
+
+}  // namespace game

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <fstream>
 
+using namespace math;
+
+namespace game {
+
 namespace {
 
 constexpr char kMagic[8] = {'F', 'W', 'R', 'E', 'P', 'L', 'A', 'Y'};
@@ -109,12 +113,12 @@ std::vector<uint8_t> EffectsBytes(const Replay& replay)
     ByteWriter out;
     for (const EffectRing& ring : replay.effects) {
         uint32_t alive = 0;
-        for (const EmitterParticle& p : ring.particles) alive += p.alive ? 1 : 0;
+        for (const effects::EmitterParticle& p : ring.particles) alive += p.alive ? 1 : 0;
         out.U32(static_cast<uint32_t>(ring.particles.size()));
         out.U32(static_cast<uint32_t>(ring.nextSlot));
         out.U32(alive);
         for (size_t slot = 0; slot < ring.particles.size(); ++slot) {
-            const EmitterParticle& p = ring.particles[slot];
+            const effects::EmitterParticle& p = ring.particles[slot];
             if (!p.alive) continue;
             out.U32(static_cast<uint32_t>(slot));
             for (float f : {p.position.x, p.position.y, p.position.z, p.velocity.x, p.velocity.y, p.velocity.z, p.age,
@@ -156,12 +160,12 @@ std::string ReadEffects(std::span<const uint8_t> raw, Replay& out)
         if (!in.Ok() || capacity > kMaxEffectRing || nextSlot >= std::max<uint32_t>(capacity, 1) || alive > capacity ||
             in.Left() < size_t(alive) * kParticleBytes)
             return "the effects at the start are damaged";
-        ring.particles.assign(capacity, EmitterParticle{});
+        ring.particles.assign(capacity, effects::EmitterParticle{});
         ring.nextSlot = static_cast<int32_t>(nextSlot);
         for (uint32_t k = 0; k < alive; ++k) {
             const uint32_t slot = in.U32();
             if (slot >= capacity) return "the effects at the start are damaged";
-            EmitterParticle& p = ring.particles[slot];
+            effects::EmitterParticle& p = ring.particles[slot];
             p.position = {in.F32(), in.F32(), in.F32()};
             p.velocity = {in.F32(), in.F32(), in.F32()};
             p.age = in.F32();
@@ -329,7 +333,7 @@ std::string ReadReplayFile(const std::string& path, Replay& out)
     // Regular files only, opened without blocking: a folder or a FIFO named as
     // a replay is refused at once, and nothing larger than a replay is read.
     std::string refusal;
-    const std::optional<std::string> read = ReadDataFileQuietly(path.c_str(), kMaxReplayFileBytes, refusal);
+    const std::optional<std::string> read = platform::ReadDataFileQuietly(path.c_str(), kMaxReplayFileBytes, refusal);
     if (!read) {
         if (refusal.find("prilis velky") != std::string::npos) return path + ": the file is larger than any replay";
         return path + (refusal.empty() ? ": cannot be opened" : ": not a regular file");
@@ -338,3 +342,5 @@ std::string ReadReplayFile(const std::string& path, Replay& out)
     const std::string problem = DecodeReplay(bytes, out);
     return problem.empty() ? "" : path + ": " + problem;
 }
+
+}  // namespace game

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 inline constexpr uint16_t kReplayFormatVersion = 1;
 inline constexpr const char* kGameVersion = "1.0";
 // The two players' five keys each, then RETURN and ESC (the screens' keys).
@@ -49,7 +51,7 @@ struct ReplayCheckpoint {
 };
 
 struct EffectRing {
-    std::vector<EmitterParticle> particles;
+    std::vector<effects::EmitterParticle> particles;
     int32_t nextSlot = 0;
 };
 
@@ -81,3 +83,5 @@ std::string ReadReplayFile(const std::string& path, Replay& out);
 bool IsPlayableFrameRate(uint32_t bits);
 // 64-bit FNV-1a, the digest the replays use.
 uint64_t Fnv1a(std::span<const uint8_t> bytes, uint64_t hash = 0xcbf29ce484222325ull);
+
+}  // namespace game

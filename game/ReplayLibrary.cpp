@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace game {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,11 +61,11 @@ fs::path ReplayLibraryFolder()
 std::string SaveReplayInto(const fs::path& folder, const Replay& replay, fs::path* saved)
 {
     if (folder.empty()) return "neither XDG_DATA_HOME nor HOME names a folder";
-    if (std::string problem = MakeFolder(folder); !problem.empty()) return problem;
+    if (std::string problem = shell::MakeFolder(folder); !problem.empty()) return problem;
     const std::vector<uint8_t> bytes = EncodeReplay(replay);
     fs::path temporary;
     const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (std::string problem = WriteTemporaryFile(folder, ".saving-", view, temporary); !problem.empty()) return problem;
+    if (std::string problem = shell::WriteTemporaryFile(folder, ".saving-", view, temporary); !problem.empty()) return problem;
     // A name of its own: two matches may end within the same second.
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path target = folder / FileName(replay.date, attempt);
@@ -74,7 +76,7 @@ std::string SaveReplayInto(const fs::path& folder, const Replay& replay, fs::pat
         KeepNewest(folder);
         return "";
     }
-    const std::string why = ErrnoText(folder.string());
+    const std::string why = shell::ErrnoText(folder.string());
     unlink(temporary.c_str());
     return why;
 }
@@ -83,7 +85,7 @@ std::string SaveToReplayLibrary(const Replay& replay)
 {
     fs::path saved;
     const std::string problem = SaveReplayInto(ReplayLibraryFolder(), replay, &saved);
-    if (problem.empty()) LogFormat("zaznam zapasu ulozeny: %s", saved.c_str());
+    if (problem.empty()) shell::LogFormat("zaznam zapasu ulozeny: %s", saved.c_str());
     return problem;
 }
 
@@ -100,3 +102,5 @@ std::vector<fs::path> ListReplays(const fs::path& folder)
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
     return found;
 }
+
+}  // namespace game

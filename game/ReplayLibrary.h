@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 inline constexpr size_t kKeptReplays = 50;
 inline constexpr const char* kReplayExtension = ".fwreplay";
 
@@ -22,3 +24,5 @@ std::string SaveReplayInto(const std::filesystem::path& folder, const Replay& re
 std::string SaveToReplayLibrary(const Replay& replay);
 // The replay files in the folder (regular files only), newest first.
 std::vector<std::filesystem::path> ListReplays(const std::filesystem::path& folder);
+
+}  // namespace game

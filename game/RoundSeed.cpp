@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace game {
+
 namespace {
 uint32_t g_lastSeed = 0;
 uint64_t g_seedsTaken = 0;
@@ -47,3 +49,5 @@ void RestoreRoundSeedCursor(const RoundSeedCursor& cursor)
     g_nextPlayed = cursor.nextPlayed;
     g_missing = cursor.missing;
 }
+
+}  // namespace game

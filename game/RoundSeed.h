@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace game {
+
 // The seed for the round being set up now.
 uint32_t TakeRoundSeed();
 // The seed the last set-up took, and how many set-ups took one since the start.
@@ -29,3 +31,5 @@ struct RoundSeedCursor {
 };
 RoundSeedCursor SaveRoundSeedCursor();
 void RestoreRoundSeedCursor(const RoundSeedCursor& cursor);
+
+}  // namespace game

@@ -4,6 +4,8 @@
 // points all lie beyond 10000 keeps the start value there.
 #include "math/Types.h"
 
+namespace math {
+
 struct BoxBounds {
     Vector3 lo = {10000.0f, 10000.0f, 10000.0f};
     Vector3 hi = {-10000.0f, -10000.0f, -10000.0f};
@@ -18,3 +20,5 @@ struct BoxBounds {
         if (p.z > hi.z) hi.z = p.z;
     }
 };
+
+}  // namespace math

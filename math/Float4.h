@@ -6,6 +6,8 @@
 // (with contraction into fused multiply-adds off, see the top CMakeLists).
 #include <cstdint>
 
+namespace math {
+
 typedef float Float4 __attribute__((vector_size(16)));
 // A lane comparison's result: all bits set where it holds, zero elsewhere.
 typedef int32_t Mask4 __attribute__((vector_size(16)));
@@ -17,3 +19,5 @@ inline unsigned LaneBits(Mask4 mask)
 {
     return unsigned(mask[0] & 1) | unsigned(mask[1] & 2) | unsigned(mask[2] & 4) | unsigned(mask[3] & 8);
 }
+
+}  // namespace math

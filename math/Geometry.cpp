@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace math {
+
 Plane PlaneFromPoints(Vector3 p0, Vector3 p1, Vector3 p2)
 {
     Vector3 n = Vec3Cross(Vec3Subtract(p2, p1), Vec3Subtract(p0, p1));
@@ -56,3 +58,5 @@ bool BoxesOverlap(Vector3 p, Vector3 q, Vector3 lo, Vector3 hi)
     return AxisOverlaps(p.x, q.x, lo.x, hi.x) && AxisOverlaps(p.y, q.y, lo.y, hi.y) &&
            AxisOverlaps(p.z, q.z, lo.z, hi.z);
 }
+
+}  // namespace math

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace math {
+
 Color MakeColor(float a, float r, float g, float b) { return {r, g, b, a}; }
 Color MakeColorRGB(float r, float g, float b) { return {r, g, b, 0.0f}; }
 
@@ -206,3 +208,5 @@ float SinF(float x) { return static_cast<float>(std::sin(static_cast<double>(x))
 float CosF(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
 float ArcSinF(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
 float ArcCosF(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+
+}  // namespace math

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace math {
+
 // The vector helpers are inline: the scene query, the effects and the models
 // call them for every face, particle and vertex of a frame.
 inline Vector3 MakeVector3(float x, float y, float z) { return {x, y, z}; }
@@ -88,3 +90,5 @@ float SinF(float x);
 float CosF(float x);
 float ArcSinF(float x);
 float ArcCosF(float x);
+
+}  // namespace math

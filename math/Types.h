@@ -4,6 +4,8 @@
 // handed to the device as they are.
 #include <cstdint>
 
+namespace math {
+
 // A point, a direction, or an Euler-angle triple (x = pitch, y = yaw, z = roll,
 // radians). World space is left-handed with +y up; one arena cell is 10 units.
 struct Vector3 {
@@ -48,3 +50,5 @@ static_assert(sizeof(Vector3) == 12);
 static_assert(sizeof(Color) == 16);
 static_assert(sizeof(Matrix4) == 64);
 static_assert(sizeof(Material) == 68);
+
+}  // namespace math

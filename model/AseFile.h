@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace model {
+
 // "*MESH_VERTEX i x y z"; `list` counts the object's "*MESH_NUMVERTEX"
 // records before this one, minus one (-1: none yet).
 struct AseVertex {
@@ -61,3 +63,5 @@ std::optional<AseFile> ParseAse(std::string_view text, std::string& error);
 // The sum of every "*MESH_NUMFACES" in the text; nothing, with `error` set, if
 // one of them is not a count the file could hold.
 std::optional<int> CountAseFaceRecords(std::string_view text, std::string& error);
+
+}  // namespace model

@@ -2,6 +2,7 @@
 // checked against its own lists and against the keyframe, and only then is it
 // converted into faces.
 #include "model/AseFile.h"
+#include "model/AseLayout.h"
 #include "model/Model.h"
 #include "model/ModelFile.h"
 
@@ -11,6 +12,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+
+using namespace math;
+
+namespace model {
 
 namespace {
 
@@ -26,10 +31,9 @@ public:
     // The next run of non-blank characters, cut at 79; empty at the end.
     std::string_view Token()
     {
-        constexpr size_t kMaxTokenLength = 79;
         SkipSpace();
         const size_t begin = m_pos;
-        while (m_pos < m_text.size() && m_pos - begin < kMaxTokenLength && !IsSpace(m_text[m_pos])) ++m_pos;
+        while (m_pos < m_text.size() && m_pos - begin < size_t(kAseLongestToken) && !IsSpace(m_text[m_pos])) ++m_pos;
         return m_text.substr(begin, m_pos - begin);
     }
 
@@ -95,23 +99,23 @@ bool ReadAseObject(AseScanner& scanner, AseObject& object, int64_t textSize, int
             error = "konci bez *PROP_MOTIONBLUR";
             return false;
         }
-        if (token == "*MESH_NUMVERTEX") {
+        if (token == kAseVertexCount) {
             int count = 0;
             if (!ReadCount(scanner, token, textSize, announced, count, error)) return false;
             object.vertexListSizes.push_back(count);
-        } else if (token == "*MESH_NUMTVERTEX") {
+        } else if (token == kAseTexVertexCount) {
             int count = 0;
             if (!ReadCount(scanner, token, textSize, announced, count, error)) return false;
             object.texVertexListSizes.push_back(count);
-        } else if (token == "*MESH_NUMFACES") {
+        } else if (token == kAseFaceCount) {
             if (!ReadCount(scanner, token, textSize, announced, objectFaceCount, error)) return false;
-        } else if (token == "*MESH_VERTEX") {
+        } else if (token == kAseVertex) {
             AseVertex& vertex = object.vertices.emplace_back();
             vertex.list = LastList(object.vertexListSizes);
             if (!scanner.Int(vertex.index) || !scanner.Float(vertex.x) || !scanner.Float(vertex.y) ||
                 !scanner.Float(vertex.z))
                 return BadNumber(token, error);
-        } else if (token == "*MESH_FACE") {
+        } else if (token == kAseFace) {
             AseFace& face = object.faces.emplace_back();
             face.list = LastList(object.vertexListSizes);
             face.verticesBefore = object.vertices.size();
@@ -125,14 +129,14 @@ bool ReadAseObject(AseScanner& scanner, AseObject& object, int64_t textSize, int
             // Edge visibility, smoothing group and material id: a line that
             // lacks one of them pulls tokens of the next line in.
             for (int dropped = 0; dropped < 10; ++dropped) scanner.Token();
-        } else if (token == "*MESH_TVERT") {
+        } else if (token == kAseTexVertex) {
             AseTexVertex& vertex = object.texVertices.emplace_back();
             vertex.list = LastList(object.texVertexListSizes);
             float w = 0.0f;
             if (!scanner.Int(vertex.index) || !scanner.Float(vertex.u) || !scanner.Float(vertex.v) ||
                 !scanner.Float(w))
                 return BadNumber(token, error);
-        } else if (token == "*MESH_TFACE") {
+        } else if (token == kAseTexFace) {
             AseTexFace& face = object.texFaces.emplace_back();
             face.list = LastList(object.texVertexListSizes);
             face.texVerticesBefore = object.texVertices.size();
@@ -140,7 +144,7 @@ bool ReadAseObject(AseScanner& scanner, AseObject& object, int64_t textSize, int
             if (!scanner.Int(faceIndex) || !scanner.Int(face.a) || !scanner.Int(face.b) || !scanner.Int(face.c))
                 return BadNumber(token, error);
             face.slot = static_cast<int64_t>(object.faces.size()) - objectFaceCount + faceIndex;
-        } else if (token == "*PROP_MOTIONBLUR") {
+        } else if (token == kAseObjectEnd) {
             return true;
         }
     }
@@ -230,15 +234,15 @@ void AppendAseObject(const AseObject& object, ModelFrame& frame)
 
 void LogRefused(const char* path, const std::string& reason)
 {
-    LogFormat("  chyba v subore %s: %s", path, reason.c_str());
+    shell::LogFormat("  chyba v subore %s: %s", path, reason.c_str());
 }
 
 // The number of faces of all objects of the file, from its "*MESH_NUMFACES" records.
 std::optional<int> CountAseFaces(const char* path)
 {
-    const std::optional<std::string> text = ReadDataFile(path);
+    const std::optional<std::string> text = shell::ReadDataFile(path);
     if (!text) {
-        LogFormat("  Nenasiel som subor %s", path);
+        shell::LogFormat("  Nenasiel som subor %s", path);
         return std::nullopt;
     }
     std::string error;
@@ -256,7 +260,7 @@ std::optional<AseFile> ParseAse(std::string_view text, std::string& error)
     int64_t announced = 0;
     const auto textSize = static_cast<int64_t>(text.size());
     for (std::string_view token = scanner.Token(); !token.empty(); token = scanner.Token()) {
-        if (token != "*GEOMOBJECT") continue;
+        if (token != kAseObject) continue;
         AseObject& object = file.objects.emplace_back();
         if (!ReadAseObject(scanner, object, textSize, announced, error)) {
             error = FormatText("objekt %d: ", static_cast<int>(file.objects.size())) + error;
@@ -272,7 +276,7 @@ std::optional<int> CountAseFaceRecords(std::string_view text, std::string& error
     int64_t announced = 0;
     for (std::string_view token = scanner.Token(); !token.empty(); token = scanner.Token()) {
         int count = 0;
-        if (token == "*MESH_NUMFACES" &&
+        if (token == kAseFaceCount &&
             !ReadCount(scanner, token, static_cast<int64_t>(text.size()), announced, count, error))
             return std::nullopt;
     }
@@ -281,14 +285,14 @@ std::optional<int> CountAseFaceRecords(std::string_view text, std::string& error
 
 void Model::InitAse(int frameCount, const char* path)
 {
-    LogWrite("Inicializujem ASE model");
+    shell::LogWrite("Inicializujem ASE model");
     Release();
     const std::optional<int> faces = CountAseFaces(path);
     if (!faces) return;
-    LogFormat("  NumFrames: %d", frameCount);
-    LogFormat("  NumFaces: %d", *faces);
+    shell::LogFormat("  NumFrames: %d", frameCount);
+    shell::LogFormat("  NumFaces: %d", *faces);
     if (frameCount < 1) {
-        LogFormat("  chyba: pocet snimkov %d", frameCount);
+        shell::LogFormat("  chyba: pocet snimkov %d", frameCount);
         return;
     }
     if (*faces == 0) LogRefused(path, "ziadne trojuholniky");
@@ -299,12 +303,12 @@ void Model::InitAse(int frameCount, const char* path)
 void Model::LoadAseFrame(int frameIndex, const char* path)
 {
     if (frameIndex < 0 || frameIndex >= frameCount) {
-        LogFormat("  chyba: snimok %d modelu s %d snimkami", frameIndex, frameCount);
+        shell::LogFormat("  chyba: snimok %d modelu s %d snimkami", frameIndex, frameCount);
         return;
     }
-    const std::optional<std::string> text = ReadDataFile(path);
+    const std::optional<std::string> text = shell::ReadDataFile(path);
     if (!text) {
-        LogFormat("  Nenasiel som subor %s", path);
+        shell::LogFormat("  Nenasiel som subor %s", path);
         return;
     }
     std::string error;
@@ -320,3 +324,5 @@ void Model::LoadAseFrame(int frameIndex, const char* path)
         LogRefused(path, FormatText("len %d z %d trojuholnikov", frame.count, frame.capacity));
     DeriveFrame(frame);
 }
+
+}  // namespace model

@@ -1,15 +1,19 @@
 #pragma once
-// The MD2 keyframe format as it stands in the file (little-endian): a 68-byte
-// header of seventeen int32, then skin, texture-coordinate, triangle and frame
-// records found through the header's offsets. Reading checks every count and
-// offset against the real size of the file; the header's end offset and the
-// command list are not needed and not trusted.
+// The MD2 keyframe format as it stands in the file (its layout in
+// model/Md2Layout.h): the header, then skin, texture-coordinate, triangle and
+// frame records found through the header's offsets. Reading checks every
+// count and offset against the real size of the file; the header's end offset
+// and the command list are not needed and not trusted.
+#include "model/Md2Layout.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace model {
 
 struct Md2Header {
     int32_t identifier = 0;  // ignored
@@ -31,14 +35,6 @@ struct Md2Header {
     int32_t endOffset = 0;      // not used: real files disagree with their size
 };
 
-constexpr int kMd2HeaderSize = 68;
-constexpr int kMd2SkinSize = 64;
-constexpr int kMd2TexCoordSize = 4;
-constexpr int kMd2TriangleSize = 12;
-constexpr int kMd2FrameHeaderSize = 40;  // scale, translate, name
-constexpr int kMd2PackedVertexSize = 4;
-constexpr int kMd2MaxFrameSize = 8320;
-
 struct Md2TexCoord {
     int16_t s = 0, t = 0;  // texels
 };
@@ -56,7 +52,7 @@ struct Md2PackedVertex {
 struct Md2Frame {
     float scale[3] = {};
     float translate[3] = {};
-    std::array<char, 16> name = {};
+    std::array<char, kMd2FrameNameSize> name = {};
     std::vector<Md2PackedVertex> vertices;  // vertexCount
 };
 
@@ -65,7 +61,7 @@ struct Md2File {
     std::vector<std::array<char, kMd2SkinSize>> skins;  // names; the texture comes from elsewhere
     std::vector<Md2TexCoord> texCoords;
     std::vector<Md2Triangle> triangles;
-    std::vector<Md2Frame> frames;  // every frame of the file
+    std::vector<Md2Frame> frames;  // the first frames of the file, as many as were asked for
 };
 
 // The header, or nothing (with `error` set) when the file is shorter.
@@ -74,5 +70,10 @@ std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::stri
 // The whole file, or nothing (with `error` set) when a count is negative, a
 // section lies outside the file, a frame record is larger than 8320 bytes or
 // too small for its vertices, the skin size is not positive, or a triangle
-// refers to a vertex or texture coordinate that doesn't exist.
-std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error);
+// refers to a vertex or texture coordinate that doesn't exist, or a frame's
+// scale or translation is not finite. `frames` holds the first framesRead
+// frames (every frame when it is negative); the others are checked all the
+// same, but their vertices are not read.
+std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error, int framesRead = -1);
+
+}  // namespace model

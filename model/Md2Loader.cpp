@@ -8,6 +8,7 @@
 
 #include "shell/FileReader.h"
 #include "shell/Log.h"
+#include "shell/platform/job_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +16,10 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <thread>
+
+using namespace math;
+
+namespace model {
 
 namespace {
 
@@ -62,11 +66,11 @@ std::string CheckMd2Layout(const Md2Header& h, size_t fileSize)
     if (h.vertexCount < 0 || h.frameSize < kMd2FrameHeaderSize + int64_t(h.vertexCount) * kMd2PackedVertexSize)
         return FormatText("velkost snimku %d nestaci na %d vertex", h.frameSize, h.vertexCount);
     if (h.skinWidth <= 0 || h.skinHeight <= 0) return FormatText("velkost skinu %d x %d", h.skinWidth, h.skinHeight);
-    if (!SectionFits(h.skinOffset, h.skinCount, kMd2SkinSize, fileSize)) return "skiny mimo suboru";
-    if (!SectionFits(h.texCoordOffset, h.texCoordCount, kMd2TexCoordSize, fileSize))
+    if (!platform::SectionFits(h.skinOffset, h.skinCount, kMd2SkinSize, fileSize)) return "skiny mimo suboru";
+    if (!platform::SectionFits(h.texCoordOffset, h.texCoordCount, kMd2TexCoordSize, fileSize))
         return "texturove suradnice mimo suboru";
-    if (!SectionFits(h.triangleOffset, h.triangleCount, kMd2TriangleSize, fileSize)) return "trojholniky mimo suboru";
-    if (!SectionFits(h.frameOffset, h.frameCount, h.frameSize, fileSize)) return "snimky mimo suboru";
+    if (!platform::SectionFits(h.triangleOffset, h.triangleCount, kMd2TriangleSize, fileSize)) return "trojholniky mimo suboru";
+    if (!platform::SectionFits(h.frameOffset, h.frameCount, h.frameSize, fileSize)) return "snimky mimo suboru";
     return {};
 }
 
@@ -75,7 +79,7 @@ Md2Frame ReadMd2Frame(ByteReader reader, int vertexCount)
     Md2Frame frame;
     for (float& value : frame.scale) value = reader.F32();
     for (float& value : frame.translate) value = reader.F32();
-    frame.name = reader.Chars<16>();
+    frame.name = reader.Chars<kMd2FrameNameSize>();
     frame.vertices.resize(vertexCount);
     for (Md2PackedVertex& vertex : frame.vertices) {
         vertex.x = reader.U8();
@@ -86,7 +90,7 @@ Md2Frame ReadMd2Frame(ByteReader reader, int vertexCount)
     return frame;
 }
 
-void ReadMd2Records(std::span<const uint8_t> bytes, Md2File& file)
+void ReadMd2Records(std::span<const uint8_t> bytes, Md2File& file, int framesRead)
 {
     const Md2Header& h = file.header;
     ByteReader skins(bytes, h.skinOffset);
@@ -103,13 +107,14 @@ void ReadMd2Records(std::span<const uint8_t> bytes, Md2File& file)
         for (int16_t& index : triangle.vertex) index = triangles.I16();
         for (int16_t& index : triangle.texCoord) index = triangles.I16();
     }
-    for (int i = 0; i < h.frameCount; ++i)
+    for (int i = 0; i < framesRead; ++i)
         file.frames.push_back(ReadMd2Frame(ByteReader(bytes, h.frameOffset + size_t(i) * h.frameSize), h.vertexCount));
 }
 
 // Empty when every triangle refers to vertices and texture coordinates that
-// exist and every frame's scale and translation are finite.
-std::string CheckMd2Records(const Md2File& file)
+// exist and every frame of the file (read or not) has a finite scale and
+// translation.
+std::string CheckMd2Records(std::span<const uint8_t> bytes, const Md2File& file)
 {
     for (size_t i = 0; i < file.triangles.size(); ++i) {
         for (int16_t index : file.triangles[i].vertex)
@@ -119,10 +124,12 @@ std::string CheckMd2Records(const Md2File& file)
             if (index < 0 || index >= file.header.texCoordCount)
                 return FormatText("trojholnik %zu: texturova suradnica %d mimo rozsah", i, index);
     }
-    for (size_t i = 0; i < file.frames.size(); ++i)
-        for (int axis = 0; axis < 3; ++axis)
-            if (!std::isfinite(file.frames[i].scale[axis]) || !std::isfinite(file.frames[i].translate[axis]))
-                return FormatText("snimok %zu: chybna mierka alebo posun", i);
+    const Md2Header& h = file.header;
+    for (int i = 0; i < h.frameCount; ++i) {
+        ByteReader transform(bytes, h.frameOffset + size_t(i) * h.frameSize);
+        for (int value = 0; value < 6; ++value)
+            if (!std::isfinite(transform.F32())) return FormatText("snimok %d: chybna mierka alebo posun", i);
+    }
     return {};
 }
 
@@ -196,22 +203,6 @@ KeyframeCache g_keyframeCache;
 
 std::atomic<bool> g_keyframesInline{false};
 
-// Runs work(0) .. work(count - 1), spread over the processor's cores; every
-// call has returned when this does.
-template <typename Work>
-void RunInParallel(int count, const Work& work)
-{
-    const int cores = g_keyframesInline ? 1 : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int threads = std::min(count, cores);
-    std::atomic<int> next{0};
-    const auto drain = [&] {
-        for (int i = next++; i < count; i = next++) work(i);
-    };
-    std::vector<std::jthread> helpers;
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(drain);
-    drain();
-}
-
 }  // namespace
 
 void SetMd2KeyframesInline(bool buildInline) { g_keyframesInline = buildInline; }
@@ -232,7 +223,7 @@ std::optional<Md2Header> ReadMd2Header(std::span<const uint8_t> bytes, std::stri
     return h;
 }
 
-std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error)
+std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& error, int framesRead)
 {
     const std::optional<Md2Header> header = ReadMd2Header(bytes, error);
     if (!header) return std::nullopt;
@@ -240,35 +231,36 @@ std::optional<Md2File> ReadMd2(std::span<const uint8_t> bytes, std::string& erro
     if (!error.empty()) return std::nullopt;
     Md2File file;
     file.header = *header;
-    ReadMd2Records(bytes, file);
-    error = CheckMd2Records(file);
+    ReadMd2Records(bytes, file, framesRead < 0 ? file.header.frameCount : std::min(framesRead, file.header.frameCount));
+    error = CheckMd2Records(bytes, file);
     if (!error.empty()) return std::nullopt;
     return file;
 }
 
 void Model::LoadMd2(const char* path, int frameCount)
 {
-    LogWrite("Inicializujem MD2 model");
-    LogFormat("  Subor: %s", path);
+    shell::LogWrite("Inicializujem MD2 model");
+    shell::LogFormat("  Subor: %s", path);
     ReleaseMesh();
-    const std::optional<std::string> content = ReadDataFile(path);
+    const std::optional<std::string> content = shell::ReadDataFile(path);
     if (!content) {
-        LogWrite("  Subor sa nenasiel");
+        shell::LogWrite("  Subor sa nenasiel");
         return;
     }
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(content->data()), content->size());
     std::string error;
     const std::optional<Md2Header> header = ReadMd2Header(bytes, error);
     if (header) {
-        LogFormat("  Pocet snimkov: %d", header->frameCount);
-        LogFormat("  Pocet vertex: %d", header->vertexCount);
-        LogFormat("  Pocet trojholnikov: %d", header->triangleCount);
+        shell::LogFormat("  Pocet snimkov: %d", header->frameCount);
+        shell::LogFormat("  Pocet vertex: %d", header->vertexCount);
+        shell::LogFormat("  Pocet trojholnikov: %d", header->triangleCount);
     }
-    const std::optional<Md2File> file = ReadMd2(bytes, error);
+    // Only the frames that become keyframes are read past their scale and translation.
+    const std::optional<Md2File> file = ReadMd2(bytes, error, std::max(frameCount, 0));
     if (file && (frameCount < 1 || frameCount > file->header.frameCount))
         error = FormatText("pozadovanych %d snimkov, subor ma %d", frameCount, file->header.frameCount);
     if (!error.empty()) {
-        LogFormat("  chyba: %s", error.c_str());
+        shell::LogFormat("  chyba: %s", error.c_str());
         return;
     }
 
@@ -280,11 +272,16 @@ void Model::LoadMd2(const char* path, int frameCount)
     // Each keyframe is built from its own file frame alone: they are built side
     // by side, each in memory its own thread first touches.
     frames.Reset(static_cast<size_t>(frameCount));
-    RunInParallel(frameCount, [&](int q) {
-        ModelFrame& frame = frames[static_cast<size_t>(q)];
-        AllocateFrame(frame, faceCount);
-        BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
-        DeriveFrame(frame);
-    });
+    platform::g_jobPool.RunSideBySide(
+        frameCount,
+        [&](int q) {
+            ModelFrame& frame = frames[static_cast<size_t>(q)];
+            AllocateFrame(frame, faceCount);
+            BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
+            DeriveFrame(frame);
+        },
+        g_keyframesInline);
     g_keyframeCache.Add(*content, frameCount, *this, frames);
 }
+
+}  // namespace model

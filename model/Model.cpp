@@ -11,15 +11,22 @@
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
 
+#include <atomic>
+
+using namespace math;
+
+namespace model {
 
 void KeyframeSet::Reset(size_t count)
 {
+    m_version = NextVersion();
     m_frames = std::make_shared<Storage>(count);
     m_published = false;
 }
 
 void KeyframeSet::clear()
 {
+    m_version = NextVersion();
     m_frames.reset();
     m_published = false;
 }
@@ -32,13 +39,21 @@ std::weak_ptr<const KeyframeSet::Storage> KeyframeSet::Publish()
 
 bool KeyframeSet::Share(const std::weak_ptr<const Storage>& published)
 {
+    m_version = NextVersion();
     m_frames = published.lock();
     m_published = m_frames != nullptr;
     return m_frames != nullptr;
 }
 
+uint64_t KeyframeSet::NextVersion()
+{
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 KeyframeSet::Storage& KeyframeSet::Own()
 {
+    m_version = NextVersion();
     if (m_published) {
         m_frames = std::make_shared<Storage>(*m_frames);
         m_published = false;
@@ -66,7 +81,7 @@ void Model::AllocateFrames(int keyframes, int faces)
 bool Model::CreateVertexBuffer()
 {
     if (faceCount == 0) {
-        LogWrite("  chyba: model nema ziadne trojuholniky");
+        shell::LogWrite("  chyba: model nema ziadne trojuholniky");
         return false;
     }
     IDirect3DVertexBuffer9* created = nullptr;
@@ -74,11 +89,11 @@ bool Model::CreateVertexBuffer()
     if (!g_pD3DDevice ||
         FAILED(g_pD3DDevice->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY, kModelVertexFvf, D3DPOOL_DEFAULT,
                                                 &created, nullptr))) {
-        LogWrite("  Chyba pri vytvarani VB");
+        shell::LogWrite("  Chyba pri vytvarani VB");
         return false;
     }
     vertexBuffer.reset(created);
-    LogWrite("  Vertex Buffer vytvoreny");
+    shell::LogWrite("  Vertex Buffer vytvoreny");
     return true;
 }
 
@@ -124,12 +139,12 @@ void Model::SmoothNormals(ModelFrame& frame) { SmoothNormalsGrouped(frame.faces)
 
 void Model::LoadTexture(const char* path, Color colorKey)
 {
-    LogFormat("  Textura: %s", path);
-    texture = LoadTextureFile(path, static_cast<UINT>(g_graphicsSettings.textureMipLevels), colorKey);
+    shell::LogFormat("  Textura: %s", path);
+    texture = shell::LoadTextureFile(path, static_cast<UINT>(shell::g_graphicsSettings.textureMipLevels), colorKey);
     if (!texture)
-        LogFormat("  chyba pri vytvarani textury: %s", path);
+        shell::LogFormat("  chyba pri vytvarani textury: %s", path);
     else
-        LogWrite("  Textura modelu vytvorena");
+        shell::LogWrite("  Textura modelu vytvorena");
 }
 
 void Model::SetMaterial(Material m) { material = m; }
@@ -148,3 +163,5 @@ void Model::Release()
     texture.reset();
     ReleaseMesh();
 }
+
+}  // namespace model

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace model {
+
 // A texture coordinate as stored; the v is negated when the vertex buffer is filled.
 struct ModelTexCoord {
     float u = 0.0f;
@@ -25,10 +27,10 @@ struct ModelTexCoord {
 
 // One triangle. Corner order is the reverse of the file's (A, B, C).
 struct ModelFace {
-    Vector3 position[3];  // model space
+    math::Vector3 position[3];  // model space
     ModelTexCoord uv[3];  // (0, 0) where the file gives none
-    Vector3 normal[3];    // vertex normals
-    Vector3 faceNormal;   // unit normal; (0, 0, 0) for a triangle of no area
+    math::Vector3 normal[3];    // vertex normals
+    math::Vector3 faceNormal;   // unit normal; (0, 0, 0) for a triangle of no area
     float planeD = 0.0f;  // the face lies in faceNormal . p + planeD = 0
 };
 
@@ -38,10 +40,10 @@ struct ModelFrame {
     int32_t capacity = 0;  // face slots allocated, always the model's faceCount
     int32_t count = 0;     // faces filled so far by the ASE reader
     std::vector<ModelFace> faces;
-    Vector3 worldMin;      // world-space box of the drawn frame (written by Draw)
-    Vector3 worldMax;
-    Vector3 corners[8];    // model-space box corners, bottom four then top four
-    Vector3 worldCenter;   // written by Draw
+    math::Vector3 worldMin;      // world-space box of the drawn frame (written by Draw)
+    math::Vector3 worldMax;
+    math::Vector3 corners[8];    // model-space box corners, bottom four then top four
+    math::Vector3 worldCenter;   // written by Draw
     float worldRadius = 0.0f;  // |worldMin - worldCenter|, written by Draw
 };
 
@@ -78,17 +80,23 @@ public:
     // Holds the keyframes that `published` still watches; false once they are gone.
     bool Share(const std::weak_ptr<const Storage>& published);
     bool SharedWith(const KeyframeSet& other) const { return m_frames && m_frames == other.m_frames; }
+    // Names what the keyframes hold: a number no other content ever had,
+    // taken anew at every change (and at every access that could write), so
+    // that two sets of one version hold the same keyframes.
+    uint64_t Version() const { return m_version; }
 
 private:
     Storage& Own();
+    static uint64_t NextVersion();
     std::shared_ptr<const Storage> m_frames;
     bool m_published = false;  // m_frames may be held by models still to come
+    uint64_t m_version = NextVersion();
 };
 
 // The 36-byte vertex of model drawing.
 struct ModelVertex {
-    Vector3 position;
-    Vector3 normal;
+    math::Vector3 position;
+    math::Vector3 normal;
     D3DCOLOR diffuse = 0;  // packed ARGB
     float u = 0.0f;
     float v = 0.0f;
@@ -113,8 +121,8 @@ public:
     // Takes the place of InitAse and LoadAseFrame.
     void LoadMd2(const char* path, int frameCount);
     // Texels of exactly colorKey (packed ARGB) become transparent black.
-    void LoadTexture(const char* path, Color colorKey);
-    void SetMaterial(Material m);
+    void LoadTexture(const char* path, math::Color colorKey);
+    void SetMaterial(math::Material m);
 
     // Draws once with the instance fields below; resets frameTime to 0 when
     // it lies outside 0 .. frameCount.
@@ -139,18 +147,19 @@ public:
     // The drawn frame: keyframe floor(frameTime) blended toward the next one
     // (keyframe 0 after the last) by the fraction of frameTime.
     void InterpolateFrame(ModelFrame& out);
-    void UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix);
+    void UpdateWorldBounds(ModelFrame& frame, const math::Matrix4& worldMatrix);
+    // Writes the frame's vertices into the vertex buffer and draws them.
     void FillAndDrawBuffer(const ModelFrame& frame);
 
-    VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
-    TextureHandle texture;             // empty: drawn untextured
-    Material material;
+    shell::VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
+    shell::TextureHandle texture;             // empty: drawn untextured
+    math::Material material;
     KeyframeSet frames;                              // the keyframes as loaded
     ModelFrame current;                              // rebuilt from frames on every draw
-    Vector3 position;                                // world units
-    Vector3 rotation;                                // radians: x pitch, y yaw, z roll
-    Vector3 scale = {1.0f, 1.0f, 1.0f};              // along the world axes, after the rotation
-    Color color = {255.0f, 255.0f, 255.0f, 255.0f};  // vertex colour; 255 packs like 1
+    math::Vector3 position;                                // world units
+    math::Vector3 rotation;                                // radians: x pitch, y yaw, z roll
+    math::Vector3 scale = {1.0f, 1.0f, 1.0f};              // along the world axes, after the rotation
+    math::Color color = {255.0f, 255.0f, 255.0f, 255.0f};  // vertex colour; 255 packs like 1
     bool lighting = true;
     bool specular = false;
     bool textured = true;       // false: the vertex colour alone
@@ -162,6 +171,23 @@ public:
     int32_t frameCount = 0;     // keyframes
 
 private:
+    // What Draw last wrote into the vertex buffer: the same keyframes, blend
+    // position, colour and sizes give the same vertices, which the buffer
+    // (and the device's copy of it) then still holds. A block drawn a
+    // hundred times a frame, or a bomb, is written once, not at every draw.
+    struct FilledVertices {
+        const IDirect3DVertexBuffer9* buffer = nullptr;
+        uint64_t keyframes = 0;
+        uint32_t frameTimeBits = 0;
+        D3DCOLOR diffuse = 0;
+        int32_t faces = 0;
+        int32_t frames = 0;
+        bool operator==(const FilledVertices&) const = default;
+    };
+    bool FillBuffer(const ModelFrame& frame);
+    void DrawBuffer();
+    FilledVertices m_filled;
+
     // Sets frameCount and faceCount and allocates the keyframes and `current`.
     void AllocateFrames(int keyframes, int faces);
     // faceCount x 3 vertices; logs the outcome. A model with no faces gets none.
@@ -171,3 +197,5 @@ private:
     // Frees the vertex buffer and the frames, keeping texture and material.
     void ReleaseMesh();
 };
+
+}  // namespace model

@@ -10,7 +10,12 @@
 #include "shell/RenderStates.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
+
+using namespace math;
+
+namespace model {
 
 namespace {
 
@@ -29,9 +34,18 @@ void Model::Draw()
     InterpolateFrame(current);
     const Matrix4 world = ComposeWorldMatrix(position, rotation, scale);
     UpdateWorldBounds(current, world);
-    if (cull && !g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
+    if (cull && !scene::g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
-    FillAndDrawBuffer(current);
+    const FilledVertices wanted{vertexBuffer.get(), frames.Version(), std::bit_cast<uint32_t>(frameTime),
+                                PackColor(color), faceCount, frameCount};
+    if (wanted == m_filled) {
+        DrawBuffer();
+        return;
+    }
+    m_filled = {};
+    if (!FillBuffer(current)) return;
+    m_filled = wanted;
+    DrawBuffer();
 }
 
 void Model::InterpolateFrame(ModelFrame& out)
@@ -75,8 +89,14 @@ void Model::UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix)
 
 void Model::FillAndDrawBuffer(const ModelFrame& frame)
 {
+    m_filled = {};
+    if (FillBuffer(frame)) DrawBuffer();
+}
+
+bool Model::FillBuffer(const ModelFrame& frame)
+{
     void* locked = nullptr;
-    if (FAILED(vertexBuffer->Lock(0, 0, &locked, 0)) || !locked) return;
+    if (FAILED(vertexBuffer->Lock(0, 0, &locked, 0)) || !locked) return false;
     auto* vertex = static_cast<ModelVertex*>(locked);
     const D3DCOLOR diffuse = PackColor(color);
     for (int i = 0; i < faceCount; ++i)
@@ -85,16 +105,22 @@ void Model::FillAndDrawBuffer(const ModelFrame& frame)
             *vertex++ = {face.position[j], face.normal[j], diffuse, face.uv[j].u, -face.uv[j].v};
         }
     vertexBuffer->Unlock();
+    return true;
+}
 
+void Model::DrawBuffer()
+{
     g_pD3DDevice->SetTexture(0, texture.get());
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLOROP, textured ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     g_pD3DDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     g_pD3DDevice->SetMaterial(&material);
-    SetLighting(lighting);
-    SetSpecular(specular);
+    shell::SetLighting(lighting);
+    shell::SetSpecular(specular);
     g_pD3DDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(ModelVertex));
     g_pD3DDevice->SetFVF(kModelVertexFvf);
     g_pD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(faceCount));
-    TextureCombineDefault();
+    shell::TextureCombineDefault();
 }
+
+}  // namespace model

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace model {
+
 // printf into a string, for the reasons a file is refused; cut at 159 characters.
 std::string FormatText(const char* format, auto... values)
 {
@@ -11,3 +13,5 @@ std::string FormatText(const char* format, auto... values)
     std::snprintf(text, sizeof text, format, values...);
     return text;
 }
+
+}  // namespace model

@@ -8,6 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace math;
+
+namespace model {
+
 // The same arithmetic as Vec3Length and Vec3Normalize, with the length taken
 // once: smoothing runs this for every corner of every keyframe at start-up.
 Vector3 NormalizeOrZero(Vector3 v)
@@ -139,3 +143,5 @@ void SmoothNormalsQuadratic(std::span<ModelFace> faces)
             if (SamePosition(PositionOf(faces, other), p)) NormalOf(faces, other) = sum;
     }
 }
+
+}  // namespace model

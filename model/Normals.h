@@ -6,9 +6,11 @@
 
 #include <span>
 
+namespace model {
+
 // v divided by its length; a zero vector stays zero (a triangle of no area,
 // or two opposite normals that cancel, has no direction to give).
-Vector3 NormalizeOrZero(Vector3 v);
+math::Vector3 NormalizeOrZero(math::Vector3 v);
 
 // For every corner in face and corner order: start from its own normal, add
 // the current normal of every corner at exactly its position (itself
@@ -19,3 +21,5 @@ void SmoothNormalsGrouped(std::span<ModelFace> faces);
 
 // The same result, comparing every corner with every corner.
 void SmoothNormalsQuadratic(std::span<ModelFace> faces);
+
+}  // namespace model

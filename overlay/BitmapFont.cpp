@@ -4,6 +4,9 @@
 #include "shell/Graphics.h"
 #include "shell/Log.h"
 
+using namespace math;
+
+namespace overlay {
 
 namespace {
 constexpr int kGridCells = 16;      // cells per row and per column of the grid
@@ -19,13 +22,13 @@ void BitmapFont::CreateBitmapFont(const char* path, Color colorKey, int glyphWid
     m_vertexCount = 0;
     m_triangleCount = 0;
     m_vertices.assign(size_t(kMaxCharacters) * 6, ScreenVertex{});
-    LogWrite("Vytvaram 2D Font");
-    LogFormat("  Font: %s", path);
-    m_texture = LoadTextureFile(path, 0, colorKey);
+    shell::LogWrite("Vytvaram 2D Font");
+    shell::LogFormat("  Font: %s", path);
+    m_texture = shell::LoadTextureFile(path, 0, colorKey);
     if (m_texture)
-        LogWrite("  Textura fontu vytvorena");
+        shell::LogWrite("  Textura fontu vytvorena");
     else
-        LogFormat("  chyba pri vytvarani textury: %s", path);
+        shell::LogFormat("  chyba pri vytvarani textury: %s", path);
 }
 
 void BitmapFont::DrawString(float x, float y, std::string_view text)
@@ -78,3 +81,5 @@ void BitmapFont::Release()
     m_vertexCount = 0;
     m_triangleCount = 0;
 }
+
+}  // namespace overlay

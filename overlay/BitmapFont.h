@@ -9,16 +9,18 @@
 #include <string_view>
 #include <vector>
 
+namespace overlay {
+
 class BitmapFont {
 public:
     // Room for this many characters between two flushes; more are refused.
     static constexpr int kMaxCharacters = 200;
 
     // Colour of the characters queued from now on; each keeps its own.
-    Color color{255.0f, 255.0f, 255.0f, 255.0f};
+    math::Color color{255.0f, 255.0f, 255.0f, 255.0f};
 
     // Allocates the batch, logs and loads the grid texture with a full mip chain.
-    void CreateBitmapFont(const char* path, Color colorKey, int glyphWidth, int glyphHeight);
+    void CreateBitmapFont(const char* path, math::Color colorKey, int glyphWidth, int glyphHeight);
     // Queues `text` with the first character's top-left corner at (x, y) pixels.
     // Each character advances by three quarters of the glyph width; there is no
     // line break. Codes above 127 draw nothing but keep their advance.
@@ -34,9 +36,11 @@ private:
     void AddChar(float x, float y, unsigned char code);
 
     std::vector<ScreenVertex> m_vertices;  // six per character, allocated once
-    TextureHandle m_texture;
+    shell::TextureHandle m_texture;
     int m_vertexCount = 0;
     int m_triangleCount = 0;
     int m_glyphWidth = 0;   // pixels
     int m_glyphHeight = 0;  // pixels
 };
+
+}  // namespace overlay

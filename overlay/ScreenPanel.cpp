@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+using namespace math;
+
+namespace overlay {
+
 ScreenPanel g_background;
 
 namespace {
@@ -14,7 +18,7 @@ constexpr float kHalfTurn = 3.14f;  // the corner angles use 3.14, not pi
 
 void ScreenPanel::CreatePanel(float width, float height, int frameCapacity)
 {
-    LogFormat("Vytvaram 2D Panel NumFrames: %d", frameCapacity);
+    shell::LogFormat("Vytvaram 2D Panel NumFrames: %d", frameCapacity);
     m_textures.clear();
     m_textures.resize(size_t(std::max(0, frameCapacity)));
     m_vertices = {};
@@ -26,23 +30,23 @@ void ScreenPanel::CreatePanel(float width, float height, int frameCapacity)
 
 void ScreenPanel::AddFrame(const char* path, Color colorKey)
 {
-    LogFormat("  AddFrame: %d %s", m_frameCount, path);
+    shell::LogFormat("  AddFrame: %d %s", m_frameCount, path);
     if (m_frameCount >= int(m_textures.size())) {
-        LogFormat("  chyba: panel ma miesto len pre %d textury", int(m_textures.size()));
+        shell::LogFormat("  chyba: panel ma miesto len pre %d textury", int(m_textures.size()));
         return;
     }
-    TextureHandle& slot = m_textures[size_t(m_frameCount)];
-    slot = LoadTextureFile(path, 0, colorKey);
+    shell::TextureHandle& slot = m_textures[size_t(m_frameCount)];
+    slot = shell::LoadTextureFile(path, 0, colorKey);
     if (slot)
-        LogWrite("  Textura vytvorena");
+        shell::LogWrite("  Textura vytvorena");
     else
-        LogFormat("  chyba pri vytvarani textury: %s", path);
+        shell::LogFormat("  chyba pri vytvarani textury: %s", path);
     ++m_frameCount;
 }
 
 void ScreenPanel::SetPosition(float fx, float fy)
 {
-    center = {fx * float(g_graphicsSettings.width), fy * float(g_graphicsSettings.height), 0.0f};
+    center = {fx * float(shell::g_graphicsSettings.width), fy * float(shell::g_graphicsSettings.height), 0.0f};
 }
 
 Vector3 ScreenPanel::RotateAroundCenter(Vector3 corner) const
@@ -67,7 +71,7 @@ void ScreenPanel::UpdateVertices()
 
     const uint32_t diffuse = PackColor(color);
     for (ScreenVertex& vertex : m_vertices) {
-        vertex.z = 0.0f;
+        vertex.z = depth;
         vertex.rhw = 1.0f;
         vertex.diffuse = diffuse;
     }
@@ -102,7 +106,7 @@ void ScreenPanel::Draw()
 
 void ScreenPanel::Release()
 {
-    m_textures = std::vector<TextureHandle>();
+    m_textures = std::vector<shell::TextureHandle>();
     m_frameCount = 0;
 }
 
@@ -121,3 +125,5 @@ FlatPageStates::~FlatPageStates()
     g_pD3DDevice->SetRenderState(D3DRS_ZENABLE, m_depthTest);
     g_pD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, m_depthWrite);
 }
+
+}  // namespace overlay

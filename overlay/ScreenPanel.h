@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace overlay {
+
 // A vertex in screen pixels (x right, y down from the top-left corner), with
 // reciprocal w, packed ARGB colour and texture uv.
 struct ScreenVertex {
@@ -30,14 +32,15 @@ public:
     // Set freely between draws; every draw rebuilds the quad from them.
     float rotation = 0.0f;               // radians about the centre; positive turns counter-clockwise on screen
     float frame = 0.0f;                  // which frame is drawn (its integer part)
-    Vector3 center;                      // pixels; z stays 0
-    Color color{255.0f, 255.0f, 255.0f, 255.0f};  // of all four corners; channels of 1 or more pack as 255
+    math::Vector3 center;                      // pixels; z stays 0
+    float depth = 0.0f;                  // of the quad's corners: 0 the nearest, 1 the farthest
+    math::Color color{255.0f, 255.0f, 255.0f, 255.0f};  // of all four corners; channels of 1 or more pack as 255
 
     // Logs, makes `frameCapacity` empty frame slots and stores the size in pixels.
     void CreatePanel(float width, float height, int frameCapacity);
     // Loads the next frame with a full mip chain. A file that fails to load
     // still takes its slot, which then stays empty and draws untextured.
-    void AddFrame(const char* path, Color colorKey);
+    void AddFrame(const char* path, math::Color colorKey);
     // Places the centre at fractions of the back buffer: (0.5, 0.5) is the middle.
     void SetPosition(float fx, float fy);
     // One textured quad of two triangles, drawn from user memory.
@@ -48,17 +51,17 @@ public:
     // Whether the frame `frame` names holds a loaded picture.
     bool HasPicture() const { return FrameTexture() != nullptr; }
     // The quad's corners after the last draw: top left, top right, bottom right, bottom left.
-    const std::array<Vector3, 4>& Corners() const { return m_corners; }
+    const std::array<math::Vector3, 4>& Corners() const { return m_corners; }
     const std::array<ScreenVertex, 6>& Vertices() const { return m_vertices; }
 
 private:
     void UpdateVertices();
-    Vector3 RotateAroundCenter(Vector3 corner) const;
+    math::Vector3 RotateAroundCenter(math::Vector3 corner) const;
     IDirect3DTexture9* FrameTexture() const;  // of the integer part of `frame`, or none
 
-    std::vector<TextureHandle> m_textures;     // one slot per frame; empty slots hold none
+    std::vector<shell::TextureHandle> m_textures;     // one slot per frame; empty slots hold none
     std::array<ScreenVertex, 6> m_vertices{};  // the first four are drawn as a fan
-    std::array<Vector3, 4> m_corners{};
+    std::array<math::Vector3, 4> m_corners{};
     float m_width = 0.0f;   // pixels
     float m_height = 0.0f;  // pixels
     int m_frameCount = 0;   // AddFrame calls that took a slot, failed loads included
@@ -88,3 +91,9 @@ private:
 
 // The full-screen picture drawn under the game.
 extern ScreenPanel g_background;
+
+// The screen depth at which the background is drawn behind a game frame's
+// opaque scene: as far as a depth buffer holds short of its cleared value, so
+// that it passes LESSEQUAL exactly where nothing has been drawn yet.
+constexpr float kBehindEverythingDepth = 0.99999994f;  // the largest float below 1
+}  // namespace overlay

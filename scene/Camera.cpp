@@ -5,6 +5,10 @@
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
 
+using namespace math;
+
+namespace scene {
+
 Camera g_camera;
 Matrix4 g_viewMatrix;
 
@@ -29,7 +33,7 @@ void Camera::UpdateCamera()
     }
     const Vector3 shakenEye = Vec3Add(eye, shake);
     const Vector3 shakenTarget = Vec3Add(target, shake);
-    if (shaking == 1) shakePhase += g_frameClock.PerFrame(1.0f);
+    if (shaking == 1) shakePhase += shell::g_frameClock.PerFrame(1.0f);
     if (shakePhase > 3.14f) {
         shakePhase = 0.0f;
         shaking = 0;
@@ -70,3 +74,5 @@ void Camera::StartShake(Vector3 amplitude)
     shakePhase = 0.0f;
     shakeAmplitude = amplitude;
 }
+
+}  // namespace scene

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace math;
+
+namespace scene {
+
 namespace {
 
 struct Vector3d {
@@ -125,3 +129,5 @@ std::unique_ptr<CollisionIndex> BuildCollisionIndex(const OctreeNode& root, cons
     Flattener{faces, groups, *index, {}}.Flatten(root, 0);
     return index;
 }
+
+}  // namespace scene

@@ -13,20 +13,22 @@
 #include <memory>
 #include <vector>
 
+namespace scene {
+
 struct OctreeNode;
 
 // The planes of four leaf entries side by side, one lane each, so that the
 // side test runs over four faces at once with the same operations as one.
 struct FourPlanes {
-    Float4 a, b, c, d;
+    math::Float4 a, b, c, d;
 };
 
 // One octree node. The children of an inner node lie together, child k at
 // firstChild + k, with the octree's numbering of k.
 struct CollisionNode {
-    Vector3 min;
-    Vector3 center;
-    Vector3 max;
+    math::Vector3 min;
+    math::Vector3 center;
+    math::Vector3 max;
     int32_t firstChild = -1;  // -1 for a leaf
     int32_t firstQuad = 0;    // leaves: the leaf's run in the entry lists, in fours
     int32_t quadCount = 0;
@@ -43,20 +45,20 @@ struct EdgeLine {
 // A face's corners' box grown on every side by a fiftieth of its extents
 // added up: a crossing outside it can only fail the angle sum.
 struct NearBox {
-    Vector3 low;
-    Vector3 high;
+    math::Vector3 low;
+    math::Vector3 high;
 };
 
 // A colliding face as the query tests it.
 struct CollisionFace {
-    Vector3 corner[3];
+    math::Vector3 corner[3];
     NearBox near;
     // Edge i runs from corner i to corner i + 1. A crossing farther than
     // farOutside beyond one of the edge lines can only fail the angle sum
     // too. A degenerate face has NaN lines, which turn nothing away.
     EdgeLine edge[3];
     double farOutside = 0.0;
-    Plane plane;
+    math::Plane plane;
     int32_t group = 0;
 };
 
@@ -83,3 +85,5 @@ struct CollisionIndex {
 // which of them collide. Built once at load, after the tree.
 std::unique_ptr<CollisionIndex> BuildCollisionIndex(const OctreeNode& root, const std::vector<SceneFace>& faces,
                                                     const std::vector<SceneGroup>& groups);
+
+}  // namespace scene

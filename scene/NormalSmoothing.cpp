@@ -7,6 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace math;
+
+namespace scene {
+
 namespace {
 
 struct CornerRef {
@@ -81,3 +85,5 @@ void SmoothGroupNormals(std::span<SceneFace> faces, std::span<const int32_t> gro
             shared.summed = false;
         }
 }
+
+}  // namespace scene

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <numeric>
 
+using namespace math;
+
+namespace scene {
+
 namespace {
 
 struct OctreeBuilder {
@@ -13,6 +17,7 @@ struct OctreeBuilder {
     float minHalfWidth = 0.0f;  // a node at least this wide (half-width) splits
     OctreeCandidates candidates = OctreeCandidates::ParentList;
     std::vector<int32_t> everyFace;  // 0 .. faces.size() - 1
+    int64_t maxNodes = 0;            // the node budget
     int64_t nodes = 0;               // nodes built so far
     int64_t entries = 0;             // face entries listed so far in all nodes
 
@@ -27,7 +32,7 @@ struct OctreeBuilder {
         for (const int32_t f : tested)
             if (FaceTouchesNode(node, faces[f])) node.faceIndices.push_back(f);
         entries += static_cast<int64_t>(node.faceIndices.size());
-        if (++nodes > kMaxOctreeNodes || entries > kMaxOctreeEntries) return false;
+        if (++nodes > maxNodes || entries > kMaxOctreeEntries) return false;
 
         const float halfWidth = node.center.x - node.min.x;
         if (minHalfWidth > halfWidth || node.faceIndices.empty() || depth >= kMaxOctreeDepth) {
@@ -69,7 +74,9 @@ void SetRootCube(OctreeNode& root, std::span<const SceneFace> faces)
 std::unique_ptr<OctreeNode> BuildOctree(std::span<const SceneFace> faces, int32_t minPolygonsInNode,
                                         OctreeCandidates candidates)
 {
-    OctreeBuilder builder{faces, static_cast<float>(minPolygonsInNode), candidates, {}, 0, 0};
+    const int64_t maxNodes =
+        std::min(kMaxOctreeNodes, kOctreeBaseNodes + kOctreeNodesPerFace * static_cast<int64_t>(faces.size()));
+    OctreeBuilder builder{faces, static_cast<float>(minPolygonsInNode), candidates, {}, maxNodes, 0, 0};
     builder.everyFace.resize(faces.size());
     std::iota(builder.everyFace.begin(), builder.everyFace.end(), 0);
 
@@ -87,3 +94,5 @@ bool FaceTouchesNode(const OctreeNode& node, const SceneFace& face)
     return SegmentTouchesNode(node, p[0], p[1]) || SegmentTouchesNode(node, p[1], p[2]) ||
            SegmentTouchesNode(node, p[2], p[0]);
 }
+
+}  // namespace scene

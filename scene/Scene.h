@@ -8,12 +8,16 @@
 // that can't be read or doesn't follow the format leaves the scene empty: it
 // draws nothing and no query hits.
 #include "math/Types.h"
+#include "scene/SceneLayout.h"
 #include "shell/DeviceResource.h"
 #include "shell/platform/d3d9.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace scene {
 
 struct OctreeNode;      // private to the scene (scene/Octree.h)
 struct CollisionIndex;  // private to the scene (scene/CollisionIndex.h)
@@ -25,7 +29,7 @@ struct TexCoord {
 
 // Faces that share textures and drawing settings.
 struct SceneGroup {
-    std::vector<TextureHandle> textures;  // textureCount slots; a slot stays empty when its file fails to load
+    std::vector<shell::TextureHandle> textures;  // textureCount slots; a slot stays empty when its file fails to load
     int32_t textureCount = 0;
     float frameDuration = 0.0f;  // milliseconds each texture of an animated group stays on
     float frameTimer = 0.0f;     // milliseconds accumulated toward the next animation step
@@ -43,11 +47,11 @@ struct SceneGroup {
 
 // One triangle, corners 0, 1, 2.
 struct SceneFace {
-    Vector3 position[3];  // as read
+    math::Vector3 position[3];  // as read
     TexCoord uv[3];       // first layer, as read
     TexCoord uv2[3];      // second layer: (x / 64, z / 64), a 64-unit tile projected onto the ground
-    Vector3 normal[3];    // the face normal, smoothed at load if the group asks for it
-    Plane plane;          // PlaneFromPoints(position[0..2]); its unit normal points to the front side
+    math::Vector3 normal[3];    // the face normal, smoothed at load if the group asks for it
+    math::Plane plane;          // PlaneFromPoints(position[0..2]); its unit normal points to the front side
     uint8_t visible = 0;  // 1 when drawn this frame (the eye is not behind the plane)
     int32_t index = 0;    // the face's own index, as read
     int32_t group = 0;    // index into Scene::groups
@@ -55,16 +59,16 @@ struct SceneFace {
 
 // The scene's vertex format (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2).
 struct SceneVertex {
-    Vector3 position;
-    Vector3 normal;
+    math::Vector3 position;
+    math::Vector3 normal;
     TexCoord uv;   // layer 0
     TexCoord uv2;  // layer 1
 };
-static_assert(sizeof(SceneVertex) == 40);
+static_assert(sizeof(SceneVertex) == kSceneVertexSize);
 constexpr DWORD kSceneVertexFormat = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
 
 struct Scene {
-    VertexBufferHandle vertexBuffer;  // room for every face; holds this frame's visible faces
+    shell::VertexBufferHandle vertexBuffer;  // room for every face; holds this frame's visible faces
     std::unique_ptr<OctreeNode> root;
     std::unique_ptr<CollisionIndex> collision;  // what the segment query reads, built from root at load
     int32_t MinPolygonsInNode = 0;  // the octree's subdivision threshold: a half-width in world units
@@ -77,8 +81,8 @@ struct Scene {
     // The last segment query. A query clears hitFound only: after a miss the
     // other fields keep the last hit.
     uint8_t hitFound = 0;
-    Vector3 hitPoint;   // the crossing nearest to the segment's start
-    Vector3 hitNormal;  // unit normal of the face hit, toward its front side
+    math::Vector3 hitPoint;   // the crossing nearest to the segment's start
+    math::Vector3 hitNormal;  // unit normal of the face hit, toward its front side
     int32_t hitMaterialKind = 0;
     int32_t hitBlendMode = 0;
     int32_t hitTextureMode = 0;
@@ -98,13 +102,16 @@ struct Scene {
     // Draws the faces that turn their front to the camera's eye: opaque groups
     // first, then alpha-blended, then additive. Once per game frame, after
     // UpdateCamera and between BeginScene and EndScene. Advances animated
-    // textures by the last frame's duration.
-    void DrawScene();
+    // textures by the last frame's duration. `afterOpaque`, when given, runs
+    // between the opaque groups and the others (at once when there is
+    // nothing to draw): what it draws behind the opaque faces is only filled
+    // in where they left the depth buffer clear.
+    void DrawScene(const std::function<void()>& afterOpaque = {});
 
     // Whether the segment from a to b crosses a face of the scene (faces of
     // noCollision groups excluded); on a hit, hitPoint and hitNormal hold the
     // crossing nearest to a. The result is also kept in hitFound.
-    bool SegmentQuery(Vector3 a, Vector3 b);
+    bool SegmentQuery(math::Vector3 a, math::Vector3 b);
 };
 
 extern Scene g_scene;
@@ -113,3 +120,5 @@ extern Scene g_scene;
 // that LoadScene of the same path (the next one) finds the file read: it logs
 // and refuses exactly what it would after reading the file itself.
 void PrefetchSceneFile(const char* path);
+
+}  // namespace scene

@@ -6,6 +6,10 @@
 #include "shell/Graphics.h"
 #include "shell/RenderStates.h"
 
+using namespace math;
+
+namespace scene {
+
 namespace {
 
 constexpr int32_t kOpaque = 0;
@@ -63,15 +67,15 @@ void SetGroupMaterial(int32_t kind)
 
 void SetGroupBlend(int32_t mode)
 {
-    if (mode == kOpaque) BlendOff();
-    if (mode == kAlphaBlended) BlendAlpha();
-    if (mode == kAdditive) BlendAdditive();
+    if (mode == kOpaque) shell::BlendOff();
+    if (mode == kAlphaBlended) shell::BlendAlpha();
+    if (mode == kAdditive) shell::BlendAdditive();
 }
 
 // One step at most per drawn frame: the excess over frameDuration is dropped.
 void AdvanceAnimation(SceneGroup& group)
 {
-    group.frameTimer += g_frameClock.FrameMs(1.0f);
+    group.frameTimer += shell::g_frameClock.FrameMs(1.0f);
     if (group.frameTimer > group.frameDuration) {
         ++group.currentFrame;
         group.frameTimer = 0.0f;
@@ -105,34 +109,45 @@ void DrawGroup(SceneGroup& group)
 {
     SetGroupMaterial(group.materialKind);
     SetGroupBlend(group.blendMode);
-    SetSpecular(group.specular != 0 ? 1 : 0);
-    SetLighting(1);
+    shell::SetSpecular(group.specular != 0 ? 1 : 0);
+    shell::SetLighting(1);
     SetGroupTextures(group);
     if (group.visibleCount > 0)
         g_pD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, static_cast<UINT>(group.firstVertex),
                                     static_cast<UINT>(group.visibleCount));
     g_pD3DDevice->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-    TextureCombineDefault();
+    shell::TextureCombineDefault();
 }
 
 }  // namespace
 
-void Scene::DrawScene()
+void Scene::DrawScene(const std::function<void()>& afterOpaque)
 {
     // An empty scene (not loaded, or refused) and one whose buffer could not be
     // created have nothing to draw.
-    if (!g_pD3DDevice || !vertexBuffer) return;
+    if (!g_pD3DDevice || !vertexBuffer) {
+        if (afterOpaque) afterOpaque();
+        return;
+    }
     const Matrix4 world = IdentityMatrix();
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
     MarkVisibleFaces(*this, g_camera.eye);
     FillSceneVertexBuffer(*this);
     g_pD3DDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(SceneVertex));
     g_pD3DDevice->SetFVF(kSceneVertexFormat);
-    SetLighting(1);
+    shell::SetLighting(1);
     // Opaque groups first, so that blended ones cover what is already drawn;
     // groups of any other blend mode are never drawn.
-    for (const int32_t pass : {kOpaque, kAlphaBlended, kAdditive})
+    for (const int32_t pass : {kOpaque, kAlphaBlended, kAdditive}) {
         for (SceneGroup& group : groups)
             if (group.blendMode == pass) DrawGroup(group);
-    TextureCombineDefault();
+        if (pass == kOpaque && afterOpaque) {
+            afterOpaque();
+            g_pD3DDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(SceneVertex));
+            g_pD3DDevice->SetFVF(kSceneVertexFormat);
+        }
+    }
+    shell::TextureCombineDefault();
 }
+
+}  // namespace scene

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace scene {
+
 namespace {
 
 // A log line in the loader's style, one blank of indent.
@@ -204,3 +206,5 @@ std::string CheckSceneFile(const SceneFile& file)
             return Fault(" chyba: plocha %d ma neznamu skupinu %d", face.index, face.group);
     return {};
 }
+
+}  // namespace scene

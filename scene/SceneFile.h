@@ -1,16 +1,21 @@
 #pragma once
-// The ".geo" scene file as it is written (private to the scene): a header,
-// group blocks and face blocks, each block in file order with its own index.
+// The ".geo" scene file as it is written (private to the scene; its layout
+// in scene/SceneLayout.h): a header, group blocks and face blocks, each block
+// in file order with its own index.
 // Reading is a pure function over the file's bytes; a second step checks the
 // indices and counts before anything is built from the record.
 //
 // The text is a sequence of tokens separated by white space (line breaks carry
 // no meaning). Every value follows a label word that is read and never
 // compared. Integers are decimal; reals are read as "%f" reads them.
+#include "scene/SceneLayout.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace scene {
 
 struct SceneFileGroup {
     int32_t index = 0;
@@ -55,5 +60,4 @@ std::string ReadSceneFile(std::string_view text, SceneFile& file);
 // the first fault found; an empty string when there is none.
 std::string CheckSceneFile(const SceneFile& file);
 
-// Faces beyond this count would not fit a vertex buffer (3 x 40 bytes each).
-constexpr int32_t kMaxSceneFaces = int32_t(UINT32_MAX / 120u);
+}  // namespace scene

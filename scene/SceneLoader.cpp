@@ -9,12 +9,15 @@
 #include "shell/Graphics.h"
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
+#include "shell/platform/job_pool.h"
 
-#include <chrono>
-#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
+
+using namespace math;
+
+namespace scene {
 
 namespace {
 
@@ -34,7 +37,7 @@ struct SceneFileRead {
 SceneFileRead ReadSceneFileAt(const std::string& path)
 {
     SceneFileRead read;
-    const std::optional<std::string> text = ReadDataFileQuietly(path.c_str(), kDataFileLimit, read.refusal);
+    const std::optional<std::string> text = platform::ReadDataFileQuietly(path.c_str(), platform::kDataFileLimit, read.refusal);
     read.opened = text.has_value();
     if (!read.opened) return read;
     read.fault = ReadSceneFile(*text, read.file);
@@ -42,56 +45,54 @@ SceneFileRead ReadSceneFileAt(const std::string& path)
     return read;
 }
 
-// Longer than any whole scene takes to read and check; a read that takes
-// longer is stuck (a file system that never answers) and is given up.
-constexpr auto kPrefetchWaitLimit = std::chrono::seconds(20);
-
-// A read started ahead by PrefetchSceneFile, taken by the next LoadScene. The
-// read runs on a thread of its own that owns its result, so that a read that
-// never ends holds up neither the loader nor the program's exit.
+// A read started ahead by PrefetchSceneFile on the job pool, taken by the
+// next LoadScene. The job owns its result, so that a read that never ends
+// holds up neither the loader (past the start-up bound) nor the program's exit.
 class SceneFilePrefetch {
 public:
     void Start(const char* path)
     {
         const std::lock_guard lock(m_mutex);
         m_path = path;
-        std::promise<SceneFileRead> promise;
-        m_read = promise.get_future();
-        std::thread([path = m_path](std::promise<SceneFileRead> result) { result.set_value(ReadSceneFileAt(path)); },
-                    std::move(promise))
-            .detach();
+        m_read = std::make_shared<SceneFileRead>();
+        m_job = platform::g_jobPool.Submit([path = m_path, read = m_read] { *read = ReadSceneFileAt(path); }, 1);
     }
 
     SceneFileRead Take(const char* path)
     {
         std::unique_lock lock(m_mutex);
-        if (!m_read.valid()) return ReadSceneFileAt(path);
-        std::future<SceneFileRead> pending = std::move(m_read);
+        if (!m_read) return ReadSceneFileAt(path);
+        const std::shared_ptr<SceneFileRead> pending = std::move(m_read);
         const std::string pendingPath = m_path;
+        const platform::JobPool::JobId job = m_job;
         lock.unlock();
-        if (pendingPath != path) return ReadSceneFileAt(path);  // the read ahead of another path is dropped
-        if (pending.wait_for(kPrefetchWaitLimit) != std::future_status::ready) {
+        if (pendingPath != path) {  // the read ahead of another path is dropped
+            platform::g_jobPool.Cancel(job);
+            return ReadSceneFileAt(path);
+        }
+        if (!platform::g_jobPool.Wait(job, platform::kStartUpWaitLimit)) {
             SceneFileRead stuck;
             stuck.refusal = " chyba: citanie suboru " + pendingPath + " neskoncilo";
             return stuck;
         }
-        return pending.get();
+        return std::move(*pending);
     }
 
 private:
     std::mutex m_mutex;
     std::string m_path;
-    std::future<SceneFileRead> m_read;
+    std::shared_ptr<SceneFileRead> m_read;  // written by the job alone, read once it has ended
+    platform::JobPool::JobId m_job = 0;
 };
 
 SceneFilePrefetch g_sceneFilePrefetch;
 
-TextureHandle LoadSceneTexture(const std::string& path)
+shell::TextureHandle LoadSceneTexture(const std::string& path)
 {
-    LogFormat("  Textura %s", path.c_str());
-    TextureHandle texture = LoadTextureFile(path.c_str(), static_cast<UINT>(g_graphicsSettings.textureMipLevels),
+    shell::LogFormat("  Textura %s", path.c_str());
+    shell::TextureHandle texture = shell::LoadTextureFile(path.c_str(), static_cast<UINT>(shell::g_graphicsSettings.textureMipLevels),
                                             kSceneColorKey);
-    if (!texture) LogFormat("  chyba pri vytvarani textury: %s", path.c_str());
+    if (!texture) shell::LogFormat("  chyba pri vytvarani textury: %s", path.c_str());
     return texture;
 }
 
@@ -99,7 +100,7 @@ void BuildGroup(const SceneFileGroup& block, SceneGroup& group)
 {
     group.textureCount = block.textureCount;
     group.frameDuration = block.frameDuration;
-    LogFormat(" Material %d", block.index);
+    shell::LogFormat(" Material %d", block.index);
     group.frameTimer = 0.0f;
     group.currentFrame = 0;
     for (const std::string& path : block.texturePaths) group.textures.push_back(LoadSceneTexture(path));
@@ -134,15 +135,15 @@ void BuildFace(const SceneFileFace& block, SceneFace& face)
 }
 
 // Room for every face as three vertices.
-VertexBufferHandle CreateVertexBufferHandle(int32_t faceCount)
+shell::VertexBufferHandle CreateVertexBufferHandle(int32_t faceCount)
 {
     IDirect3DVertexBuffer9* buffer = nullptr;
     const UINT length = static_cast<UINT>(faceCount) * 3u * sizeof(SceneVertex);
     const bool created = g_pD3DDevice && g_pD3DDevice->CreateVertexBuffer(length, D3DUSAGE_WRITEONLY,
                                                                           kSceneVertexFormat, D3DPOOL_DEFAULT,
                                                                           &buffer, nullptr) >= 0;
-    LogWrite(created ? " Vertex Buffer vytvoreny" : " Chyba pri vytvarani VB");
-    return VertexBufferHandle(created ? buffer : nullptr);
+    shell::LogWrite(created ? " Vertex Buffer vytvoreny" : " Chyba pri vytvarani VB");
+    return shell::VertexBufferHandle(created ? buffer : nullptr);
 }
 
 }  // namespace
@@ -150,16 +151,16 @@ VertexBufferHandle CreateVertexBufferHandle(int32_t faceCount)
 bool Scene::LoadScene(const char* path)
 {
     *this = Scene{};
-    LogWrite("Vytvaram OCTree");
-    LogFormat(" Subor: %s", path);
+    shell::LogWrite("Vytvaram OCTree");
+    shell::LogFormat(" Subor: %s", path);
     const SceneFileRead read = g_sceneFilePrefetch.Take(path);
     if (!read.opened) {
-        if (!read.refusal.empty()) LogWrite(read.refusal);
-        LogWrite(" Subor sa nepodarilo otvrit");
+        if (!read.refusal.empty()) shell::LogWrite(read.refusal);
+        shell::LogWrite(" Subor sa nepodarilo otvrit");
         return false;
     }
     if (!read.fault.empty()) {
-        LogWrite(read.fault);
+        shell::LogWrite(read.fault);
         return false;
     }
     const SceneFile& file = read.file;
@@ -167,9 +168,9 @@ bool Scene::LoadScene(const char* path)
     MinPolygonsInNode = file.minPolygonsInNode;
     NumGroups = file.numGroups;
     NumFaces = file.numFaces;
-    LogFormat(" MinPolygonsInNode: %d", MinPolygonsInNode);
-    LogFormat(" NumGroups: %d", NumGroups);
-    LogFormat(" NumFaces: %d", NumFaces);
+    shell::LogFormat(" MinPolygonsInNode: %d", MinPolygonsInNode);
+    shell::LogFormat(" NumGroups: %d", NumGroups);
+    shell::LogFormat(" NumFaces: %d", NumFaces);
 
     groups.resize(static_cast<size_t>(NumGroups));
     for (const SceneFileGroup& block : file.groups) BuildGroup(block, groups[block.index]);
@@ -181,10 +182,10 @@ bool Scene::LoadScene(const char* path)
     for (SceneGroup& group : groups)
         if (group.smoothNormals == 1) SmoothGroupNormals(faces, group.faceIndices);
 
-    LogWrite(" Vytvaram strom");
+    shell::LogWrite(" Vytvaram strom");
     root = BuildOctree(faces, MinPolygonsInNode);
     if (!root) {
-        LogWrite(" chyba: OCTree je prilis velky");
+        shell::LogWrite(" chyba: OCTree je prilis velky");
         *this = Scene{};
         return false;
     }
@@ -193,3 +194,5 @@ bool Scene::LoadScene(const char* path)
 }
 
 void PrefetchSceneFile(const char* path) { g_sceneFilePrefetch.Start(path); }
+
+}  // namespace scene

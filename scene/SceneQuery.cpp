@@ -3,6 +3,10 @@
 #include "scene/CollisionIndex.h"
 #include "scene/Scene.h"
 
+using namespace math;
+
+namespace scene {
+
 namespace {
 
 // The three edges seen from a point inside the triangle subtend a full turn
@@ -145,3 +149,5 @@ bool Scene::SegmentQuery(Vector3 a, Vector3 b)
     walk.Visit(root);
     return hitFound != 0;
 }
+
+}  // namespace scene

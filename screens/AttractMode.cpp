@@ -29,7 +29,7 @@ constexpr float kBlinkOnMs = 900.0f;
 
 bool AnyKeyPressed()
 {
-    return std::any_of(g_input.keyPressed.begin(), g_input.keyPressed.end(), [](uint8_t key) { return key != 0; });
+    return std::any_of(shell::g_input.keyPressed.begin(), shell::g_input.keyPressed.end(), [](uint8_t key) { return key != 0; });
 }
 
 // Any key down on the keyboard itself. The computer players' keys, written
@@ -38,36 +38,36 @@ bool AnyKeyPressed()
 // the show starts, so a key down is a person's.
 bool AnyKeyDown()
 {
-    return std::any_of(g_input.rawKeys.begin(), g_input.rawKeys.end(), [](uint8_t key) { return (key & 0x80) != 0; });
+    return std::any_of(shell::g_input.rawKeys.begin(), shell::g_input.rawKeys.end(), [](uint8_t key) { return (key & 0x80) != 0; });
 }
 }  // namespace
 
 void Screens::WatchAttract()
 {
-    const float frameMs = g_frameClock.FrameMs(1.0f);
+    const float frameMs = shell::g_frameClock.FrameMs(1.0f);
     if (inAttract == 1) {
         if (AnyKeyPressed() || AnyKeyDown()) {
             inAttract = 0;
             inMenu = 1;
-            g_match.roundOver = 0;
+            game::g_match.roundOver = 0;
             roundEndTimer = 0.0f;
             exitPrompt = 0;
-            g_match.matchOver = 0;
+            game::g_match.matchOver = 0;
             menuIdleMs = 0.0f;
             cpu::g_opponents.SetControls(static_cast<cpu::Control>(controlOption[0]),
                                          static_cast<cpu::Control>(controlOption[1]), 0);
-            g_input.keyPressed.fill(0);  // the key only ends the show
+            shell::g_input.keyPressed.fill(0);  // the key only ends the show
             return;
         }
-        if (g_match.roundOver == 0) return;
+        if (game::g_match.roundOver == 0) return;
         attractRoundEndMs += frameMs;
         if (attractRoundEndMs < kScoreboardMs) return;
         attractRoundEndMs = 0.0f;
-        if (g_match.roundWins[0] >= g_gameWorld.winsNeeded || g_match.roundWins[1] >= g_gameWorld.winsNeeded)
-            g_match.roundWins = {0, 0};
-        g_match.roundOver = 0;
+        if (game::g_match.roundWins[0] >= game::g_gameWorld.winsNeeded || game::g_match.roundWins[1] >= game::g_gameWorld.winsNeeded)
+            game::g_match.roundWins = {0, 0};
+        game::g_match.roundOver = 0;
         roundEndTimer = 0.0f;
-        g_gameWorld.SetupLevel();
+        game::g_gameWorld.SetupLevel();
         return;
     }
     const bool waiting = inMenu == 1 && inMainMenu == 1 && inIntro == 0 && !g_replaysPage.open &&
@@ -85,14 +85,14 @@ void Screens::DrawAttractCaption()
 {
     if (inAttract != 1) return;
     if (std::fmod(menuIdleMs, kBlinkCycleMs) < kBlinkOnMs) {
-        BlendAlpha();
+        shell::BlendAlpha();
         // A red shadow under yellow letters, as the exit prompt.
         largeFont.color = kRed;
         largeFont.DrawString(kCaptionX - 2.0f, kCaptionY - 2.0f, kCaption);
         largeFont.color = kYellow;
         largeFont.DrawString(kCaptionX, kCaptionY, kCaption);
         largeFont.Flush();
-        BlendOff();
+        shell::BlendOff();
     }
-    menuIdleMs += g_frameClock.FrameMs(1.0f);  // the blink's clock while the show runs
+    menuIdleMs += shell::g_frameClock.FrameMs(1.0f);  // the blink's clock while the show runs
 }

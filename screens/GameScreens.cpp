@@ -13,7 +13,11 @@
 
 #include <string>
 
+using namespace math;
+
 using namespace screens;
+
+namespace screens {
 
 namespace {
 // The scoreboard's phase: 0 to 1 fading in, 1 to 2 holding, above 2 fading out.
@@ -50,17 +54,17 @@ constexpr Color kRivetLight = {0.91f, 0.76f, 0.48f, 1.0f};
 
 constexpr float kMarkStep = 0.04f;  // fraction of the width between two win marks
 
-bool ReturnPressed() { return g_input.keyPressed[DIK_RETURN] != 0; }
+bool ReturnPressed() { return shell::g_input.keyPressed[DIK_RETURN] != 0; }
 }  // namespace
 
 void Screens::DrawStatus()
 {
-    BlendAlpha();
+    shell::BlendAlpha();
     DrawAtPixels(statusPanel1, 70.0f, 40.0f);
     DrawAtPixels(statusPanel2, 730.0f, 40.0f);
     smallFont.color = kBlack;
-    for (size_t i = 0; i < g_gameWorld.players.size(); ++i) {
-        const Player& player = g_gameWorld.players[i];
+    for (size_t i = 0; i < game::g_gameWorld.players.size(); ++i) {
+        const game::Player& player = game::g_gameWorld.players[i];
         const int32_t numbers[3] = {player.maxBombs, player.range, player.speedLevel};
         for (size_t row = 0; row < 3; ++row)
             smallFont.DrawString(kStatusNumbersX[i], kStatusNumbersY[row], std::to_string(numbers[row]));
@@ -68,76 +72,76 @@ void Screens::DrawStatus()
     DrawPlate(kHintPlateBox[0], kHintPlateBox[1], kHintPlateBox[2], kHintPlateBox[3], kHintPlate);
     smallFont.DrawString(168.0f, 10.0f, kCameraHint);
     smallFont.Flush();
-    BlendOff();
+    shell::BlendOff();
 }
 
 void Screens::DrawMatchWinner()
 {
-    if (g_match.matchOver != 1) return;
+    if (game::g_match.matchOver != 1) return;
     if (ReturnPressed()) {
         inMenu = 1;
-        g_match.matchOver = 0;
+        game::g_match.matchOver = 0;
         return;
     }
     // Drawn after the arena, if any: the page needs no depth.
-    const FlatPageStates flatPage;
+    const overlay::FlatPageStates flatPage;
     blackBackdrop.color = kWhite;
     DrawAt(blackBackdrop, 0.5f, 0.5f);
     DrawAt(winnerTitle, 0.5f, 0.7f);
-    if (g_match.roundWins[0] == g_gameWorld.winsNeeded) DrawAt(player1Label, 0.5f, 0.8f);
-    if (g_match.roundWins[1] == g_gameWorld.winsNeeded) DrawAt(player2Label, 0.5f, 0.8f);
+    if (game::g_match.roundWins[0] == game::g_gameWorld.winsNeeded) DrawAt(player1Label, 0.5f, 0.8f);
+    if (game::g_match.roundWins[1] == game::g_gameWorld.winsNeeded) DrawAt(player2Label, 0.5f, 0.8f);
 }
 
 void Screens::DrawRoundEnd()
 {
-    if (g_match.roundOver != 1) return;
+    if (game::g_match.roundOver != 1) return;
     float fade = 1.0f;
     if (roundEndTimer < kFadeInEnd) {
-        roundEndTimer += g_frameClock.PerFrame(kFadePerFrame);
+        roundEndTimer += shell::g_frameClock.PerFrame(kFadePerFrame);
         fade = roundEndTimer;
     } else if (roundEndTimer > kFadeOutStart) {
-        roundEndTimer += g_frameClock.PerFrame(kFadePerFrame);
+        roundEndTimer += shell::g_frameClock.PerFrame(kFadePerFrame);
         fade = kSequenceEnd - roundEndTimer;
     } else if (ReturnPressed()) {
-        const int32_t needed = g_gameWorld.winsNeeded;
-        if (g_match.roundWins[0] < needed && g_match.roundWins[1] < needed) {
+        const int32_t needed = game::g_gameWorld.winsNeeded;
+        if (game::g_match.roundWins[0] < needed && game::g_match.roundWins[1] < needed) {
             // The next round starts at once and shows through the fade-out.
-            g_gameWorld.SetupLevel();
+            game::g_gameWorld.SetupLevel();
             roundEndTimer = kFadeOutFrom;
         } else {
-            g_match.matchOver = 1;
-            g_match.roundOver = 0;
+            game::g_match.matchOver = 1;
+            game::g_match.roundOver = 0;
             roundEndTimer = 0.0f;
         }
     }
     if (roundEndTimer > kSequenceEnd) {
-        g_match.roundOver = 0;
+        game::g_match.roundOver = 0;
         roundEndTimer = 0.0f;
         return;
     }
-    const FlatPageStates flatPage;  // over the arena, drawn before it
-    BlendAlpha();
+    const overlay::FlatPageStates flatPage;  // over the arena, drawn before it
+    shell::BlendAlpha();
     blackBackdrop.color = {1.0f, 1.0f, 1.0f, fade};
     DrawAt(blackBackdrop, 0.5f, 0.5f);
     if (fade == 1.0f) DrawScoreboard();
-    BlendOff();
+    shell::BlendOff();
 }
 
 void Screens::DrawScoreboard()
 {
     DrawAt(scoreboardTitle, 0.5f, 0.63f);
-    ScreenPanel* labels[2] = {&player1Label, &player2Label};
+    overlay::ScreenPanel* labels[2] = {&player1Label, &player2Label};
     constexpr float rowY[2] = {0.73f, 0.8f};
     for (size_t i = 0; i < 2; ++i) {
         DrawAt(*labels[i], 0.235f, rowY[i]);
-        for (int32_t mark = 0; mark < g_match.roundWins[i]; ++mark) DrawAt(winMark, 0.37f + kMarkStep * float(mark), rowY[i]);
+        for (int32_t mark = 0; mark < game::g_match.roundWins[i]; ++mark) DrawAt(winMark, 0.37f + kMarkStep * float(mark), rowY[i]);
     }
 }
 
 void Screens::DrawExitPrompt()
 {
     if (exitPrompt != 1) return;
-    BlendAlpha();
+    shell::BlendAlpha();
     const auto [left, top, right, bottom] = kPromptPlateBox;
     DrawPlate(left, top, right, bottom, kPromptPlate);
     for (const float x : {left + 12.0f, right - 12.0f})
@@ -148,8 +152,10 @@ void Screens::DrawExitPrompt()
     largeFont.color = kYellow;
     largeFont.DrawString(132.0f, 287.0f, kExitPromptText);
     largeFont.Flush();
-    BlendOff();
+    shell::BlendOff();
     if (!ReturnPressed()) return;
     inMenu = 1;
     exitPrompt = 0;
 }
+
+}  // namespace screens

@@ -18,7 +18,9 @@
 #include <array>
 #include <string>
 
-using namespace screens;
+using namespace math;
+
+namespace screens {
 
 namespace {
 // The opening sequence, milliseconds: the logo brightens until kFadeInEnd,
@@ -63,9 +65,9 @@ constexpr const char* kAttributionLine =
 // Each entry's lines stand one under another from its name line, inside the
 // credits' board, whose black face ends at x 678 and y 538.
 struct CreditEntry {
-    ScreenPanel Screens::*heading;
+    overlay::ScreenPanel Screens::*heading;
     float headingY;  // pixels; headings are centred at x 400
-    ScreenPanel Screens::*avatar;
+    overlay::ScreenPanel Screens::*avatar;
     float avatarY;   // pixels; portraits are centred at x 300
     LONG lineTop;    // pixels; name lines start at x 366
     std::array<const char*, 3> lines;  // the name line, then what the work was made with; unused ones null
@@ -85,14 +87,14 @@ constexpr LONG kCreditLineLeft = 366;
 constexpr LONG kBottomLineLeft = 140;
 constexpr LONG kBottomLineTop = 580;
 
-void SetGrey(ScreenPanel& panel, float level) { panel.color.r = panel.color.g = panel.color.b = level; }
+void SetGrey(overlay::ScreenPanel& panel, float level) { panel.color.r = panel.color.g = panel.color.b = level; }
 
-bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
+bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
 }  // namespace
 
 void Screens::RunMenu()
 {
-    const FlatPageStates flatPage;
+    const overlay::FlatPageStates flatPage;
     if (g_replaysPage.open) {
         if (inMainMenu == 1) return g_replaysPage.Run();
         g_replaysPage.open = false;
@@ -119,7 +121,7 @@ void Screens::RunMenu()
 
 void Screens::RunIntro()
 {
-    introTimer += g_frameClock.FrameMs(1.0f);
+    introTimer += shell::g_frameClock.FrameMs(1.0f);
     // Between the two fades the last grey level set stays; alpha is left alone.
     if (introTimer < kFadeInEnd) SetGrey(makerLogo, introTimer * kFadePerMs);
     if (introTimer > kFadeOutStart) SetGrey(makerLogo, (kIntroEnd - introTimer) * kFadePerMs);
@@ -170,30 +172,30 @@ void Screens::ReadMainMenuKeys()
         inPlayers = 1;
         playersItem = 0;  // the page opens on the first player
         inMainMenu = 0;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         return;
     }
     if (Pressed(DIK_DOWN)) {
         selectedItem = selectedItem >= kMenuItemCount - 1 ? 0 : selectedItem + 1;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
     }
     if (Pressed(DIK_UP)) {
         selectedItem = selectedItem <= 0 ? kMenuItemCount - 1 : selectedItem - 1;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
     }
     if (Pressed(DIK_RIGHT)) {
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         ChangeOption(+1);
     }
     if (Pressed(DIK_LEFT)) {
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         ChangeOption(-1);
     }
     if (!Pressed(DIK_RETURN)) return;
-    g_gameAssets.PlayMenuSound();
+    game::g_gameAssets.PlayMenuSound();
     switch (selectedItem) {
     case kStartItem:
-        g_settings.SaveIfChanged();
+        shell::g_settings.SaveIfChanged();
         StartMatch();
         break;
     case kHelpItem:
@@ -218,7 +220,7 @@ void Screens::ChangeOption(int step)
     if (value > range->highest) value = range->lowest;
     if (value < range->lowest) value = range->highest;
     // The options are kept: the file is written when the match starts or the game ends.
-    Settings& kept = g_settings.current;
+    shell::Settings& kept = shell::g_settings.current;
     kept.bonuses = bonusOption;
     kept.wins = winsOption;
     kept.crates = wallsOption;
@@ -229,19 +231,19 @@ void Screens::StartMatch()
     inMenu = 0;
     // Every bonus hides under a crate of its own.
     if (wallsOption < 3 * bonusOption) wallsOption = 3 * bonusOption + 1;
-    g_gameWorld.wallCount = wallsOption;
-    g_gameWorld.winsNeeded = winsOption;
-    g_gameWorld.bonusesPerKind = bonusOption;
-    g_match.roundWins = {0, 0};
+    game::g_gameWorld.wallCount = wallsOption;
+    game::g_gameWorld.winsNeeded = winsOption;
+    game::g_gameWorld.bonusesPerKind = bonusOption;
+    game::g_match.roundWins = {0, 0};
     // A match left through the exit prompt may have left its scoreboard or
     // winner screen running; the new match starts with neither.
-    g_match.roundOver = 0;
+    game::g_match.roundOver = 0;
     roundEndTimer = 0.0f;
-    g_match.matchOver = 0;
+    game::g_match.matchOver = 0;
     cpu::g_opponents.SetControls(static_cast<cpu::Control>(controlOption[0]),
                                  static_cast<cpu::Control>(controlOption[1]), timeGetTime());
-    g_gameWorld.ForgetEarlierMatches();
-    g_gameWorld.SetupLevel();
+    game::g_gameWorld.ForgetEarlierMatches();
+    game::g_gameWorld.SetupLevel();
 }
 
 void Screens::RunHelp()
@@ -271,7 +273,7 @@ void Screens::ReturnToMainMenuOnReturn(uint8_t& pageFlag)
     if (!Pressed(DIK_RETURN)) return;
     pageFlag = 0;
     inMainMenu = 1;
-    g_gameAssets.PlayMenuSound();
+    game::g_gameAssets.PlayMenuSound();
 }
 
 void Screens::DrawLogos()
@@ -280,7 +282,7 @@ void Screens::DrawLogos()
     DrawAtPixels(smallLogo, 65.0f, 582.0f);
 }
 
-ScreenPanel& Screens::Caption(int32_t item)
+overlay::ScreenPanel& Screens::Caption(int32_t item)
 {
     switch (item) {
     case kBonusItem: return bonusItem;
@@ -292,3 +294,5 @@ ScreenPanel& Screens::Caption(int32_t item)
     default: return startItem;
     }
 }
+
+}  // namespace screens

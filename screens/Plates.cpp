@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+using namespace math;
+
 namespace screens {
 
 namespace {
@@ -16,7 +18,7 @@ Color Mix(Color a, Color b, float t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-ScreenVertex Vertex(float x, float y, Color color) { return {x, y, 0.0f, 1.0f, PackColor(color), 0.0f, 0.0f}; }
+overlay::ScreenVertex Vertex(float x, float y, Color color) { return {x, y, 0.0f, 1.0f, PackColor(color), 0.0f, 0.0f}; }
 
 // An octagon: the rectangle with its corners cut, as a fan round its middle,
 // coloured from `top` at its top edge to `bottom` at its bottom edge.
@@ -26,14 +28,14 @@ void DrawCutRectangle(float left, float top, float right, float bottom, float cu
     const float points[8][2] = {{left + cut, top},     {right - cut, top},   {right, top + cut},
                                 {right, bottom - cut}, {right - cut, bottom}, {left + cut, bottom},
                                 {left, bottom - cut},  {left, top + cut}};
-    std::array<ScreenVertex, 10> fan;
+    std::array<overlay::ScreenVertex, 10> fan;
     const float middleY = (top + bottom) / 2.0f;
     fan[0] = Vertex((left + right) / 2.0f, middleY, shade(middleY));
     for (size_t i = 0; i < 8; ++i) fan[i + 1] = Vertex(points[i][0], points[i][1], shade(points[i][1]));
     fan[9] = fan[1];
     g_pD3DDevice->SetTexture(0, nullptr);
-    g_pD3DDevice->SetFVF(kScreenVertexFvf);
-    g_pD3DDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 8, fan.data(), sizeof(ScreenVertex));
+    g_pD3DDevice->SetFVF(overlay::kScreenVertexFvf);
+    g_pD3DDevice->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 8, fan.data(), sizeof(overlay::ScreenVertex));
 }
 
 }  // namespace

@@ -8,15 +8,15 @@
 namespace screens {
 
 struct PlateStyle {
-    Color rim;
-    Color faceTop;
-    Color faceBottom;
+    math::Color rim;
+    math::Color faceTop;
+    math::Color faceBottom;
     float rimWidth = 2.0f;  // pixels
     float cut = 5.0f;       // pixels cut off each corner of the rim
 };
 
 // The plate's outer edge is the rectangle given, in pixels.
 void DrawPlate(float left, float top, float right, float bottom, const PlateStyle& style);
-void DrawRivet(float x, float y, float radius, Color color, Color highlight);
+void DrawRivet(float x, float y, float radius, math::Color color, math::Color highlight);
 
 }  // namespace screens

@@ -12,6 +12,8 @@
 
 #include <string>
 
+using namespace math;
+
 using namespace screens;
 
 namespace {
@@ -23,7 +25,7 @@ constexpr float kRowY[2] = {270.0f, 320.0f};
 constexpr Color kValueWhite{1.0f, 1.0f, 1.0f, 0.0f};  // as the main menu's values: alpha 0, blending off
 constexpr Color kValueRed{1.0f, 0.0f, 0.0f, 0.0f};
 
-bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
+bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
 
 int32_t Wrapped(int32_t value)
 {
@@ -48,7 +50,7 @@ void Screens::RunPlayers()
 
     if (Pressed(DIK_UP) || Pressed(DIK_DOWN)) {
         playersItem = 1 - playersItem;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
     }
     const int step = (Pressed(DIK_RIGHT) ? 1 : 0) - (Pressed(DIK_LEFT) ? 1 : 0);
     if (step != 0) {
@@ -56,12 +58,12 @@ void Screens::RunPlayers()
         int32_t& option = controlOption[player];
         option = Wrapped(option + step);
         // Kept for the next run: the file is written when the match starts or the game ends.
-        g_settings.current.drivers[player] = static_cast<PlayerDriver>(option);
-        g_gameAssets.PlayMenuSound();
+        shell::g_settings.current.drivers[player] = static_cast<shell::PlayerDriver>(option);
+        game::g_gameAssets.PlayMenuSound();
     }
     if (Pressed(DIK_RETURN) || Pressed(DIK_TAB)) {
         inPlayers = 0;
         inMainMenu = 1;
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
     }
 }

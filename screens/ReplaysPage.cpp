@@ -11,7 +11,11 @@
 #include <algorithm>
 #include <ctime>
 
+using namespace math;
+
 using namespace screens;
+
+namespace screens {
 
 ReplaysPage g_replaysPage;
 bool g_instantReplayOn = false;
@@ -25,7 +29,7 @@ constexpr float kListTop = 130.0f;
 constexpr float kLineStep = 26.0f;
 constexpr int kLinesShown = 16;
 
-bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
+bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
 }  // namespace
 
 std::string ReplayLabel(int64_t date, int scoreA, int scoreB, bool ended)
@@ -44,9 +48,9 @@ void ReplaysPage::Open()
     open = true;
     selected = 0;
     entries.clear();
-    for (const std::filesystem::path& path : ListReplays(ReplayLibraryFolder())) {
-        Replay replay;
-        ReplayListEntry entry{path, "", ReadReplayFile(path.string(), replay).empty()};
+    for (const std::filesystem::path& path : game::ListReplays(game::ReplayLibraryFolder())) {
+        game::Replay replay;
+        ReplayListEntry entry{path, "", game::ReadReplayFile(path.string(), replay).empty()};
         entry.label = entry.readable ? ReplayLabel(replay.date, replay.score[0], replay.score[1], replay.ended)
                                      : "UNREADABLE  " + path.filename().string();
         std::transform(entry.label.begin(), entry.label.end(), entry.label.begin(),
@@ -60,23 +64,23 @@ void ReplaysPage::Run()
     const int count = static_cast<int>(entries.size());
     if (Pressed(DIK_ESCAPE)) {
         open = false;
-        g_gameAssets.PlayMenuSound();
-        g_settings.SaveIfChanged();
+        game::g_gameAssets.PlayMenuSound();
+        shell::g_settings.SaveIfChanged();
         return;
     }
     if (Pressed(DIK_I)) {
         g_instantReplayOn = !g_instantReplayOn;
-        g_settings.current.instantReplay = g_instantReplayOn;
-        g_gameAssets.PlayMenuSound();
+        shell::g_settings.current.instantReplay = g_instantReplayOn;
+        game::g_gameAssets.PlayMenuSound();
     }
     if (count > 0 && Pressed(DIK_DOWN)) selected = (selected + 1) % count;
     if (count > 0 && Pressed(DIK_UP)) selected = (selected + count - 1) % count;
     if (count > 0 && Pressed(DIK_RETURN) && entries[size_t(selected)].readable) {
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         m_chosen = entries[size_t(selected)].path;
     }
 
-    BitmapFont& font = g_screens.largeFont;
+    overlay::BitmapFont& font = g_screens.largeFont;
     font.color = kEntryColor;
     font.DrawString(kListLeft, 70.0f, "REPLAYS");
     if (count == 0) font.DrawString(kListLeft, kListTop, "NO SAVED MATCHES YET");
@@ -86,7 +90,7 @@ void ReplaysPage::Run()
         font.DrawString(kListLeft - 60.0f, kListTop + kLineStep * float(k - first), entries[size_t(k)].label);
     }
     font.Flush();
-    BitmapFont& hint = g_screens.smallFont;
+    overlay::BitmapFont& hint = g_screens.smallFont;
     hint.color = kEntryColor;
     hint.DrawString(kListLeft, 540.0f, g_instantReplayOn ? "I  INSTANT REPLAY AT A CATCH: ON" : "I  INSTANT REPLAY AT A CATCH: OFF");
     hint.DrawString(kListLeft, 560.0f, "UP DOWN CHOOSE   RETURN WATCH   ESC BACK");
@@ -99,3 +103,5 @@ std::optional<std::filesystem::path> ReplaysPage::TakeChosenReplay()
     m_chosen.reset();
     return chosen;
 }
+
+}  // namespace screens

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace screens {
+
 struct ReplayListEntry {
     std::filesystem::path path;
     std::string label;     // what the page shows, in capitals
@@ -41,3 +43,5 @@ extern bool g_instantReplayOn;
 
 // "2026-12-18 21:05:33  SCORE 1-2" (local time), with "  LEFT" for a match left before its end.
 std::string ReplayLabel(int64_t date, int scoreA, int scoreB, bool ended);
+
+}  // namespace screens

@@ -8,6 +8,10 @@
 
 #include <iterator>
 
+using namespace math;
+
+namespace screens {
+
 Screens g_screens;
 
 namespace {
@@ -19,7 +23,7 @@ constexpr Color kBlackKey{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kStatusKey{1.0f, 0.0f, 1.0f, 0.0f};
 
 struct PanelAsset {
-    ScreenPanel Screens::*panel;
+    overlay::ScreenPanel Screens::*panel;
     const char* file;
     float width;   // pixels
     float height;  // pixels
@@ -56,7 +60,7 @@ constexpr PanelAsset kPanelAssets[] = {
 };
 
 // The panels before `inMenu`, in field order.
-constexpr ScreenPanel Screens::*kLeadingPanels[] = {
+constexpr overlay::ScreenPanel Screens::*kLeadingPanels[] = {
     &Screens::gameLogo,       &Screens::makerLogo,    &Screens::smallLogo,      &Screens::startItem,
     &Screens::bonusItem,      &Screens::winsItem,     &Screens::wallsItem,      &Screens::helpItem,
     &Screens::creditsItem,    &Screens::exitItem,     &Screens::keyboardPicture, &Screens::programHeading,
@@ -83,7 +87,7 @@ TextWriterHandle CreateTextWriter()
     HFONT systemFont = CreateFontA(kTextHeight, 0, 0, 0, kNormalWeight, 0, 0, 0, 0, 0, 0, 0, 0, kTextFace);
     ID3DXFont* writer = nullptr;
     if (FAILED(D3DXCreateFont(g_pD3DDevice, systemFont, &writer))) {
-        LogFormat("  chyba pri vytvarani fontu: %s (subor %s)", kTextFace, TextWriterFaceFile(systemFont));
+        shell::LogFormat("  chyba pri vytvarani fontu: %s (subor %s)", kTextFace, TextWriterFaceFile(systemFont));
         writer = nullptr;
     }
     DeleteObject(systemFont);
@@ -94,7 +98,7 @@ TextWriterHandle CreateTextWriter()
 void Screens::LoadScreens()
 {
     for (const PanelAsset& asset : kPanelAssets) {
-        ScreenPanel& panel = this->*asset.panel;
+        overlay::ScreenPanel& panel = this->*asset.panel;
         panel.CreatePanel(asset.width, asset.height, 1);
         panel.AddFrame(asset.file, asset.colorKey);
     }
@@ -111,14 +115,14 @@ void Screens::LoadScreens()
     selectedItem = kStartItem;
     inCredits = 0;
     inHelp = 0;
-    bonusOption = kDefaultBonusOption;
-    wallsOption = kDefaultWallsOption;
-    winsOption = kDefaultWinsOption;
-    g_match.roundWins = {0, 0};
-    g_match.roundOver = 0;
+    bonusOption = game::kDefaultBonusOption;
+    wallsOption = game::kDefaultWallsOption;
+    winsOption = game::kDefaultWinsOption;
+    game::g_match.roundWins = {0, 0};
+    game::g_match.roundOver = 0;
     roundEndTimer = 0.0f;
     exitPrompt = 0;
-    g_match.matchOver = 0;
+    game::g_match.matchOver = 0;
     inPlayers = 0;
     playersItem = 0;
     controlOption = {0, 0};
@@ -145,3 +149,5 @@ void Screens::WriteLine(LONG left, LONG top, const char* text)
     textRect.top = top;
     textFont->DrawTextA(nullptr, text, -1, &textRect, 0, PackColor(screens::kWhite));
 }
+
+}  // namespace screens

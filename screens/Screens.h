@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace screens {
+
 // The system-font text writer, released with its owner.
-using TextWriterHandle = std::unique_ptr<ID3DXFont, DeviceRelease>;
+using TextWriterHandle = std::unique_ptr<ID3DXFont, shell::DeviceRelease>;
 
 // The main menu's items, by `selectedItem`.
 enum MenuItem : int32_t {
@@ -68,37 +70,37 @@ public:
     // "PRESS ANY KEY" over the attract match; nothing otherwise.
     void DrawAttractCaption();
 
-    ScreenPanel gameLogo;
-    ScreenPanel makerLogo;   // the opening sequence
-    ScreenPanel smallLogo;   // bottom-left corner of the menu pages
-    ScreenPanel startItem;
-    ScreenPanel bonusItem;
-    ScreenPanel winsItem;
-    ScreenPanel wallsItem;
-    ScreenPanel helpItem;
-    ScreenPanel creditsItem;
-    ScreenPanel exitItem;
-    ScreenPanel keyboardPicture;
-    ScreenPanel programHeading;
-    ScreenPanel artHeading;
-    ScreenPanel musicHeading;
-    ScreenPanel avatar1;
-    ScreenPanel avatar2;
-    ScreenPanel avatar3;
-    ScreenPanel blackBackdrop;   // full screen, behind the scoreboard and the winner screen
-    ScreenPanel scoreboardTitle;
-    ScreenPanel winnerTitle;
-    ScreenPanel player1Label;
-    ScreenPanel player2Label;
-    ScreenPanel winMark;         // one per round won
+    overlay::ScreenPanel gameLogo;
+    overlay::ScreenPanel makerLogo;   // the opening sequence
+    overlay::ScreenPanel smallLogo;   // bottom-left corner of the menu pages
+    overlay::ScreenPanel startItem;
+    overlay::ScreenPanel bonusItem;
+    overlay::ScreenPanel winsItem;
+    overlay::ScreenPanel wallsItem;
+    overlay::ScreenPanel helpItem;
+    overlay::ScreenPanel creditsItem;
+    overlay::ScreenPanel exitItem;
+    overlay::ScreenPanel keyboardPicture;
+    overlay::ScreenPanel programHeading;
+    overlay::ScreenPanel artHeading;
+    overlay::ScreenPanel musicHeading;
+    overlay::ScreenPanel avatar1;
+    overlay::ScreenPanel avatar2;
+    overlay::ScreenPanel avatar3;
+    overlay::ScreenPanel blackBackdrop;   // full screen, behind the scoreboard and the winner screen
+    overlay::ScreenPanel scoreboardTitle;
+    overlay::ScreenPanel winnerTitle;
+    overlay::ScreenPanel player1Label;
+    overlay::ScreenPanel player2Label;
+    overlay::ScreenPanel winMark;         // one per round won
 
     uint8_t inMenu = 0;          // 1: the menu runs the frame; 0: game mode
     RECT textRect;               // of the text writer, pixels; left and top are set before each line
     TextWriterHandle textFont;   // Arial 18: the attribution and credit lines
-    BitmapFont largeFont;        // 22-pixel glyphs: the option values and the exit prompt
-    ScreenPanel statusPanel1;
-    ScreenPanel statusPanel2;
-    BitmapFont smallFont;        // 13-pixel glyphs: the status numbers and the camera hint
+    overlay::BitmapFont largeFont;        // 22-pixel glyphs: the option values and the exit prompt
+    overlay::ScreenPanel statusPanel1;
+    overlay::ScreenPanel statusPanel2;
+    overlay::BitmapFont smallFont;        // 13-pixel glyphs: the status numbers and the camera hint
 
     uint8_t inIntro = 0;         // the opening sequence runs
     float introTimer = 0.0f;     // milliseconds since the opening sequence began
@@ -120,7 +122,7 @@ public:
 
     // Behind the credits, loaded after the fonts; a picture that failed to
     // load is not drawn, and the credits stand on black as before.
-    ScreenPanel creditsBackdrop;
+    overlay::ScreenPanel creditsBackdrop;
 
 private:
     void RunIntro();
@@ -138,7 +140,9 @@ private:
     // Writes one line with the text writer, its top-left corner at (left, top).
     void WriteLine(LONG left, LONG top, const char* text);
     // The caption panel of a MenuItem.
-    ScreenPanel& Caption(int32_t item);
+    overlay::ScreenPanel& Caption(int32_t item);
 };
 
 extern Screens g_screens;
+
+}  // namespace screens

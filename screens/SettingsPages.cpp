@@ -5,11 +5,16 @@
 #include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/Input.h"
+#include "shell/RenderStates.h"
 #include "shell/platform/audio.h"
 #include "shell/platform/controllers.h"
 #include "shell/platform/dinput.h"
 
 #include <algorithm>
+
+using namespace math;
+
+namespace screens {
 
 ControlsPage g_controlsPage;
 OptionsPage g_optionsPage;
@@ -26,27 +31,27 @@ constexpr float kLabelLeft = 40.0f;
 constexpr float kColumnLeft[2] = {250.0f, 510.0f};
 constexpr float kValueLeft = 480.0f;
 
-constexpr const char* kActionCaptions[kPlayerKeyCount] = {"WALK LEFT", "WALK RIGHT", "WALK UP", "WALK DOWN", "DROP BOMB"};
+constexpr const char* kActionCaptions[shell::kPlayerKeyCount] = {"WALK LEFT", "WALK RIGHT", "WALK UP", "WALK DOWN", "DROP BOMB"};
 
-bool Pressed(int key) { return g_input.keyPressed[size_t(key)] != 0; }
+bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
 
 // The first key that went down in this frame, 0 for none.
 uint8_t NewlyPressedKey()
 {
-    for (size_t code = 1; code < g_input.keyPressed.size(); ++code)
-        if (g_input.keyPressed[code]) return uint8_t(code);
+    for (size_t code = 1; code < shell::g_input.keyPressed.size(); ++code)
+        if (shell::g_input.keyPressed[code]) return uint8_t(code);
     return 0;
 }
 
 std::string KeyCaptionText(uint8_t code)
 {
-    const char* caption = KeyCaption(code);
+    const char* caption = shell::KeyCaption(code);
     return *caption ? caption : "?";
 }
 
 void DrawHint(const char* first, const char* second)
 {
-    BitmapFont& hint = g_screens.smallFont;
+    overlay::BitmapFont& hint = g_screens.smallFont;
     hint.color = kEntryColor;
     hint.DrawString(kLabelLeft, 540.0f, first);
     hint.DrawString(kLabelLeft, 560.0f, second);
@@ -54,26 +59,26 @@ void DrawHint(const char* first, const char* second)
 }
 
 // The keys as the rounds will use them, and the page's change kept.
-void KeysChanged(const KeyTable& keys)
+void KeysChanged(const shell::KeyTable& keys)
 {
-    g_settings.current.keys = keys;
-    g_playerKeys = keys;
+    shell::g_settings.current.keys = keys;
+    game::g_playerKeys = keys;
 }
 
 void Leave(bool& open)
 {
     open = false;
-    g_gameAssets.PlayMenuSound();
-    g_settings.SaveIfChanged();
+    game::g_gameAssets.PlayMenuSound();
+    shell::g_settings.SaveIfChanged();
 }
 }  // namespace
 
-std::string AssignKey(KeyTable& keys, int player, int key, uint8_t code)
+std::string AssignKey(shell::KeyTable& keys, int player, int key, uint8_t code)
 {
-    if (KeyIsReserved(code)) return "ESC, RETURN AND 1-7 ARE KEPT FOR THE MENUS AND CAMERAS";
-    if (!*KeyName(code)) return "THAT KEY CAN'T BE GIVEN TO A PLAYER";
+    if (shell::KeyIsReserved(code)) return "ESC, RETURN AND 1-7 ARE KEPT FOR THE MENUS AND CAMERAS";
+    if (!*shell::KeyName(code)) return "THAT KEY CAN'T BE GIVEN TO A PLAYER";
     for (int p = 0; p < 2; ++p)
-        for (int k = 0; k < kPlayerKeyCount; ++k) {
+        for (int k = 0; k < shell::kPlayerKeyCount; ++k) {
             if ((p == player && k == key) || keys[size_t(p)][size_t(k)] != code) continue;
             return KeyCaptionText(code) + " IS ALREADY PLAYER " + std::to_string(p + 1) + " " + kActionCaptions[k];
         }
@@ -98,7 +103,7 @@ void ControlsPage::Run()
             waiting = false;
             message = "KEY KEPT";
         } else if (code != 0) {
-            KeyTable keys = g_settings.current.keys;
+            shell::KeyTable keys = shell::g_settings.current.keys;
             const std::string refusal = AssignKey(keys, player, row, code);
             if (refusal.empty()) {
                 KeysChanged(keys);
@@ -107,7 +112,7 @@ void ControlsPage::Run()
             } else {
                 message = refusal;  // still waiting: another key, or ESC
             }
-            g_gameAssets.PlayMenuSound();
+            game::g_gameAssets.PlayMenuSound();
         }
     } else if (Pressed(DIK_ESCAPE)) {
         return Leave(open);
@@ -115,24 +120,24 @@ void ControlsPage::Run()
         if (Pressed(DIK_DOWN)) row = (row + 1) % kControlsRows;
         if (Pressed(DIK_UP)) row = (row + kControlsRows - 1) % kControlsRows;
         if (Pressed(DIK_LEFT) || Pressed(DIK_RIGHT)) player = 1 - player;
-        if (Pressed(DIK_RETURN) && row < kPlayerKeyCount) {
+        if (Pressed(DIK_RETURN) && row < shell::kPlayerKeyCount) {
             waiting = true;
             message = "PRESS THE NEW KEY, ESC KEEPS THE OLD ONE";
         } else if (Pressed(DIK_RETURN)) {
-            KeysChanged(DefaultKeyTable());
+            KeysChanged(shell::DefaultKeyTable());
             message = "THE README'S KEYS ARE BACK";
         }
-        if (Pressed(DIK_RETURN)) g_gameAssets.PlayMenuSound();
+        if (Pressed(DIK_RETURN)) game::g_gameAssets.PlayMenuSound();
     }
 
-    BitmapFont& font = g_screens.largeFont;
+    overlay::BitmapFont& font = g_screens.largeFont;
     font.color = kEntryColor;
     font.DrawString(kLabelLeft, kTitleTop, "CONTROLS");
     font.DrawString(kColumnLeft[0], kTableTop - kLineStep, "PLAYER 1");
     font.DrawString(kColumnLeft[1], kTableTop - kLineStep, "PLAYER 2");
     font.Flush();
-    const KeyTable& keys = g_settings.current.keys;
-    for (int k = 0; k < kPlayerKeyCount; ++k) {
+    const shell::KeyTable& keys = shell::g_settings.current.keys;
+    for (int k = 0; k < shell::kPlayerKeyCount; ++k) {
         const float top = kTableTop + kLineStep * float(k);
         font.color = k == row ? kChosenColor : kEntryColor;
         font.DrawString(kLabelLeft, top, kActionCaptions[k]);
@@ -146,18 +151,18 @@ void ControlsPage::Run()
     }
     // The controller line: the name of the game controller assigned to the
     // player, when one is.
-    const float controllerTop = kTableTop + kLineStep * float(kPlayerKeyCount);
+    const float controllerTop = kTableTop + kLineStep * float(shell::kPlayerKeyCount);
     font.color = kEntryColor;
     font.DrawString(kLabelLeft, controllerTop, "CONTROLLER");
     for (int p = 0; p < 2; ++p) {
-        std::string name = AssignedControllerName(p);
+        std::string name = platform::AssignedControllerName(p);
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
         font.DrawString(kColumnLeft[p], controllerTop, name.empty() ? "NONE" : name.substr(0, 15));
     }
-    font.color = row == kPlayerKeyCount ? kChosenColor : kEntryColor;
+    font.color = row == shell::kPlayerKeyCount ? kChosenColor : kEntryColor;
     font.DrawString(kLabelLeft, controllerTop + kLineStep * 1.5f, "RESTORE DEFAULTS");
     font.Flush();
-    BitmapFont& small = g_screens.smallFont;
+    overlay::BitmapFont& small = g_screens.smallFont;
     small.color = kMessageColor;
     small.DrawString(kLabelLeft, controllerTop + kLineStep * 3.0f, message);
     small.Flush();
@@ -177,12 +182,12 @@ void OptionsPage::Run()
     if (Pressed(DIK_DOWN)) row = (row + 1) % kOptionsRows;
     if (Pressed(DIK_UP)) row = (row + kOptionsRows - 1) % kOptionsRows;
     const int step = Pressed(DIK_RIGHT) ? 1 : Pressed(DIK_LEFT) ? -1 : 0;
-    Settings& s = g_settings.current;
+    shell::Settings& s = shell::g_settings.current;
     if (step != 0) {
-        g_gameAssets.PlayMenuSound();
+        game::g_gameAssets.PlayMenuSound();
         switch (row) {
-        case 0: s.musicVolume = std::clamp(s.musicVolume + step, 0, kMaxVolume); break;
-        case 1: s.effectsVolume = std::clamp(s.effectsVolume + step, 0, kMaxVolume); break;
+        case 0: s.musicVolume = std::clamp(s.musicVolume + step, 0, shell::kMaxVolume); break;
+        case 1: s.effectsVolume = std::clamp(s.effectsVolume + step, 0, shell::kMaxVolume); break;
         case 2: s.instantReplay = !s.instantReplay; break;
         case 3: s.vsync = !s.vsync; break;
         case 4: {
@@ -194,9 +199,11 @@ void OptionsPage::Run()
             s.frameCap = kCaps[at];
             break;
         }
-        default: s.fullscreen = !s.fullscreen; break;
+        case 5: s.fullscreen = !s.fullscreen; break;
+        default: s.fastFiltering = !s.fastFiltering; break;
         }
-        SetAudioVolumes(s.musicVolume, s.effectsVolume);
+        platform::SetAudioVolumes(s.musicVolume, s.effectsVolume);
+        shell::SetFastFiltering(s.fastFiltering);
         g_instantReplayOn = s.instantReplay;
     }
 
@@ -207,10 +214,12 @@ void OptionsPage::Run()
         s.vsync ? "ON" : "OFF",
         s.frameCap == 0 ? "OFF" : std::to_string(s.frameCap),
         s.fullscreen ? "ON" : "OFF",
+        s.fastFiltering ? "ON" : "OFF",
     };
     constexpr const char* kCaptions[kOptionsRows] = {"MUSIC VOLUME", "EFFECTS VOLUME", "INSTANT REPLAY",
-                                                     "VERTICAL SYNC", "FRAME CAP", "FULL SCREEN"};
-    BitmapFont& font = g_screens.largeFont;
+                                                     "VERTICAL SYNC", "FRAME CAP", "FULL SCREEN",
+                                                     "FAST FILTERING"};
+    overlay::BitmapFont& font = g_screens.largeFont;
     font.color = kEntryColor;
     font.DrawString(kLabelLeft, kTitleTop, "OPTIONS");
     font.Flush();
@@ -221,10 +230,12 @@ void OptionsPage::Run()
         font.DrawString(kValueLeft, top, values[k]);
         font.Flush();
     }
-    BitmapFont& small = g_screens.smallFont;
+    overlay::BitmapFont& small = g_screens.smallFont;
     small.color = kMessageColor;
-    small.DrawString(kLabelLeft, kTableTop + kLineStep * 6.5f, "VERTICAL SYNC AND FULL SCREEN TAKE EFFECT AT THE NEXT START;");
-    small.DrawString(kLabelLeft, kTableTop + kLineStep * 6.5f + 20.0f, "THE FRAME CAP HOLDS WHEN THERE IS NO VERTICAL SYNC");
+    small.DrawString(kLabelLeft, kTableTop + kLineStep * 7.5f, "VERTICAL SYNC AND FULL SCREEN TAKE EFFECT AT THE NEXT START;");
+    small.DrawString(kLabelLeft, kTableTop + kLineStep * 7.5f + 20.0f, "THE FRAME CAP HOLDS WHEN THERE IS NO VERTICAL SYNC");
     small.Flush();
     DrawHint("UP DOWN CHOOSE   LEFT RIGHT CHANGE", "ESC BACK TO THE MENU");
 }
+
+}  // namespace screens

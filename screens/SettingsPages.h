@@ -17,6 +17,8 @@
 
 #include <string>
 
+namespace screens {
+
 class ControlsPage {
 public:
     void Open();
@@ -38,8 +40,8 @@ public:
     int row = 0;
 };
 
-inline constexpr int kControlsRows = kPlayerKeyCount + 1;
-inline constexpr int kOptionsRows = 6;
+inline constexpr int kControlsRows = shell::kPlayerKeyCount + 1;
+inline constexpr int kOptionsRows = 7;
 
 extern ControlsPage g_controlsPage;
 extern OptionsPage g_optionsPage;
@@ -47,4 +49,6 @@ extern OptionsPage g_optionsPage;
 // Gives `code` to player `player`'s key `key` in `keys`. Returns "" when it
 // was given, or the message that says why not (reserved, no key the game can
 // name, or already another action's); `keys` then stays as it was.
-std::string AssignKey(KeyTable& keys, int player, int key, uint8_t code);
+std::string AssignKey(shell::KeyTable& keys, int player, int key, uint8_t code);
+
+}  // namespace screens

@@ -5,6 +5,10 @@
 #include "shell/Log.h"
 #include "shell/platform/d3dx9.h"
 
+using namespace math;
+
+namespace shell {
+
 TextureHandle LoadTextureFile(const char* path, UINT mipLevels, Color colorKey)
 {
     IDirect3DTexture9* texture = nullptr;
@@ -16,3 +20,5 @@ TextureHandle LoadTextureFile(const char* path, UINT mipLevels, Color colorKey)
     if (FAILED(result)) return nullptr;
     return TextureHandle(texture);
 }
+
+}  // namespace shell

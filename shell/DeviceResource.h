@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace shell {
+
 struct DeviceRelease {
     template <class T>
     void operator()(T* object) const { object->Release(); }
@@ -16,4 +18,6 @@ using VertexBufferHandle = std::unique_ptr<IDirect3DVertexBuffer9, DeviceRelease
 // An image file as a texture in the settings' texture format, with `mipLevels`
 // levels (0 = the full chain) and every texel equal to the packed `colorKey`
 // made transparent. Empty when the file can't be read; the caller logs that.
-TextureHandle LoadTextureFile(const char* path, UINT mipLevels, Color colorKey);
+TextureHandle LoadTextureFile(const char* path, UINT mipLevels, math::Color colorKey);
+
+}  // namespace shell

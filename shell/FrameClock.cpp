@@ -2,6 +2,8 @@
 
 #include "shell/platform/win.h"
 
+namespace shell {
+
 FrameClock g_frameClock;
 
 void FrameClock::BeginFrame() { frameStart = PlatformMilliseconds(); }
@@ -10,3 +12,5 @@ void FrameClock::EndFrame()
 {
     framesPerSecond = static_cast<float>(1000.0 / (PlatformMilliseconds() - frameStart));
 }
+
+}  // namespace shell

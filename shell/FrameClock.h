@@ -1,4 +1,7 @@
 #pragma once
+
+namespace shell {
+
 // The frame clock: every motion and timer is scaled by the duration of the
 // last completed frame.
 
@@ -21,3 +24,5 @@ struct FrameClock {
 };
 
 extern FrameClock g_frameClock;
+
+}  // namespace shell

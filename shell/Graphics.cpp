@@ -4,9 +4,14 @@
 #include "shell/Log.h"
 #include "shell/Window.h"
 
-GraphicsSettings g_graphicsSettings;
+using namespace math;
+
 IDirect3D9* g_pD3D = nullptr;
 IDirect3DDevice9* g_pD3DDevice = nullptr;
+
+namespace shell {
+
+GraphicsSettings g_graphicsSettings;
 
 namespace {
 constexpr float kFieldOfView = 0.87266463f;  // radians, vertical: 50 degrees
@@ -102,3 +107,5 @@ D3DCOLOR BackColorARGB(const GraphicsSettings& settings)
     color.a = 1.0f;
     return PackColor(color);
 }
+
+}  // namespace shell

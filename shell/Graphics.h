@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// Direct3D-shaped, they keep the global names the engine always had.
+extern IDirect3D9* g_pD3D;
+extern IDirect3DDevice9* g_pD3DDevice;
+
+namespace shell {
+
 // Fixed at start-up and never changed.
 struct GraphicsSettings {
     uint8_t verticalSync = 1;                  // 1 = Present waits for the display (Direct3D's default interval)
@@ -15,9 +21,9 @@ struct GraphicsSettings {
     D3DFORMAT textureFormat = D3DFMT_UNKNOWN;  // asked for every texture loaded from a file
     float nearDistance = 0.0f;                 // world units, near clipping plane
     float farDistance = 0.0f;                  // world units, far clipping plane
-    Color backColor;                           // 0-1; the frame clears to it with alpha 255
+    math::Color backColor;                           // 0-1; the frame clears to it with alpha 255
     int32_t textureMipLevels = 0;              // scene, model and particle textures
-    Matrix4 projection;                        // rebuilt by SetProjection every game frame
+    math::Matrix4 projection;                        // rebuilt by SetProjection every game frame
 };
 
 // 800 x 600 full screen, R5G6B5 back buffer, A8R8G8B8 textures, near 2, far
@@ -26,8 +32,6 @@ struct GraphicsSettings {
 GraphicsSettings FixedGraphicsSettings();
 
 extern GraphicsSettings g_graphicsSettings;
-extern IDirect3D9* g_pD3D;
-extern IDirect3DDevice9* g_pD3DDevice;
 
 // Starts the log, writes the settings to it, creates the Direct3D object and
 // the device for g_hWnd, and turns on renormalised normals. A failure is
@@ -40,3 +44,5 @@ void ReleaseGraphics();
 void SetProjection();
 // The clear colour of every frame: the back colour packed to ARGB with alpha 255.
 D3DCOLOR BackColorARGB(const GraphicsSettings& settings);
+
+}  // namespace shell

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace shell {
+
 InputState g_input;
 
 namespace {
@@ -89,7 +91,7 @@ void InputState::ReadKeyboard()
 {
     if (keyboard) keyboard->GetDeviceState(static_cast<DWORD>(rawKeys.size()), rawKeys.data());
     std::string report;
-    while (TakeControllerReport(report)) LogWrite(report);
+    while (platform::TakeControllerReport(report)) LogWrite(report);
     for (size_t k = 0; k < rawKeys.size(); ++k) {
         const uint8_t down = (rawKeys[k] & 0x80) ? 1 : 0;
         keyPressed[k] = keyDown[k] == 0 ? down : 0;
@@ -125,3 +127,5 @@ void InputState::ReleaseInput()
         m_pDirectInput = nullptr;
     }
 }
+
+}  // namespace shell

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace shell {
+
 class InputState {
 public:
     // Creates the input object and both devices, logging each step; a failed
@@ -38,3 +40,5 @@ public:
 };
 
 extern InputState g_input;
+
+}  // namespace shell

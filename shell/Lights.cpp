@@ -2,6 +2,10 @@
 
 #include "shell/Graphics.h"
 
+using namespace math;
+
+namespace shell {
+
 LightList g_lights;
 
 namespace {
@@ -70,3 +74,5 @@ void AddSceneLight(LightList& lights)
     lights.AddDirectional(Vector3{1.5f, -1.0f, 1.5f}, Color{2.0f, 2.0f, 2.0f, 2.0f}, Color{0.2f, 0.2f, 0.2f, 0.2f},
                           Color{1.0f, 1.0f, 1.0f, 1.0f});
 }
+
+}  // namespace shell

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <memory>
 
+namespace shell {
+
 struct LightDefinition {
     int32_t type = 0;          // D3DLIGHTTYPE: 1 point, 2 spot, 3 directional
-    Vector3 position;          // unused by a directional light
-    Vector3 direction;         // where the light shines; any length
-    Color diffuse;             // may exceed 1
-    Color ambient;
-    Color specular;
+    math::Vector3 position;          // unused by a directional light
+    math::Vector3 direction;         // where the light shines; any length
+    math::Color diffuse;             // may exceed 1
+    math::Color ambient;
+    math::Color specular;
     float range = 0.0f;        // unused by a directional light
     float attenuation = 0.0f;  // constant factor; unused by a directional light
     uint8_t enabled = 0;       // exactly 1 = on
@@ -25,7 +27,7 @@ public:
     void Reserve(int32_t capacity);
     // A directional light in the next slot, switched on. Refused (false) when
     // the reserved room is full.
-    bool AddDirectional(Vector3 direction, Color diffuse, Color ambient, Color specular);
+    bool AddDirectional(math::Vector3 direction, math::Color diffuse, math::Color ambient, math::Color specular);
     // Light i goes to device slot i: set and enabled, or disabled when its
     // definition is not on.
     void Apply();
@@ -42,3 +44,5 @@ public:
 void AddSceneLight(LightList& lights);
 
 extern LightList g_lights;
+
+}  // namespace shell

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace shell {
+
 namespace {
 // A log another run holds sends this run to the next free one of these.
 constexpr int kMostLogs = 9;
@@ -82,8 +84,8 @@ std::string LogFilePath()
 {
     // Run from its build folder the game keeps its log beside its data; an
     // installed game's data folder is the system's, and the log is the user's.
-    if (InstalledDataFolder().empty()) return "log.txt";
-    const std::filesystem::path folder = UserStateFolder();
+    if (platform::InstalledDataFolder().empty()) return "log.txt";
+    const std::filesystem::path folder = platform::UserStateFolder();
     return folder.empty() ? std::string() : (folder / "log.txt").string();
 }
 
@@ -131,3 +133,5 @@ void LogFormat(const char* format, ...)
     va_end(args);
     LogWrite(text);
 }
+
+}  // namespace shell

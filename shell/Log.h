@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace shell {
+
 // Where the log is: "log.txt" in the working folder when the game runs from
 // its build folder, <state folder>/log.txt when it is installed (paths.h);
 // empty when an installed game finds no folder of its user's to write in.
@@ -27,3 +29,5 @@ void LogStart();
 void LogWrite(std::string_view text);
 // Formats like printf, then writes the result as LogWrite does.
 void LogFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace shell

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace shell {
+
 namespace fs = std::filesystem;
 
 std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
@@ -57,3 +59,5 @@ std::string WriteTemporaryFile(const fs::path& folder, const std::string& stem, 
         if (attempt >= 100) return why;  // another file of that name: not ours to remove
     }
 }
+
+}  // namespace shell

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace shell {
+
 // The whole buffer into a new file at `path` (O_EXCL, O_NOFOLLOW), synced;
 // false with errno set on failure (the file may then exist in part: the
 // caller removes it).
@@ -22,3 +24,5 @@ std::string WriteTemporaryFile(const std::filesystem::path& folder, const std::s
                                std::filesystem::path& written);
 // What failed, with the system's words for errno: "what: No space left on device".
 std::string ErrnoText(const std::string& what);
+
+}  // namespace shell

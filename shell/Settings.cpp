@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace shell {
+
 namespace fs = std::filesystem;
 
 SettingsStore g_settings;
@@ -105,6 +107,7 @@ constexpr BooleanKey kBooleanKeys[] = {
     {"fullscreen", &Settings::fullscreen},
     {"vsync", &Settings::vsync},
     {"instant_replay", &Settings::instantReplay},
+    {"fast_filtering", &Settings::fastFiltering},
 };
 
 std::string Lower(std::string_view text)
@@ -327,7 +330,7 @@ Settings LoadSettingsFile(const fs::path& path, std::vector<std::string>& lines)
     }
     std::string refusal;
     // One byte over the limit tells a file that is too large from one that just fits.
-    const std::optional<std::string> text = ReadDataFileQuietly(path.c_str(), kMaxSettingsBytes + 1, refusal);
+    const std::optional<std::string> text = platform::ReadDataFileQuietly(path.c_str(), kMaxSettingsBytes + 1, refusal);
     if (!text) {
         lines.push_back("chyba: nastavenia " + path.string() + " sa nedaju citat" +
                         (refusal.empty() ? std::string() : " (" + refusal + ")") + ", platia predvolene");
@@ -386,3 +389,5 @@ void SettingsStore::SaveIfChanged()
     if (!m_failureLogged) LogFormat("chyba: nastavenia neboli ulozene: %s", problem.c_str());
     m_failureLogged = true;
 }
+
+}  // namespace shell

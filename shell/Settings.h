@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace shell {
+
 // One player's keys, DIK_ codes, in the order the file and the controls page list them.
 enum PlayerKey : int { kWalkLeftKey = 0, kWalkRightKey = 1, kWalkUpKey = 2, kWalkDownKey = 3, kBombKey = 4 };
 inline constexpr int kPlayerKeyCount = 5;
@@ -40,6 +42,7 @@ struct Settings {
     int32_t musicVolume = 10;   // 0-10
     int32_t effectsVolume = 10; // 0-10
     bool instantReplay = true;  // a catch that decides a round is shown again before the scoreboard
+    bool fastFiltering = false; // bilinear with the nearest mip level, for slow renderers
     // Keys this version does not know, with their values, in file order: written back unchanged.
     std::vector<std::pair<std::string, std::string>> unknown;
 
@@ -109,3 +112,5 @@ const char* KeyCaption(uint8_t code);
 bool KeyIsReserved(uint8_t code);
 
 const char* DriverName(PlayerDriver driver);
+
+}  // namespace shell

@@ -3,8 +3,13 @@
 // the device (its focus window) and for input (cooperative level, cursor).
 #include "shell/platform/win.h"
 
+// Windows-shaped, they keep the global names the engine always had.
+extern HINSTANCE g_hInstance;
+extern HWND g_hWnd;
+
+namespace shell {
+
 // Window class name and window title alike.
 inline constexpr const char* kWindowTitle = "QUORL1 - FUSEWICK";
 
-extern HINSTANCE g_hInstance;
-extern HWND g_hWnd;
+}  // namespace shell

@@ -4,23 +4,25 @@
 
 #include <string>
 
+namespace sound {
+
 Sound g_music;
 
 namespace {
-void LogStep(const char* step, bool succeeded) { LogFormat("  %s: %s", step, succeeded ? "OK" : "CHYBA"); }
+void LogStep(const char* step, bool succeeded) { shell::LogFormat("  %s: %s", step, succeeded ? "OK" : "CHYBA"); }
 }  // namespace
 
 void InitSound()
 {
-    LogWrite("Inicializujem Zvuk");
-    const AudioOutputReport output = OpenAudioOutput();
-    if (!output.deviceError.empty()) LogFormat("  Zvukove zariadenie: CHYBA (%s)", output.deviceError.c_str());
-    if (output.silent) LogWrite("  Tichy vystup: OK");
-    if (!output.open) LogFormat("  Tichy vystup: CHYBA (%s)", output.silentError.c_str());
-    if (output.open && !output.mp3Ready) LogWrite("  MP3 dekoder: CHYBA");
+    shell::LogWrite("Inicializujem Zvuk");
+    const platform::AudioOutputReport output = platform::OpenAudioOutput();
+    if (!output.deviceError.empty()) shell::LogFormat("  Zvukove zariadenie: CHYBA (%s)", output.deviceError.c_str());
+    if (output.silent) shell::LogWrite("  Tichy vystup: OK");
+    if (!output.open) shell::LogFormat("  Tichy vystup: CHYBA (%s)", output.silentError.c_str());
+    if (output.open && !output.mp3Ready) shell::LogWrite("  MP3 dekoder: CHYBA");
 }
 
-void ShutdownSound() { CloseAudioOutput(); }
+void ShutdownSound() { platform::CloseAudioOutput(); }
 
 Sound::~Sound()
 {
@@ -33,25 +35,25 @@ Sound::~Sound()
 
 void Sound::CreateEffect()
 {
-    LogWrite("Vytvaram zvuk WavMidi");
-    performance = AudioChannel::Reserve();
+    shell::LogWrite("Vytvaram zvuk WavMidi");
+    performance = platform::AudioChannel::Reserve();
     LogStep("Create Performance", performance != nullptr);
-    loader = AudioLoader::Create();
+    loader = platform::AudioLoader::Create();
     LogStep("Create Loader", loader != nullptr);
-    LogStep("Initialise Loader", AudioOutputIsOpen());
+    LogStep("Initialise Loader", platform::AudioOutputIsOpen());
     kind = kSoundEffect;
 }
 
 void Sound::CreateMusic()
 {
-    LogWrite("Vytvaram zvuk MP3");
-    graph = std::make_unique<AudioTrack>();
+    shell::LogWrite("Vytvaram zvuk MP3");
+    graph = std::make_unique<platform::AudioTrack>();
     kind = kSoundMusic;
 }
 
 bool Sound::Load(std::string_view file)
 {
-    LogFormat("  Zvuk: %.*s", static_cast<int>(file.size()), file.data());
+    shell::LogFormat("  Zvuk: %.*s", static_cast<int>(file.size()), file.data());
     const std::string path(file);
     bool loaded = false;
     if (kind == kSoundMusic) {
@@ -62,7 +64,7 @@ bool Sound::Load(std::string_view file)
     } else {
         return false;
     }
-    if (!loaded) LogWrite("   Nepodarilo sa nahrat zvuk");
+    if (!loaded) shell::LogWrite("   Nepodarilo sa nahrat zvuk");
     return true;
 }
 
@@ -77,3 +79,5 @@ void Sound::Stop()
     if (graph) graph->Stop();
     if (performance) performance->Stop();
 }
+
+}  // namespace sound

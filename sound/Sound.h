@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+namespace sound {
+
 enum SoundKind : int32_t {
     kSoundNone = 0,    // never created: loads and plays nothing
     kSoundMusic = 1,   // MP3, streamed
@@ -39,10 +41,10 @@ public:
     void Play(int32_t repeats);
     void Stop();
 
-    std::unique_ptr<AudioClip> segment;         // the loaded effect (effect kind)
-    std::unique_ptr<AudioChannel> performance;  // this effect's own channel
-    std::unique_ptr<AudioLoader> loader;        // this effect's own WAV loader
-    std::unique_ptr<AudioTrack> graph;          // the music, which it also runs and rewinds (music kind)
+    std::unique_ptr<platform::AudioClip> segment;         // the loaded effect (effect kind)
+    std::unique_ptr<platform::AudioChannel> performance;  // this effect's own channel
+    std::unique_ptr<platform::AudioLoader> loader;        // this effect's own WAV loader
+    std::unique_ptr<platform::AudioTrack> graph;          // the music, which it also runs and rewinds (music kind)
     int32_t kind = kSoundNone;                  // SoundKind
 };
 
@@ -56,3 +58,5 @@ void InitSound();
 void ShutdownSound();
 
 extern Sound g_music;
+
+}  // namespace sound

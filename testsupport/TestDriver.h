@@ -52,10 +52,10 @@ public:
     // One frame of RunFrame with exactly these keys held (DIK_ codes), measured at frameMs.
     void Frame(std::initializer_list<int> held = {}, double frameMs = kFrameMs)
     {
-        ClearScriptedKeys();
-        for (int key : held) SetScriptedKey(key, true);
+        platform::ClearScriptedKeys();
+        for (int key : held) platform::SetScriptedKey(key, true);
         m_frameMs = frameMs;
-        RunFrame();
+        loop::RunFrame();
     }
     void Frames(int count, std::initializer_list<int> held = {}, double frameMs = kFrameMs)
     {
@@ -73,12 +73,12 @@ public:
     {
         if (!m_running) return;
         m_running = false;
-        ::ShutDown();
-        SetFrameEndHook(nullptr);
+        loop::ShutDown();
+        loop::SetFrameEndHook(nullptr);
         DrainMessages();
-        SetScriptedKeyboard(false);
-        SetScriptedClock(false);
-        SetVirtualControllersOnly(false);
+        platform::SetScriptedKeyboard(false);
+        platform::SetScriptedClock(false);
+        platform::SetVirtualControllersOnly(false);
         SetDeviceMode(m_previousMode);
         m_workingDirectory.reset();
     }
@@ -105,13 +105,13 @@ private:
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
         setenv("XDG_DATA_HOME", (workingDirectory / "data").c_str(), 1);  // saved matches stay in the folder
         setenv("SDL_JOYSTICK_HIDAPI", "0", 1);  // no game controller of the machine is opened ...
-        SetVirtualControllersOnly(true);         // ... nor taken up: only those a test attaches
-        SetScriptedClock(true);
-        SetScriptedKeyboard(true);
+        platform::SetVirtualControllersOnly(true);         // ... nor taken up: only those a test attaches
+        platform::SetScriptedClock(true);
+        platform::SetScriptedKeyboard(true);
         DrainMessages();
         ResetShellState();
-        SetFrameEndHook([this] { AdvanceScriptedClock(m_frameMs); });
-        StartUp(nullptr);
+        loop::SetFrameEndHook([this] { platform::AdvanceScriptedClock(m_frameMs); });
+        loop::StartUp(nullptr);
         m_running = true;
     }
 
@@ -119,13 +119,13 @@ private:
     // from the state a fresh process has.
     static void ResetShellState()
     {
-        g_frameClock = FrameClock{};
-        g_camera = Camera{};
-        g_input = InputState{};
-        g_musicTimer = 0.0;
-        g_screens = Screens{};
-        g_match = MatchState{};
-        g_gameWorld = GameWorld{};
+        shell::g_frameClock = shell::FrameClock{};
+        scene::g_camera = scene::Camera{};
+        shell::g_input = shell::InputState{};
+        loop::g_musicTimer = 0.0;
+        screens::g_screens = screens::Screens{};
+        game::g_match = game::MatchState{};
+        game::g_gameWorld = game::GameWorld{};
         cpu::g_opponents = cpu::Opponents{};
     }
 

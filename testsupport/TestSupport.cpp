@@ -1,10 +1,12 @@
 #include "testsupport/TestSupport.h"
 
 #include "shell/Graphics.h"
+#include "shell/platform/test_hooks.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -77,6 +79,41 @@ ScopedWorkingDirectory::ScopedWorkingDirectory(const std::filesystem::path& dir)
 
 ScopedWorkingDirectory::~ScopedWorkingDirectory() { std::filesystem::current_path(m_previous); }
 
+namespace {
+class CallLog final : public platform::DeviceCallSink {
+public:
+    void Record(const IDirect3DDevice9& device, platform::DeviceCall call) override { m_calls[&device].push_back(std::move(call)); }
+    void Released(const IDirect3DDevice9& device) override { m_calls.erase(&device); }
+    const std::vector<platform::DeviceCall>& Of(const IDirect3DDevice9& device)
+    {
+        static const std::vector<platform::DeviceCall> none;
+        const auto found = m_calls.find(&device);
+        return found == m_calls.end() ? none : found->second;
+    }
+    void Clear(const IDirect3DDevice9& device) { m_calls.erase(&device); }
+
+private:
+    std::map<const IDirect3DDevice9*, std::vector<platform::DeviceCall>> m_calls;
+};
+
+// Never destroyed: a device may be released while the program exits.
+CallLog& TheCallLog()
+{
+    static CallLog* const log = [] {
+        auto* made = new CallLog;
+        platform::SetDeviceCallSink(made);
+        return made;
+    }();
+    return *log;
+}
+// Set as the sink before any test makes a device.
+[[maybe_unused]] const CallLog& g_installedLog = TheCallLog();
+}  // namespace
+
+const std::vector<platform::DeviceCall>& RecordedCalls(const IDirect3DDevice9& device) { return TheCallLog().Of(device); }
+
+void ClearRecordedCalls(const IDirect3DDevice9& device) { TheCallLog().Clear(device); }
+
 HeadlessDevice::HeadlessDevice() : m_previousD3D(g_pD3D), m_previousDevice(g_pD3DDevice)
 {
     const DeviceMode previousMode = GetDeviceMode();
@@ -100,10 +137,10 @@ HeadlessDevice::~HeadlessDevice()
     if (m_d3d) m_d3d->Release();
 }
 
-std::vector<DeviceCall> HeadlessDevice::CallsNamed(const std::string& name) const
+std::vector<platform::DeviceCall> HeadlessDevice::CallsNamed(const std::string& name) const
 {
-    std::vector<DeviceCall> out;
-    for (const auto& call : m_device->Calls())
+    std::vector<platform::DeviceCall> out;
+    for (const auto& call : Calls())
         if (call.name == name) out.push_back(call);
     return out;
 }

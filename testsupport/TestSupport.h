@@ -36,16 +36,22 @@ private:
     std::filesystem::path m_previous;
 };
 
+// The calls a headless device made since it was created or since
+// ClearRecordedCalls, in order. The test side keeps them: a program that links
+// this library is the sink of every headless device's recording backend.
+const std::vector<platform::DeviceCall>& RecordedCalls(const IDirect3DDevice9& device);
+void ClearRecordedCalls(const IDirect3DDevice9& device);
+
 // A headless device in g_pD3DDevice (and g_pD3D) for the test's lifetime.
 class HeadlessDevice {
 public:
     HeadlessDevice();
     ~HeadlessDevice();
     IDirect3DDevice9& Device() { return *m_device; }
-    const std::vector<DeviceCall>& Calls() const { return m_device->Calls(); }
-    void ClearCalls() { m_device->ClearCalls(); }
+    const std::vector<platform::DeviceCall>& Calls() const { return RecordedCalls(*m_device); }
+    void ClearCalls() { ClearRecordedCalls(*m_device); }
     // The recorded calls of one name, in order.
-    std::vector<DeviceCall> CallsNamed(const std::string& name) const;
+    std::vector<platform::DeviceCall> CallsNamed(const std::string& name) const;
 
 private:
     IDirect3D9* m_d3d = nullptr;

@@ -16,7 +16,7 @@ namespace {
 using namespace cputest;
 using cpu::Control;
 
-const Player& Computer() { return g_gameWorld.players[0]; }
+const game::Player& Computer() { return game::g_gameWorld.players[0]; }
 
 class EveryLevel : public ::testing::TestWithParam<Control> {
 protected:
@@ -59,7 +59,7 @@ TEST_P(BombOnlyWithAWayOut, EvenTheEasyLevel)
     const PocketCase& pocket = GetParam();
     for (Control level : {Control::Easy, Control::Hard}) {
         LayOut(pocket.rows);
-        g_gameWorld.players[0].range = pocket.range;
+        game::g_gameWorld.players[0].range = pocket.range;
         cpu::g_opponents.SetControls(level, Control::Idle, 3);
         int bombsSeen = 0;
         RunFrames(60 * 6, [&] { bombsSeen = std::max(bombsSeen, ActiveBombs()); });
@@ -75,11 +75,35 @@ TEST_P(EveryLevel, WaitsForABlastToEndBeforeCrossing)
     Drive();
     bool crossedWhileBurning = false;
     RunFrames(60 * 4, [&] {
-        crossedWhileBurning = crossedWhileBurning || g_gameWorld.FindBlastAt(Computer().position) >= 0;
+        crossedWhileBurning = crossedWhileBurning || game::g_gameWorld.FindBlastAt(Computer().position) >= 0;
     });
     EXPECT_FALSE(crossedWhileBurning);
     EXPECT_FALSE(Computer().dead);
     EXPECT_EQ(Computer().range, 2);  // the flame bonus was picked up
+}
+
+TEST(Bonuses, OnlyTheHardLevelFetchesAFarBonusBeforeOpeningTheCrateAtHand)
+{
+    // The flame bonus lies nine cells away (9 x 406 ms of walking, 36.6
+    // points) and is worth 24 points, five times that to the hard level; the
+    // bomb where the player stands opens a crate, worth 14 points for no walk.
+    struct Case {
+        Control level;
+        bool bonusFirst;
+    };
+    for (const Case& test : {Case{Control::Hard, true}, Case{Control::Normal, false}}) {
+        LayOut({"xA........b"});
+        cpu::g_opponents.SetControls(test.level, Control::Idle, 5);
+        bool bombedBeforeBonus = false;
+        int frames = 0;
+        while (Computer().range == 1 && frames++ < 60 * 12) {
+            RunFrames(1);
+            bombedBeforeBonus = bombedBeforeBonus || (Computer().range == 1 && ActiveBombs() > 0);
+        }
+        EXPECT_EQ(Computer().range, 2) << cpu::ControlName(test.level);
+        EXPECT_EQ(bombedBeforeBonus, !test.bonusFirst) << cpu::ControlName(test.level);
+        EXPECT_FALSE(Computer().dead) << cpu::ControlName(test.level);
+    }
 }
 
 TEST_P(EveryLevel, DoesNotWalkIntoAChainAboutToGoOff)
@@ -88,8 +112,8 @@ TEST_P(EveryLevel, DoesNotWalkIntoAChainAboutToGoOff)
     // in 2 s, which the bomb at (2, 2) sets off in 750 ms: walking straight
     // on, the centre would be in (0, 2) from about 610 to 1015 ms.
     LayOut({"A..b", "##o#", "##o#"});
-    g_gameWorld.bombs[size_t(g_gameWorld.FindBombAt(Cell(1, 2)))].elapsedMs = 1000.0f;
-    g_gameWorld.bombs[size_t(g_gameWorld.FindBombAt(Cell(2, 2)))].elapsedMs = 2250.0f;
+    game::g_gameWorld.bombs[size_t(game::g_gameWorld.FindBombAt(Cell(1, 2)))].elapsedMs = 1000.0f;
+    game::g_gameWorld.bombs[size_t(game::g_gameWorld.FindBombAt(Cell(2, 2)))].elapsedMs = 2250.0f;
     Drive();
     RunFrames(60 * 4);
     EXPECT_FALSE(Computer().dead);
@@ -104,7 +128,7 @@ TEST_P(EveryLevel, CornersTheOtherPlayerInADeadEnd)
     LayOut({"B...A", "####."});
     Drive();
     RunFrames(60 * 8, [] {});
-    EXPECT_TRUE(g_gameWorld.players[1].dead);
+    EXPECT_TRUE(game::g_gameWorld.players[1].dead);
     EXPECT_FALSE(Computer().dead);
 }
 
@@ -120,8 +144,8 @@ TEST(Steering, WalksAWindingCorridorWithoutStoppingAtTheCorners)
     while (Computer().range == 1 && frames < 600) {
         RunFrames(1);
         ++frames;
-        const bool walking = g_input.keyDown[DIK_LEFT] || g_input.keyDown[DIK_RIGHT] || g_input.keyDown[DIK_UP] ||
-                             g_input.keyDown[DIK_DOWN];
+        const bool walking = shell::g_input.keyDown[DIK_LEFT] || shell::g_input.keyDown[DIK_RIGHT] || shell::g_input.keyDown[DIK_UP] ||
+                             shell::g_input.keyDown[DIK_DOWN];
         if (Computer().range == 1 && !walking) ++framesWithoutKey;
     }
     EXPECT_EQ(Computer().range, 2);
@@ -134,34 +158,34 @@ TEST(Opponents, PeopleKeepTheirKeysAndTheComputerTouchesOnlyItsPlayersFive)
 {
     LayOut({"A.x", ".#", ".."});
     cpu::g_opponents.SetControls(Control::Human, Control::Human, 1);
-    g_input.keyDown.fill(0);
-    g_input.keyDown[DIK_LEFT] = 1;
-    g_input.keyPressed[DIK_RCONTROL] = 1;
-    const InputState before = g_input;
-    cpu::g_opponents.WriteKeys(g_gameWorld, g_input, kFrameMs);
-    EXPECT_EQ(g_input.keyDown, before.keyDown);
-    EXPECT_EQ(g_input.keyPressed, before.keyPressed);
+    shell::g_input.keyDown.fill(0);
+    shell::g_input.keyDown[DIK_LEFT] = 1;
+    shell::g_input.keyPressed[DIK_RCONTROL] = 1;
+    const shell::InputState before = shell::g_input;
+    cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, kFrameMs);
+    EXPECT_EQ(shell::g_input.keyDown, before.keyDown);
+    EXPECT_EQ(shell::g_input.keyPressed, before.keyPressed);
 
     cpu::g_opponents.SetControls(Control::Hard, Control::Human, 1);
     const int own[] = {DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_RCONTROL};
     bool bombWasDown = false;
     int bombPresses = 0;
     for (int frame = 0; frame < 300; ++frame) {
-        g_input.keyDown.fill(0);
-        g_input.keyPressed.fill(0);
-        g_input.keyDown[DIK_W] = 1;  // the person at the other player's keys
-        g_input.keyPressed[DIK_W] = 1;
-        cpu::g_opponents.WriteKeys(g_gameWorld, g_input, kFrameMs);
+        shell::g_input.keyDown.fill(0);
+        shell::g_input.keyPressed.fill(0);
+        shell::g_input.keyDown[DIK_W] = 1;  // the person at the other player's keys
+        shell::g_input.keyPressed[DIK_W] = 1;
+        cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, kFrameMs);
         int directions = 0;
-        for (int k = 0; k < 4; ++k) directions += g_input.keyDown[size_t(own[k])];
+        for (int k = 0; k < 4; ++k) directions += shell::g_input.keyDown[size_t(own[k])];
         EXPECT_LE(directions, 1);
-        const bool bombDown = g_input.keyDown[DIK_RCONTROL] != 0;
-        EXPECT_EQ(g_input.keyPressed[DIK_RCONTROL] != 0, bombDown && !bombWasDown);
-        bombPresses += g_input.keyPressed[DIK_RCONTROL];
+        const bool bombDown = shell::g_input.keyDown[DIK_RCONTROL] != 0;
+        EXPECT_EQ(shell::g_input.keyPressed[DIK_RCONTROL] != 0, bombDown && !bombWasDown);
+        bombPresses += shell::g_input.keyPressed[DIK_RCONTROL];
         bombWasDown = bombDown;
-        EXPECT_EQ(g_input.keyDown[DIK_W], 1);
-        EXPECT_EQ(g_input.keyPressed[DIK_W], 1);
-        g_gameWorld.UpdateWorld();
+        EXPECT_EQ(shell::g_input.keyDown[DIK_W], 1);
+        EXPECT_EQ(shell::g_input.keyPressed[DIK_W], 1);
+        game::g_gameWorld.UpdateWorld();
     }
     EXPECT_EQ(bombPresses, 1);
 }

@@ -24,12 +24,12 @@ namespace cputest {
 
 inline constexpr float kFrameMs = 1000.0f / 60.0f;
 
-inline Vector3 Cell(int row, int column) { return {10.0f * float(row), 0.0f, 10.0f * float(column)}; }
+inline math::Vector3 Cell(int row, int column) { return {10.0f * float(row), 0.0f, 10.0f * float(column)}; }
 
-inline void ResetPlayer(int i, Vector3 position)
+inline void ResetPlayer(int i, math::Vector3 position)
 {
-    Player& player = g_gameWorld.players[size_t(i)];
-    player = Player{};
+    game::Player& player = game::g_gameWorld.players[size_t(i)];
+    player = game::Player{};
     player.position = position;
     player.figure = i;
     player.speed = 0.82f;
@@ -46,31 +46,31 @@ inline void ResetPlayer(int i, Vector3 position)
 // Lays the drawing out in the global world; player B has one bomb on the arena per 'o'.
 inline void LayOut(const std::vector<std::string>& lines)
 {
-    g_gameWorld.ClearTables();
-    g_match.roundOver = 0;
-    g_match.roundWins = {0, 0};
-    g_frameClock.framesPerSecond = 1000.0f / kFrameMs;
+    game::g_gameWorld.ClearTables();
+    game::g_match.roundOver = 0;
+    game::g_match.roundWins = {0, 0};
+    shell::g_frameClock.framesPerSecond = 1000.0f / kFrameMs;
     ResetPlayer(0, Cell(0, 0));
     ResetPlayer(1, Cell(12, 12));
-    for (int r = 0; r < kArenaCells; ++r)
-        for (int c = 0; c < kArenaCells; ++c) {
+    for (int r = 0; r < game::kArenaCells; ++r)
+        for (int c = 0; c < game::kArenaCells; ++c) {
             const char mark = r < int(lines.size()) && c < int(lines[size_t(r)].size()) ? lines[size_t(r)][size_t(c)] : '#';
-            const Vector3 at = Cell(r, c);
+            const math::Vector3 at = Cell(r, c);
             switch (mark) {
-            case '#': g_gameWorld.AddBlock(at, kSolidBlock); break;
-            case 'x': g_gameWorld.AddBlock(at, kBreakableBlock); break;
+            case '#': game::g_gameWorld.AddBlock(at, game::kSolidBlock); break;
+            case 'x': game::g_gameWorld.AddBlock(at, game::kBreakableBlock); break;
             case 'h':
-                g_gameWorld.AddBlock(at, kBreakableBlock);
-                g_gameWorld.AddBonus(at, kBonusFlame);
+                game::g_gameWorld.AddBlock(at, game::kBreakableBlock);
+                game::g_gameWorld.AddBonus(at, game::kBonusFlame);
                 break;
-            case 'b': g_gameWorld.AddBonus(at, kBonusFlame); break;
-            case 'A': g_gameWorld.players[0].position = at; break;
-            case 'B': g_gameWorld.players[1].position = at; break;
-            case '*': g_gameWorld.AddBlast(at); break;
+            case 'b': game::g_gameWorld.AddBonus(at, game::kBonusFlame); break;
+            case 'A': game::g_gameWorld.players[0].position = at; break;
+            case 'B': game::g_gameWorld.players[1].position = at; break;
+            case '*': game::g_gameWorld.AddBlast(at); break;
             case 'o': {
-                Bomb& bomb = g_gameWorld.bombs[size_t(g_gameWorld.nextBomb++)];
+                game::Bomb& bomb = game::g_gameWorld.bombs[size_t(game::g_gameWorld.nextBomb++)];
                 bomb = {at, 0.0f, true, 1, 1};
-                ++g_gameWorld.players[1].bombsPlaced;
+                ++game::g_gameWorld.players[1].bombsPlaced;
                 break;
             }
             default: break;
@@ -84,10 +84,10 @@ inline void LayOut(std::initializer_list<std::string> rows) { LayOut(std::vector
 inline void RunFrames(int count, const std::function<void()>& watch = {})
 {
     for (int frame = 0; frame < count; ++frame) {
-        g_input.keyDown.fill(0);
-        g_input.keyPressed.fill(0);
-        cpu::g_opponents.WriteKeys(g_gameWorld, g_input, kFrameMs);
-        g_gameWorld.UpdateWorld();
+        shell::g_input.keyDown.fill(0);
+        shell::g_input.keyPressed.fill(0);
+        cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, kFrameMs);
+        game::g_gameWorld.UpdateWorld();
         if (watch) watch();
     }
 }
@@ -95,10 +95,10 @@ inline void RunFrames(int count, const std::function<void()>& watch = {})
 inline int ActiveBombs()
 {
     int count = 0;
-    for (const Bomb& bomb : g_gameWorld.bombs) count += bomb.active ? 1 : 0;
+    for (const game::Bomb& bomb : game::g_gameWorld.bombs) count += bomb.active ? 1 : 0;
     return count;
 }
 
-inline bool CrateStands(int row, int column) { return g_gameWorld.FindBlockAt(Cell(row, column)) >= 0; }
+inline bool CrateStands(int row, int column) { return game::g_gameWorld.FindBlockAt(Cell(row, column)) >= 0; }
 
 }  // namespace cputest

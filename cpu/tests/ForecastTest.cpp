@@ -12,9 +12,9 @@ namespace {
 using namespace cputest;
 using cpu::kNever;
 
-Bomb& BombIn(int row, int column)
+game::Bomb& BombIn(int row, int column)
 {
-    return g_gameWorld.bombs[size_t(g_gameWorld.FindBombAt(Cell(row, column)))];
+    return game::g_gameWorld.bombs[size_t(game::g_gameWorld.FindBombAt(Cell(row, column)))];
 }
 
 float FirstBurn(const cpu::Forecast& forecast, int row, int column)
@@ -25,10 +25,10 @@ float FirstBurn(const cpu::Forecast& forecast, int row, int column)
 TEST(Forecast, ArmsStopAtWallsAndAtTheFirstStandingCrate)
 {
     LayOut({"o.x.", "#", "."});
-    Bomb& bomb = BombIn(0, 0);
+    game::Bomb& bomb = BombIn(0, 0);
     bomb.range = 3;
     bomb.elapsedMs = 1000.0f;  // 2000 ms to go
-    const cpu::Forecast forecast = cpu::Predict(cpu::LookAt(g_gameWorld, 0, 0.0f), 0.0f);
+    const cpu::Forecast forecast = cpu::Predict(cpu::LookAt(game::g_gameWorld, 0, 0.0f), 0.0f);
     EXPECT_FLOAT_EQ(FirstBurn(forecast, 0, 0), 2000.0f);
     EXPECT_FLOAT_EQ(FirstBurn(forecast, 0, 1), 2000.0f);
     EXPECT_FLOAT_EQ(FirstBurn(forecast, 0, 2), 2000.0f);  // the crate burns ...
@@ -46,14 +46,14 @@ TEST(Forecast, ACrateGoneBeforeTheBlastArrivesLetsTheArmThrough)
     // that an earlier bomb's blast takes away (about 0.6 s after 100 ms)
     // before the later bomb goes off at 1000 ms.
     LayOut({"o.x..", "#####", "o.xo."});
-    g_gameWorld.blocks[size_t(g_gameWorld.FindBlockAt(Cell(0, 2)))].fade = 0.1f;
+    game::g_gameWorld.blocks[size_t(game::g_gameWorld.FindBlockAt(Cell(0, 2)))].fade = 0.1f;
     for (const auto [row, column] : {std::pair{0, 0}, std::pair{2, 0}}) {
-        Bomb& bomb = BombIn(row, column);
+        game::Bomb& bomb = BombIn(row, column);
         bomb.range = 4;
         bomb.elapsedMs = 2000.0f;
     }
     BombIn(2, 3).elapsedMs = 2900.0f;
-    const cpu::Forecast forecast = cpu::Predict(cpu::LookAt(g_gameWorld, 0, 0.0f), 0.0f);
+    const cpu::Forecast forecast = cpu::Predict(cpu::LookAt(game::g_gameWorld, 0, 0.0f), 0.0f);
     EXPECT_FLOAT_EQ(FirstBurn(forecast, 0, 3), 1000.0f);
     EXPECT_FLOAT_EQ(FirstBurn(forecast, 0, 4), 1000.0f);
     EXPECT_FLOAT_EQ(forecast.CrateHitMs(cpu::CellAt(2, 2)), 100.0f);
@@ -66,7 +66,7 @@ TEST(Forecast, ABombReachedByAnArmGoesOffWithIt)
     // bomb at (1, 2), whose cross covers the corridor cell (0, 2).
     LayOut({"A...", "##o#", "##o#"});
     BombIn(2, 2).elapsedMs = 2700.0f;
-    const cpu::Forecast forecast = cpu::Predict(cpu::LookAt(g_gameWorld, 0, 0.0f), 0.0f);
+    const cpu::Forecast forecast = cpu::Predict(cpu::LookAt(game::g_gameWorld, 0, 0.0f), 0.0f);
     EXPECT_FLOAT_EQ(FirstBurn(forecast, 0, 2), 300.0f);
     EXPECT_EQ(FirstBurn(forecast, 0, 1), kNever);
 }
@@ -74,8 +74,8 @@ TEST(Forecast, ABombReachedByAnArmGoesOffWithIt)
 TEST(Forecast, MarginWidensEveryBurnAndCellsBurningNowAreIncluded)
 {
     LayOut({"A.*"});
-    g_gameWorld.blasts[0].elapsedMs = 180.0f;  // 400 ms left
-    const cpu::Forecast forecast = cpu::Predict(cpu::LookAt(g_gameWorld, 0, 0.0f), 50.0f);
+    game::g_gameWorld.blasts[0].elapsedMs = 180.0f;  // 400 ms left
+    const cpu::Forecast forecast = cpu::Predict(cpu::LookAt(game::g_gameWorld, 0, 0.0f), 50.0f);
     EXPECT_FLOAT_EQ(FirstBurn(forecast, 0, 2), 0.0f);
     EXPECT_FLOAT_EQ(forecast.SafeFrom(cpu::CellAt(0, 2)), 450.0f);
 }
@@ -83,21 +83,21 @@ TEST(Forecast, MarginWidensEveryBurnAndCellsBurningNowAreIncluded)
 TEST(ArenaView, ABonusInsideAStandingCrateIsNotSeenUntilTheCrateIsHit)
 {
     LayOut({"A.h.b"});
-    cpu::ArenaView view = cpu::LookAt(g_gameWorld, 0, 0.0f);
+    cpu::ArenaView view = cpu::LookAt(game::g_gameWorld, 0, 0.0f);
     EXPECT_EQ(view.bonus[size_t(cpu::CellAt(0, 2))], -1);
-    EXPECT_EQ(view.bonus[size_t(cpu::CellAt(0, 4))], kBonusFlame);
-    g_gameWorld.blocks[size_t(g_gameWorld.FindBlockAt(Cell(0, 2)))].fade = 0.89f;
-    view = cpu::LookAt(g_gameWorld, 0, 0.0f);
-    EXPECT_EQ(view.bonus[size_t(cpu::CellAt(0, 2))], kBonusFlame);
+    EXPECT_EQ(view.bonus[size_t(cpu::CellAt(0, 4))], game::kBonusFlame);
+    game::g_gameWorld.blocks[size_t(game::g_gameWorld.FindBlockAt(Cell(0, 2)))].fade = 0.89f;
+    view = cpu::LookAt(game::g_gameWorld, 0, 0.0f);
+    EXPECT_EQ(view.bonus[size_t(cpu::CellAt(0, 2))], game::kBonusFlame);
 }
 
 TEST(ArenaView, TheOtherPlayersNewBombsAreSeenOnlyAfterTheNoticeTime)
 {
     LayOut({"A.o"});
-    EXPECT_EQ(cpu::LookAt(g_gameWorld, 0, 200.0f).bombCount, 0);
-    EXPECT_EQ(cpu::LookAt(g_gameWorld, 1, 200.0f).bombCount, 1);  // its own bomb, always
+    EXPECT_EQ(cpu::LookAt(game::g_gameWorld, 0, 200.0f).bombCount, 0);
+    EXPECT_EQ(cpu::LookAt(game::g_gameWorld, 1, 200.0f).bombCount, 1);  // its own bomb, always
     BombIn(0, 2).elapsedMs = 250.0f;
-    EXPECT_EQ(cpu::LookAt(g_gameWorld, 0, 200.0f).bombCount, 1);
+    EXPECT_EQ(cpu::LookAt(game::g_gameWorld, 0, 200.0f).bombCount, 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace math;
+
 namespace {
 
 // A 100 x 100 floor at y = 0, facing up, loaded with the scene loader. A
@@ -17,7 +19,7 @@ protected:
     void SetUp() override
     {
         SceneFixture::SetUp();
-        g_frameClock.framesPerSecond = 30.0f;  // one step of 1/30 s
+        shell::g_frameClock.framesPerSecond = 30.0f;  // one step of 1/30 s
         dir.Write("textures/floor.bmp", scenetest::Bmp(1, 1, {0x808080}));
         scenetest::GroupBlock floor;
         floor.textures = {"textures/floor.bmp"};
@@ -33,10 +35,10 @@ protected:
         emitter.spread = 0;
         emitter.bounciness = 0.35f;
     }
-    void TearDown() override { g_frameClock = FrameClock{}; }
+    void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }
 
-    ParticleSystem particles;
-    Emitter emitter;
+    effects::ParticleSystem particles;
+    effects::Emitter emitter;
 };
 
 struct BounceCase {
@@ -62,7 +64,7 @@ TEST_F(EmitterBounceTest, AHitSendsTheParticleBackWithoutMovingItToTheFloor)
         emitter.direction = c.velocity;
         emitter.Emit(1);
         emitter.UpdateParticles();
-        const EmitterParticle& p = emitter.Particles()[0];
+        const effects::EmitterParticle& p = emitter.Particles()[0];
         EXPECT_NEAR(p.velocity.x, c.expected.x, 1e-4f);
         EXPECT_NEAR(p.velocity.y, c.expected.y, 1e-4f);
         EXPECT_NEAR(p.velocity.z, c.expected.z, 1e-4f);

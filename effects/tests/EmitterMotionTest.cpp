@@ -14,27 +14,29 @@
 
 #include <cmath>
 
+using namespace math;
+
 namespace {
 
 class EmitterMotionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
-        g_camera.eye = {0, 0, 1000};
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        scene::g_camera.eye = {0, 0, 1000};
         particles.CreateParticleSystem(1, 1);
         emitter.AttachParticles(particles, 1);
-        emitter.shape = kShapePoint;
+        emitter.shape = effects::kShapePoint;
         emitter.origin = {10, 5, -3};
         emitter.direction = {0, 1, 0};
         emitter.spread = 0;  // launched straight along the direction
         emitter.lifetime = 10000;
     }
-    void TearDown() override { g_frameClock = FrameClock{}; }
+    void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }
 
     testsupport::HeadlessDevice device;
-    ParticleSystem particles;
-    Emitter emitter;
+    effects::ParticleSystem particles;
+    effects::Emitter emitter;
 };
 
 TEST_F(EmitterMotionTest, GravityPullsDownAndEveryStepFollowsTheFrameDuration)
@@ -55,13 +57,13 @@ TEST_F(EmitterMotionTest, GravityPullsDownAndEveryStepFollowsTheFrameDuration)
         emitter.AttachParticles(particles, 1);
         emitter.Emit(1);
         const float roll = emitter.Particles()[0].roll;
-        g_frameClock.framesPerSecond = c.framesPerSecond;
+        shell::g_frameClock.framesPerSecond = c.framesPerSecond;
         emitter.UpdateParticles();
 
         // Velocity (0, 2, 0) plus gravityScale x gravity per step; then moved
         // by moveScale x the new velocity per step.
         const Vector3 velocity{0.3f * c.steps, 2 - 0.45f * c.steps, 0.15f * c.steps};
-        const EmitterParticle& p = emitter.Particles()[0];
+        const effects::EmitterParticle& p = emitter.Particles()[0];
         EXPECT_NEAR(p.velocity.x, velocity.x, 1e-5f);
         EXPECT_NEAR(p.velocity.y, velocity.y, 1e-5f);
         EXPECT_NEAR(p.velocity.z, velocity.z, 1e-5f);
@@ -79,7 +81,7 @@ TEST_F(EmitterMotionTest, AParticleAtRestFallsFasterEveryFrame)
     // drops by 0.4 a frame, and each move uses the velocity after the drop.
     emitter.speed = 0;
     emitter.Emit(1);
-    g_frameClock.framesPerSecond = 30;
+    shell::g_frameClock.framesPerSecond = 30;
     const float expectedY[] = {5 - 0.04f, 5 - 0.04f - 0.08f, 5 - 0.04f - 0.08f - 0.12f};
     for (float y : expectedY) {
         emitter.UpdateParticles();
@@ -103,7 +105,7 @@ TEST_F(EmitterMotionTest, ColourSizeAndFrameRampLinearlyOverTheLife)
     emitter.startFrame = 1;
     emitter.endFrame = 7;
     emitter.Emit(1);
-    g_frameClock.framesPerSecond = 10;  // 100 ms: a quarter of the life
+    shell::g_frameClock.framesPerSecond = 10;  // 100 ms: a quarter of the life
     emitter.UpdateParticles();
     device.ClearCalls();
     emitter.DrawParticles();
@@ -112,7 +114,7 @@ TEST_F(EmitterMotionTest, ColourSizeAndFrameRampLinearlyOverTheLife)
     const auto draws = device.CallsNamed("DrawPrimitive");
     ASSERT_EQ(draws.size(), 8u);
     for (int f = 0; f < 8; ++f) EXPECT_EQ(draws[size_t(f)].args[2], f == 2 ? 2 : 0) << f;
-    const auto quad = fixtures::DrawnVertices<ParticleVertex>(draws[2]);
+    const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[2]);
     ASSERT_EQ(quad.size(), 6u);
     // Each channel: the integer part of c x 255 + 0.5.
     const uint32_t alpha = 204, red = 191, green = 102, blue = 38;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace math;
+
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -20,21 +22,21 @@ class EmitterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
-        g_camera.eye = {0, 0, 1000};
-        g_frameClock.framesPerSecond = 25.0f;  // 40 ms a frame, 1.2 steps of 1/30 s
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        scene::g_camera.eye = {0, 0, 1000};
+        shell::g_frameClock.framesPerSecond = 25.0f;  // 40 ms a frame, 1.2 steps of 1/30 s
     }
-    void TearDown() override { g_frameClock = FrameClock{}; }
+    void TearDown() override { shell::g_frameClock = shell::FrameClock{}; }
 
     int AliveCount() const
     {
         const auto ring = emitter.Particles();
-        return int(std::count_if(ring.begin(), ring.end(), [](const EmitterParticle& p) { return p.alive; }));
+        return int(std::count_if(ring.begin(), ring.end(), [](const effects::EmitterParticle& p) { return p.alive; }));
     }
 
     testsupport::HeadlessDevice device;
-    ParticleSystem particles;  // after the device, so it releases its buffer first
-    Emitter emitter;
+    effects::ParticleSystem particles;  // after the device, so it releases its buffer first
+    effects::Emitter emitter;
 };
 
 TEST_F(EmitterTest, ABurstStopsAtTheFirstLiveSlotOfTheRing)
@@ -60,7 +62,7 @@ TEST_F(EmitterTest, SpawnDrawsDirectionThenPositionThenRoll)
     const struct {
         int shape;
         int draws;
-    } cases[] = {{kShapePoint, 3}, {kShapeBox, 6}, {kShapeCube, 6}};
+    } cases[] = {{effects::kShapePoint, 3}, {effects::kShapeBox, 6}, {effects::kShapeCube, 6}};
     particles.CreateParticleSystem(4, 1);
     emitter.AttachParticles(particles, 4);
     emitter.origin = {10, 5, -3};
@@ -76,10 +78,10 @@ TEST_F(EmitterTest, SpawnDrawsDirectionThenPositionThenRoll)
         Vector3 launch = Vec3Add(Vec3Scale(RandomUnitVector(), 0.5f), {0, 1, 0});
         Vec3Normalize(launch);
         Vector3 position = emitter.origin;
-        if (c.shape == kShapeBox) {
+        if (c.shape == effects::kShapeBox) {
             const float x = RandomRange(-1, 1), y = RandomRange(-2, 2), z = RandomRange(-3, 3);
             position = Vec3Add(position, {x, y, z});
-        } else if (c.shape == kShapeCube) {
+        } else if (c.shape == effects::kShapeCube) {
             const float x = RandomRange(-4, 4), y = RandomRange(-4, 4), z = RandomRange(-4, 4);
             position = Vec3Add(position, {x, y, z});
         }
@@ -90,7 +92,7 @@ TEST_F(EmitterTest, SpawnDrawsDirectionThenPositionThenRoll)
         const int slot = emitter.NextSlot();
         emitter.SpawnParticle();
         EXPECT_EQ(RandomNext(), following);  // no other draw
-        const EmitterParticle& p = emitter.Particles()[size_t(slot)];
+        const effects::EmitterParticle& p = emitter.Particles()[size_t(slot)];
         EXPECT_TRUE(p.alive);
         EXPECT_FLOAT_EQ(p.position.x, position.x);
         EXPECT_FLOAT_EQ(p.position.y, position.y);
@@ -134,7 +136,7 @@ TEST_F(EmitterTest, AParticleIsDrawnUntilItsAgePassesItsLifetime)
         const auto draws = device.CallsNamed("DrawPrimitive");
         ASSERT_EQ(draws.size(), expected.drawn ? 1u : 0u);
         if (!expected.drawn) continue;
-        const auto quad = fixtures::DrawnVertices<ParticleVertex>(draws[0]);
+        const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[0]);
         ASSERT_EQ(quad.size(), 6u);
         EXPECT_EQ(quad[0].diffuse, expected.diffuse);
         // The roll is random; the diagonal q0-q2 is 2 x halfSize x sqrt(2) whatever it is.
@@ -166,7 +168,7 @@ TEST_F(EmitterTest, AFlameStaysPutAndRunsThroughItsFramesWithTheLastOneHidden)
         const int shown = int(8.0f * float(40 * n) / 760.0f);
         for (int f = 0; f < 8; ++f) EXPECT_EQ(draws[size_t(f)].args[2], f == shown ? 2 : 0) << "frame " << f;
         if (shown < 8) {
-            const auto quad = fixtures::DrawnVertices<ParticleVertex>(draws[size_t(shown)]);
+            const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[size_t(shown)]);
             EXPECT_NEAR((quad[0].x + quad[2].x) / 2, 20.0f, 1e-3f);
             EXPECT_NEAR((quad[0].y + quad[2].y) / 2, 5.0f, 1e-3f);
             EXPECT_NEAR((quad[0].z + quad[2].z) / 2, 30.0f, 1e-3f);
@@ -185,7 +187,7 @@ TEST_F(EmitterTest, DepthWritesAreOffWhileTheParticlesFlush)
     device.ClearCalls();
     emitter.DrawParticles();
     std::vector<std::string> order;
-    for (const DeviceCall& call : device.Calls()) {
+    for (const platform::DeviceCall& call : device.Calls()) {
         if (call.name == "DrawPrimitive") order.push_back("draw");
         if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ZWRITEENABLE))
             order.push_back(call.args[1] == 0 ? "depth write off" : "depth write on");

@@ -11,15 +11,17 @@
 #include <cstring>
 #include <numbers>
 
+using namespace math;
+
 namespace {
 
 class ParticleSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
-        g_camera.eye = {0, 0, 100};
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        scene::g_camera.eye = {0, 0, 100};
+        shell::LogStart();
         dir.Write("spark.bmp", fixtures::SolidBmp(512, 2, 0xFFFFFF));
         dir.Write("flame.bmp", fixtures::SolidBmp(4, 4, 0xFF8000));
     }
@@ -27,7 +29,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
     testsupport::HeadlessDevice device;
-    ParticleSystem particles;  // after the device, so it releases its buffer and textures first
+    effects::ParticleSystem particles;  // after the device, so it releases its buffer and textures first
 };
 
 struct FacingCase {
@@ -54,13 +56,13 @@ TEST_F(ParticleSystemTest, QuadsTurnTowardTheCamera)
     particles.CreateParticleSystem(4, 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_camera.eye = c.eye;
+        scene::g_camera.eye = c.eye;
         particles.AddParticle(p, {1, 0.5f, 0, 1}, 5, c.roll, 0);
         device.ClearCalls();
         particles.Flush();
         const auto draws = device.CallsNamed("DrawPrimitive");
         ASSERT_EQ(draws.size(), 1u);
-        const auto vertices = fixtures::DrawnVertices<ParticleVertex>(draws[0]);
+        const auto vertices = fixtures::DrawnVertices<effects::ParticleVertex>(draws[0]);
         ASSERT_EQ(vertices.size(), 6u);
         // Two triangles q0 q1 q2 and q2 q3 q0.
         const int corner[6] = {0, 1, 2, 2, 3, 0};
@@ -117,10 +119,10 @@ TEST_F(ParticleSystemTest, FlushDrawsFrameByFrameInQueueOrder)
         SCOPED_TRACE(testing::Message() << "frame " << f);
         EXPECT_EQ(draws[f].args, (std::vector<double>{D3DPT_TRIANGLELIST, double(expected[f].start),
                                                       double(expected[f].triangles)}));
-        EXPECT_EQ(draws[f].fvf, kParticleVertexFvf);
-        EXPECT_EQ(draws[f].stride, sizeof(ParticleVertex));
+        EXPECT_EQ(draws[f].fvf, effects::kParticleVertexFvf);
+        EXPECT_EQ(draws[f].stride, sizeof(effects::ParticleVertex));
         EXPECT_EQ(draws[f].textures[0], expected[f].texture);
-        const auto vertices = fixtures::DrawnVertices<ParticleVertex>(draws[f]);
+        const auto vertices = fixtures::DrawnVertices<effects::ParticleVertex>(draws[f]);
         ASSERT_EQ(vertices.size(), expected[f].colors.size() * 6);
         for (size_t i = 0; i < vertices.size(); ++i) EXPECT_EQ(vertices[i].diffuse, expected[f].colors[i / 6]);
     }
@@ -155,7 +157,7 @@ TEST_F(ParticleSystemTest, QuadsBeyondCapacityAreDroppedUntilTheNextFlush)
     const auto draws = device.CallsNamed("DrawPrimitive");
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].args[2], 4);
-    const auto vertices = fixtures::DrawnVertices<ParticleVertex>(draws[0]);
+    const auto vertices = fixtures::DrawnVertices<effects::ParticleVertex>(draws[0]);
     EXPECT_EQ(vertices[6].diffuse, 0xFF00FF00u);
 
     particles.AddParticle({}, {0, 0, 1, 1}, 1, 0, 0);
@@ -182,7 +184,7 @@ TEST_F(ParticleSystemTest, LogsCreationAndRefusesBadTextures)
                                                   }));
     const auto created = device.CallsNamed("CreateVertexBuffer");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].args, (std::vector<double>{100 * 6 * 24, 0, kParticleVertexFvf, D3DPOOL_DEFAULT}));
+    EXPECT_EQ(created[0].args, (std::vector<double>{100 * 6 * 24, 0, effects::kParticleVertexFvf, D3DPOOL_DEFAULT}));
 
     EXPECT_EQ(device.Device().LiveTextures(), 1);
     particles.Release();

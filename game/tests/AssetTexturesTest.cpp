@@ -69,7 +69,7 @@ std::vector<uint32_t> Loaded(const IDirect3DTexture9* texture)
 
 TEST_F(AssetTexturesTest, EachAssetLoadsItsOwnFileWithItsOwnColourKey)
 {
-    const GameAssets& a = g_gameAssets;
+    const game::GameAssets& a = game::g_gameAssets;
     struct Case {
         const char* file;
         const IDirect3DTexture9* texture;

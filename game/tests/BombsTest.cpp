@@ -4,6 +4,8 @@
 
 #include "scene/Camera.h"
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;
@@ -17,7 +19,7 @@ protected:
         round.Setup(level);
         round.Measure(frameMs);
     }
-    Player& First() { return g_gameWorld.players[0]; }
+    game::Player& First() { return game::g_gameWorld.players[0]; }
     Round round;
 };
 
@@ -37,14 +39,14 @@ TEST_F(BombsTest, DropsOnTheCentreOfTheNearestCell)
         StartRound();
         PlayerAt(0, c.standing);
         round.Frame({DIK_RCONTROL});
-        const Bomb& bomb = g_gameWorld.bombs[0];
+        const game::Bomb& bomb = game::g_gameWorld.bombs[0];
         EXPECT_TRUE(bomb.active);
         EXPECT_EQ(bomb.position.x, c.x) << c.standing.x << ", " << c.standing.z;
         EXPECT_EQ(bomb.position.z, c.z) << c.standing.x << ", " << c.standing.z;
         EXPECT_EQ(bomb.elapsedMs, 0.0f);  // a bomb first ages in the frame after its drop
         EXPECT_EQ(bomb.owner, 0);
         EXPECT_EQ(First().bombsPlaced, 1);
-        EXPECT_EQ(g_gameWorld.nextBomb, 1);
+        EXPECT_EQ(game::g_gameWorld.nextBomb, 1);
     }
 }
 
@@ -57,21 +59,21 @@ TEST_F(BombsTest, OneBombPerCellAndNoMoreThanMaxBombs)
     round.Frame();
     round.Frame({DIK_RCONTROL});  // still standing on its own bomb
     EXPECT_EQ(First().bombsPlaced, 1);
-    EXPECT_EQ(g_gameWorld.bombs[0].range, 3);
+    EXPECT_EQ(game::g_gameWorld.bombs[0].range, 3);
 
     First().maxBombs = 1;
     round.Frames(15, {DIK_DOWN});
     round.Frame({DIK_RCONTROL});  // off the bomb, but it is still ticking
     EXPECT_EQ(First().bombsPlaced, 1);
-    EXPECT_FALSE(g_gameWorld.bombs[1].active);
+    EXPECT_FALSE(game::g_gameWorld.bombs[1].active);
 
     PlayerAt(0, {60, 0, 60});  // out of the blast's reach
     round.Frames(90);          // the explosion gives the bomb back
-    EXPECT_FALSE(g_gameWorld.bombs[0].active);
+    EXPECT_FALSE(game::g_gameWorld.bombs[0].active);
     EXPECT_EQ(First().bombsPlaced, 0);
     round.Frame({DIK_RCONTROL});
     EXPECT_EQ(First().bombsPlaced, 1);
-    EXPECT_TRUE(g_gameWorld.bombs[1].active);
+    EXPECT_TRUE(game::g_gameWorld.bombs[1].active);
 }
 
 TEST_F(BombsTest, ExplodesInTheFirstUpdatePastThreeSeconds)
@@ -81,13 +83,13 @@ TEST_F(BombsTest, ExplodesInTheFirstUpdatePastThreeSeconds)
     round.Frame({DIK_RCONTROL}, 40.0);
     PlayerAt(0, {0, 0, 120});
     round.Frames(75, {}, 40.0);
-    EXPECT_TRUE(g_gameWorld.bombs[0].active);
-    EXPECT_EQ(g_gameWorld.bombs[0].elapsedMs, 3000.0f);  // not more than the fuse
-    EXPECT_EQ(g_gameAssets.soundPlays.explosion, 0);
+    EXPECT_TRUE(game::g_gameWorld.bombs[0].active);
+    EXPECT_EQ(game::g_gameWorld.bombs[0].elapsedMs, 3000.0f);  // not more than the fuse
+    EXPECT_EQ(game::g_gameAssets.soundPlays.explosion, 0);
     round.Frame({}, 40.0);
-    EXPECT_FALSE(g_gameWorld.bombs[0].active);
-    EXPECT_EQ(g_gameWorld.bombs[0].elapsedMs, 0.0f);
-    EXPECT_EQ(g_gameAssets.soundPlays.explosion, 1);
+    EXPECT_FALSE(game::g_gameWorld.bombs[0].active);
+    EXPECT_EQ(game::g_gameWorld.bombs[0].elapsedMs, 0.0f);
+    EXPECT_EQ(game::g_gameAssets.soundPlays.explosion, 1);
 }
 
 TEST_F(BombsTest, ExplosionLightsTheCrossInArmOrderWithOneFlameEachAndOneBurst)
@@ -97,13 +99,13 @@ TEST_F(BombsTest, ExplosionLightsTheCrossInArmOrderWithOneFlameEachAndOneBurst)
     round.Frame();
     EXPECT_EQ(BurningCells(), (std::vector<CellXZ>{
                                   {60, 60}, {70, 60}, {80, 60}, {50, 60}, {40, 60}, {60, 70}, {60, 80}, {60, 50}, {60, 40}}));
-    EXPECT_EQ(LiveParticles(g_gameAssets.flameEmitter), 9);
-    EXPECT_EQ(LiveParticles(g_gameAssets.burstEmitter), 50);
-    EXPECT_EQ(g_gameAssets.soundPlays.explosion, 1);
-    EXPECT_EQ(g_gameWorld.players[1].bombsPlaced, 0);
-    EXPECT_EQ(g_camera.shakeAmplitude.y, 2.0f);
-    EXPECT_EQ(g_camera.shakeAmplitude.x, 0.3f);
-    EXPECT_EQ(g_camera.shakeAmplitude.z, 0.3f);
+    EXPECT_EQ(LiveParticles(game::g_gameAssets.flameEmitter), 9);
+    EXPECT_EQ(LiveParticles(game::g_gameAssets.burstEmitter), 50);
+    EXPECT_EQ(game::g_gameAssets.soundPlays.explosion, 1);
+    EXPECT_EQ(game::g_gameWorld.players[1].bombsPlaced, 0);
+    EXPECT_EQ(scene::g_camera.shakeAmplitude.y, 2.0f);
+    EXPECT_EQ(scene::g_camera.shakeAmplitude.x, 0.3f);
+    EXPECT_EQ(scene::g_camera.shakeAmplitude.z, 0.3f);
 }
 
 TEST_F(BombsTest, ArmsEndAtTheBorderAndAtBlocks)
@@ -130,17 +132,17 @@ TEST_F(BombsTest, ArmsEndAtTheBorderAndAtBlocks)
         PlayerAt(0, {5, 0, 5});
         PlayerAt(1, {5, 0, 5});
         BombAt(0, c.bomb, c.range, 0, kAboutToExplode);
-        const int flameSlot = g_gameAssets.flameEmitter.NextSlot();
+        const int flameSlot = game::g_gameAssets.flameEmitter.NextSlot();
         round.Frame();
         EXPECT_EQ(BurningCells(), c.burning) << c.name;
-        EXPECT_EQ(SpawnedSince(g_gameAssets.flameEmitter, flameSlot), int(c.burning.size())) << c.name;
+        EXPECT_EQ(SpawnedSince(game::g_gameAssets.flameEmitter, flameSlot), int(c.burning.size())) << c.name;
     }
     // The crate burns and starts to fade; the pillar does not.
     StartRound(cases[2].level);
     BombAt(0, {60, 0, 60}, 5, 0, kAboutToExplode);
     round.Frame();
-    const Block& crate = g_gameWorld.blocks[size_t(g_gameWorld.FindBlockAt({70, 0, 60}))];
-    const Block& pillar = g_gameWorld.blocks[size_t(g_gameWorld.FindBlockAt({50, 0, 60}))];
+    const game::Block& crate = game::g_gameWorld.blocks[size_t(game::g_gameWorld.FindBlockAt({70, 0, 60}))];
+    const game::Block& pillar = game::g_gameWorld.blocks[size_t(game::g_gameWorld.FindBlockAt({50, 0, 60}))];
     EXPECT_FLOAT_EQ(crate.fade, 0.89f);
     EXPECT_EQ(pillar.fade, 1.0f);
 }
@@ -153,24 +155,24 @@ TEST_F(BombsTest, ChainReactionInTheSameFrameOrTheNextBySlotOrder)
     };
     for (const Case& c : {Case{0, 1, true}, Case{1, 0, false}}) {
         StartRound();
-        const int explosions = g_gameAssets.soundPlays.explosion;
+        const int explosions = game::g_gameAssets.soundPlays.explosion;
         PlayerAt(0, {5, 0, 5});
         PlayerAt(1, {5, 0, 5});
         BombAt(c.firstSlot, {60, 0, 60}, 3, 0, kAboutToExplode);
-        Bomb& reached = BombAt(c.secondSlot, {80, 0, 60}, 1, 1, 0.0f);
+        game::Bomb& reached = BombAt(c.secondSlot, {80, 0, 60}, 1, 1, 0.0f);
         round.Frame();
         // The arm goes on past the bomb it sets off.
-        EXPECT_GE(g_gameWorld.FindBlastAt({90, 0, 60}), 0) << c.firstSlot;
+        EXPECT_GE(game::g_gameWorld.FindBlastAt({90, 0, 60}), 0) << c.firstSlot;
         EXPECT_EQ(!reached.active, c.sameFrame) << c.firstSlot;
-        EXPECT_EQ(g_gameWorld.FindBlastAt({80, 0, 70}) >= 0, c.sameFrame) << c.firstSlot;
+        EXPECT_EQ(game::g_gameWorld.FindBlastAt({80, 0, 70}) >= 0, c.sameFrame) << c.firstSlot;
         if (!c.sameFrame) {
             EXPECT_EQ(reached.elapsedMs, 10000.0f);
         }
         round.Frame();
         EXPECT_FALSE(reached.active) << c.firstSlot;
-        EXPECT_GE(g_gameWorld.FindBlastAt({80, 0, 70}), 0) << c.firstSlot;
-        EXPECT_EQ(g_gameAssets.soundPlays.explosion - explosions, 2) << c.firstSlot;
-        EXPECT_EQ(g_gameWorld.players[1].bombsPlaced, 0) << c.firstSlot;
+        EXPECT_GE(game::g_gameWorld.FindBlastAt({80, 0, 70}), 0) << c.firstSlot;
+        EXPECT_EQ(game::g_gameAssets.soundPlays.explosion - explosions, 2) << c.firstSlot;
+        EXPECT_EQ(game::g_gameWorld.players[1].bombsPlaced, 0) << c.firstSlot;
     }
 }
 
@@ -180,7 +182,7 @@ TEST_F(BombsTest, HitCrateFadesBlocksTheWayAndIsRemovedBelowZero)
     BombAt(0, {60, 0, 60}, 1, 1, kAboutToExplode);
     PlayerAt(0, {80, 0, 60});
     round.Frame();
-    const Block& crate = g_gameWorld.blocks[0];
+    const game::Block& crate = game::g_gameWorld.blocks[0];
     EXPECT_FLOAT_EQ(crate.fade, 0.89f);
     for (int frame = 1; frame < 18; ++frame) {
         round.Frame({DIK_RIGHT});  // toward the crate: blocked while it stands
@@ -206,29 +208,29 @@ TEST_F(BombsTest, ABlastCellBurnsFourteenFramesOfFortyMilliseconds)
         BombAt(0, {60, 0, 60}, 0, 1, kAboutToExplode);
         round.Frame({}, 40.0);
         round.Frames(c.enteringFrame - 1, {}, 40.0);
-        EXPECT_GE(g_gameWorld.FindBlastAt({60, 0, 60}), 0) << c.enteringFrame;
+        EXPECT_GE(game::g_gameWorld.FindBlastAt({60, 0, 60}), 0) << c.enteringFrame;
         PlayerAt(0, {60, 0, 62});
         round.Frame({}, 40.0);
         EXPECT_EQ(First().dead, c.caught) << c.enteringFrame;
-        EXPECT_EQ(g_gameWorld.FindBlastAt({60, 0, 60}) >= 0, c.caught) << c.enteringFrame;
+        EXPECT_EQ(game::g_gameWorld.FindBlastAt({60, 0, 60}) >= 0, c.caught) << c.enteringFrame;
     }
 }
 
 TEST_F(BombsTest, RingsReuseTheirSlotsInTurn)
 {
     StartRound();
-    g_gameWorld.nextBomb = kBombCapacity - 1;
-    g_gameWorld.nextBlast = kBlastCapacity - 1;
+    game::g_gameWorld.nextBomb = game::kBombCapacity - 1;
+    game::g_gameWorld.nextBlast = game::kBlastCapacity - 1;
     PlayerAt(0, {60, 0, 60});
     round.Frame({DIK_RCONTROL});
-    EXPECT_TRUE(g_gameWorld.bombs[kBombCapacity - 1].active);
-    EXPECT_EQ(g_gameWorld.nextBomb, 0);
-    g_gameWorld.bombs[kBombCapacity - 1].elapsedMs = kAboutToExplode;
+    EXPECT_TRUE(game::g_gameWorld.bombs[game::kBombCapacity - 1].active);
+    EXPECT_EQ(game::g_gameWorld.nextBomb, 0);
+    game::g_gameWorld.bombs[game::kBombCapacity - 1].elapsedMs = kAboutToExplode;
     PlayerAt(0, {0, 0, 0});
     round.Frame();
-    EXPECT_EQ(g_gameWorld.blasts[kBlastCapacity - 1].position.x, 60.0f);  // the centre cell
-    EXPECT_EQ(g_gameWorld.blasts[0].position.x, 70.0f);                   // then the +x arm
-    EXPECT_EQ(g_gameWorld.nextBlast, 4);
+    EXPECT_EQ(game::g_gameWorld.blasts[game::kBlastCapacity - 1].position.x, 60.0f);  // the centre cell
+    EXPECT_EQ(game::g_gameWorld.blasts[0].position.x, 70.0f);                   // then the +x arm
+    EXPECT_EQ(game::g_gameWorld.nextBlast, 4);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Picking up bonuses, and the end of a round when a blast catches a player.
 #include "game/tests/GameTestSupport.h"
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;
@@ -14,7 +16,7 @@ protected:
         PlayerAt(0, {0, 0, 0});
         PlayerAt(1, {120, 0, 120});
     }
-    Player& First() { return g_gameWorld.players[0]; }
+    game::Player& First() { return game::g_gameWorld.players[0]; }
     Round round;
 };
 
@@ -26,69 +28,69 @@ TEST_F(BonusesAndOutcomeTest, EachKindRaisesItsAbilityByOneStep)
         float speed;
     };
     const Case cases[] = {
-        {{kBonusBomb}, 2, 1, 1, 0.82f},
-        {{kBonusFlame, kBonusFlame}, 1, 3, 1, 0.82f},
-        {{kBonusSpeed, kBonusSpeed}, 1, 1, 3, 0.98f},
-        {{kBonusSpeed, kBonusBomb, kBonusFlame}, 2, 2, 2, 0.90f},
+        {{game::kBonusBomb}, 2, 1, 1, 0.82f},
+        {{game::kBonusFlame, game::kBonusFlame}, 1, 3, 1, 0.82f},
+        {{game::kBonusSpeed, game::kBonusSpeed}, 1, 1, 3, 0.98f},
+        {{game::kBonusSpeed, game::kBonusBomb, game::kBonusFlame}, 2, 2, 2, 0.90f},
     };
     for (const Case& c : cases) {
         SetUp();
-        const int sounds = g_gameAssets.soundPlays.bonus;
-        for (size_t i = 0; i < c.kinds.size(); ++i) g_gameWorld.AddBonus({20.0f * float(i + 1), 0, 100}, c.kinds[i]);
+        const int sounds = game::g_gameAssets.soundPlays.bonus;
+        for (size_t i = 0; i < c.kinds.size(); ++i) game::g_gameWorld.AddBonus({20.0f * float(i + 1), 0, 100}, c.kinds[i]);
         for (size_t i = 0; i < c.kinds.size(); ++i) {
             PlayerAt(0, {20.0f * float(i + 1) + 4.0f, 0, 96});
             round.Frame();
-            EXPECT_FALSE(g_gameWorld.bonuses[i].active);
+            EXPECT_FALSE(game::g_gameWorld.bonuses[i].active);
         }
         round.Frame();  // a picked-up bonus is gone for good
         EXPECT_EQ(First().maxBombs, c.maxBombs);
         EXPECT_EQ(First().range, c.range);
         EXPECT_EQ(First().speedLevel, c.speedLevel);
         EXPECT_FLOAT_EQ(First().speed, c.speed);
-        EXPECT_EQ(g_gameAssets.soundPlays.bonus - sounds, int(c.kinds.size()));
+        EXPECT_EQ(game::g_gameAssets.soundPlays.bonus - sounds, int(c.kinds.size()));
     }
 }
 
 TEST_F(BonusesAndOutcomeTest, NewAbilitiesApplyToTheNextBombs)
 {
-    g_gameWorld.AddBonus({60, 0, 60}, kBonusFlame);
-    g_gameWorld.AddBonus({60, 0, 60}, kBonusBomb);  // under the first: found only once it is gone
+    game::g_gameWorld.AddBonus({60, 0, 60}, game::kBonusFlame);
+    game::g_gameWorld.AddBonus({60, 0, 60}, game::kBonusBomb);  // under the first: found only once it is gone
     PlayerAt(0, {60, 0, 60});
     round.Frame();
     EXPECT_EQ(First().range, 2);
-    EXPECT_TRUE(g_gameWorld.bonuses[1].active);
+    EXPECT_TRUE(game::g_gameWorld.bonuses[1].active);
     round.Frame({DIK_RCONTROL});  // picks up the bomb bonus after dropping its bomb
     EXPECT_EQ(First().maxBombs, 2);
-    EXPECT_EQ(g_gameWorld.bombs[0].range, 2);
+    EXPECT_EQ(game::g_gameWorld.bombs[0].range, 2);
     PlayerAt(0, {30, 0, 60});
     round.Frame();
     round.Frame({DIK_RCONTROL});  // a second bomb while the first ticks
     EXPECT_EQ(First().bombsPlaced, 2);
     PlayerAt(0, {0, 0, 120});
     round.Frames(95);
-    EXPECT_GE(g_gameWorld.FindBlastAt({80, 0, 60}), 0);  // two cells out
+    EXPECT_GE(game::g_gameWorld.FindBlastAt({80, 0, 60}), 0);  // two cells out
 }
 
 TEST_F(BonusesAndOutcomeTest, PlayerZeroIsFirstToABonusBothReach)
 {
-    g_gameWorld.AddBonus({60, 0, 60}, kBonusSpeed);
+    game::g_gameWorld.AddBonus({60, 0, 60}, game::kBonusSpeed);
     PlayerAt(0, {58, 0, 60});
     PlayerAt(1, {62, 0, 60});
     round.Frame();
     EXPECT_EQ(First().speedLevel, 2);
-    EXPECT_EQ(g_gameWorld.players[1].speedLevel, 1);
-    EXPECT_EQ(g_gameAssets.soundPlays.bonus, 1);
+    EXPECT_EQ(game::g_gameWorld.players[1].speedLevel, 1);
+    EXPECT_EQ(game::g_gameAssets.soundPlays.bonus, 1);
 }
 
 TEST_F(BonusesAndOutcomeTest, BlastsLeaveOpenBonusesInPlace)
 {
-    g_gameWorld.AddBonus({70, 0, 60}, kBonusFlame);
+    game::g_gameWorld.AddBonus({70, 0, 60}, game::kBonusFlame);
     BombAt(0, {60, 0, 60}, 1, 1, 2990.0f);
     round.Frame();
-    ASSERT_GE(g_gameWorld.FindBlastAt({70, 0, 60}), 0);
+    ASSERT_GE(game::g_gameWorld.FindBlastAt({70, 0, 60}), 0);
     round.Frames(20);
-    EXPECT_TRUE(g_gameWorld.bonuses[0].active);
-    EXPECT_EQ(g_gameWorld.bonuses[0].position.x, 70.0f);
+    EXPECT_TRUE(game::g_gameWorld.bonuses[0].active);
+    EXPECT_EQ(game::g_gameWorld.bonuses[0].position.x, 70.0f);
     PlayerAt(0, {70, 0, 60});
     round.Frame();
     EXPECT_EQ(First().range, 2);
@@ -113,34 +115,34 @@ TEST_F(BonusesAndOutcomeTest, ACaughtPlayerEndsTheRound)
     };
     for (const Case& c : cases) {
         SetUp();
-        g_screens = Screens{};
-        g_match = MatchState{};
-        g_match.roundOver = c.roundOverBefore ? 1 : 0;
+        screens::g_screens = screens::Screens{};
+        game::g_match = game::MatchState{};
+        game::g_match.roundOver = c.roundOverBefore ? 1 : 0;
         PlayerAt(0, c.first);
         PlayerAt(1, c.second);
-        for (const Vector3& cell : c.burning) g_gameWorld.AddBlast(cell);
-        const int deaths = g_gameAssets.soundPlays.death;
-        const int sparkSlot = g_gameAssets.burstEmitter.NextSlot();
+        for (const Vector3& cell : c.burning) game::g_gameWorld.AddBlast(cell);
+        const int deaths = game::g_gameAssets.soundPlays.death;
+        const int sparkSlot = game::g_gameAssets.burstEmitter.NextSlot();
         round.Frame();
         const bool anyCaught = c.dead0 || c.dead1;
-        EXPECT_EQ(g_gameWorld.players[0].dead, c.dead0) << c.name;
-        EXPECT_EQ(g_gameWorld.players[1].dead, c.dead1) << c.name;
-        EXPECT_EQ(g_match.roundWins[0], c.wins0) << c.name;
-        EXPECT_EQ(g_match.roundWins[1], c.wins1) << c.name;
-        EXPECT_EQ(g_match.roundOver, (anyCaught || c.roundOverBefore) ? 1 : 0) << c.name;
-        EXPECT_EQ(g_gameAssets.soundPlays.death - deaths, anyCaught ? 1 : 0) << c.name;
-        EXPECT_EQ(SpawnedSince(g_gameAssets.burstEmitter, sparkSlot), 50 * (int(c.dead0) + int(c.dead1))) << c.name;
+        EXPECT_EQ(game::g_gameWorld.players[0].dead, c.dead0) << c.name;
+        EXPECT_EQ(game::g_gameWorld.players[1].dead, c.dead1) << c.name;
+        EXPECT_EQ(game::g_match.roundWins[0], c.wins0) << c.name;
+        EXPECT_EQ(game::g_match.roundWins[1], c.wins1) << c.name;
+        EXPECT_EQ(game::g_match.roundOver, (anyCaught || c.roundOverBefore) ? 1 : 0) << c.name;
+        EXPECT_EQ(game::g_gameAssets.soundPlays.death - deaths, anyCaught ? 1 : 0) << c.name;
+        EXPECT_EQ(SpawnedSince(game::g_gameAssets.burstEmitter, sparkSlot), 50 * (int(c.dead0) + int(c.dead1))) << c.name;
     }
 }
 
 TEST_F(BonusesAndOutcomeTest, BurstStartsAtTheCaughtPlayer)
 {
     PlayerAt(0, {40, 0, 3});
-    g_gameWorld.AddBlast({40, 0, 0});
+    game::g_gameWorld.AddBlast({40, 0, 0});
     round.Frame();
-    EXPECT_EQ(g_gameAssets.burstEmitter.origin.x, 40.0f);
-    EXPECT_EQ(g_gameAssets.burstEmitter.origin.y, 5.0f);
-    EXPECT_EQ(g_gameAssets.burstEmitter.origin.z, 3.0f);
+    EXPECT_EQ(game::g_gameAssets.burstEmitter.origin.x, 40.0f);
+    EXPECT_EQ(game::g_gameAssets.burstEmitter.origin.y, 5.0f);
+    EXPECT_EQ(game::g_gameAssets.burstEmitter.origin.z, 3.0f);
 }
 
 TEST_F(BonusesAndOutcomeTest, OwnBombGivesTheRoundToTheOtherAndTheSurvivorPlaysOn)
@@ -150,18 +152,18 @@ TEST_F(BonusesAndOutcomeTest, OwnBombGivesTheRoundToTheOtherAndTheSurvivorPlaysO
     round.Frame({DIK_RCONTROL});
     round.Frames(91);
     EXPECT_TRUE(First().dead);
-    EXPECT_EQ(g_match.roundWins[1], 1);
-    EXPECT_EQ(g_match.roundOver, 1);
+    EXPECT_EQ(game::g_match.roundWins[1], 1);
+    EXPECT_EQ(game::g_match.roundOver, 1);
 
     // The survivor walks into its own fresh blast and is not caught.
-    Player& survivor = g_gameWorld.players[1];
+    game::Player& survivor = game::g_gameWorld.players[1];
     round.Frame({DIK_LCONTROL});
     round.Frames(91);
-    EXPECT_GE(g_gameWorld.FindBlastAt(survivor.position), 0);
+    EXPECT_GE(game::g_gameWorld.FindBlastAt(survivor.position), 0);
     EXPECT_FALSE(survivor.dead);
-    EXPECT_EQ(g_match.roundWins[0], 0);
-    EXPECT_EQ(g_match.roundWins[1], 1);
-    EXPECT_EQ(g_gameAssets.soundPlays.death, 1);
+    EXPECT_EQ(game::g_match.roundWins[0], 0);
+    EXPECT_EQ(game::g_match.roundWins[1], 1);
+    EXPECT_EQ(game::g_gameAssets.soundPlays.death, 1);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <map>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;
 
 // The device state a recorded call saw: every SetRenderState before it, replayed.
-DWORD RenderStateAt(const std::vector<DeviceCall>& calls, size_t index, D3DRENDERSTATETYPE state)
+DWORD RenderStateAt(const std::vector<platform::DeviceCall>& calls, size_t index, D3DRENDERSTATETYPE state)
 {
     DWORD value = 0;
     for (size_t i = 0; i < index; ++i)
@@ -22,7 +24,7 @@ DWORD RenderStateAt(const std::vector<DeviceCall>& calls, size_t index, D3DRENDE
 }
 
 // The world transform a recorded call saw.
-Matrix4 WorldAt(const std::vector<DeviceCall>& calls, size_t index)
+Matrix4 WorldAt(const std::vector<platform::DeviceCall>& calls, size_t index)
 {
     Matrix4 world = IdentityMatrix();
     for (size_t i = 0; i < index; ++i)
@@ -31,7 +33,7 @@ Matrix4 WorldAt(const std::vector<DeviceCall>& calls, size_t index)
 }
 
 // The draws of a texture, by index into the recorded calls.
-std::vector<size_t> DrawsOf(const std::vector<DeviceCall>& calls, const IDirect3DTexture9* texture)
+std::vector<size_t> DrawsOf(const std::vector<platform::DeviceCall>& calls, const IDirect3DTexture9* texture)
 {
     std::vector<size_t> draws;
     for (size_t i = 0; i < calls.size(); ++i)
@@ -40,7 +42,7 @@ std::vector<size_t> DrawsOf(const std::vector<DeviceCall>& calls, const IDirect3
 }
 
 template <class Vertex>
-std::vector<Vertex> VerticesOf(const DeviceCall& draw)
+std::vector<Vertex> VerticesOf(const platform::DeviceCall& draw)
 {
     const size_t count = size_t(draw.args[2]) * 3;
     std::vector<Vertex> vertices(count);
@@ -56,10 +58,10 @@ protected:
         round.Setup();
         round.Measure(kFrameMs30);
         round.Frame();  // places the camera
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
     }
     IDirect3DDevice9& Device() { return round.Driver().Device(); }
-    const std::vector<DeviceCall>& Calls() { return Device().Calls(); }
+    const std::vector<platform::DeviceCall>& Calls() { return testsupport::RecordedCalls(Device()); }
     Round round;
 };
 
@@ -70,21 +72,21 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
     EXPECT_EQ(assets.find("chyba"), std::string::npos) << assets;
     EXPECT_EQ(assets.find("nenasiel"), std::string::npos) << assets;
     EXPECT_EQ(assets.find("Nepodarilo"), std::string::npos) << assets;
-    for (const Sound* sound : {&g_gameAssets.explosionSound, &g_gameAssets.deathSound, &g_gameAssets.bonusSound,
-                               &g_gameAssets.menuSound}) {
-        EXPECT_EQ(sound->kind, kSoundEffect);
+    for (const sound::Sound* sound : {&game::g_gameAssets.explosionSound, &game::g_gameAssets.deathSound, &game::g_gameAssets.bonusSound,
+                               &game::g_gameAssets.menuSound}) {
+        EXPECT_EQ(sound->kind, sound::kSoundEffect);
         EXPECT_TRUE(sound->segment);
     }
 
     struct ModelCase {
         const char* name;
-        const Model& model;
+        const model::Model& model;
         int frames;
         bool smooth, specular;
         float power;
         float scaleY;  // set once at load; 0: written before every draw
     };
-    const GameAssets& a = g_gameAssets;
+    const game::GameAssets& a = game::g_gameAssets;
     const ModelCase models[] = {
         {"solid A", a.solidBlockA, 1, false, false, 0.0f, 0.0f},
         {"solid B", a.solidBlockB, 1, false, false, 0.0f, 0.0f},
@@ -114,7 +116,7 @@ TEST_F(GameDrawTest, LoadsEveryAssetFromTheGeneratedData)
     EXPECT_NE(a.playerFigures[0].texture.get(), a.playerFigures[1].texture.get());
 
     struct SpriteCase {
-        const ParticleSystem& system;
+        const effects::ParticleSystem& system;
         int particles, frames;
     };
     for (const SpriteCase& c : {SpriteCase{a.bonusSprites, 100, 3}, SpriteCase{a.burstParticles, 2500, 1},
@@ -139,10 +141,10 @@ TEST_F(GameDrawTest, BlocksDrawTwoMeshesOnTheGroundWithTheFadeAsAlpha)
         float fade;
         uint32_t alpha;  // packed vertex alpha
     };
-    const GameAssets& a = g_gameAssets;
+    const game::GameAssets& a = game::g_gameAssets;
     for (const Case& c : {Case{0, 1.0f, 0xFF}, Case{1, 1.0f, 0xFF}, Case{1, 0.44f, 112}}) {
-        Device().ClearCalls();
-        g_gameAssets.DrawBlock(c.kind, {30, 7, 50}, c.fade);
+        testsupport::ClearRecordedCalls(Device());
+        game::g_gameAssets.DrawBlock(c.kind, {30, 7, 50}, c.fade);
         const IDirect3DTexture9* meshA = (c.kind == 0 ? a.solidBlockA : a.breakableBlockA).texture.get();
         const IDirect3DTexture9* meshB = (c.kind == 0 ? a.solidBlockB : a.breakableBlockB).texture.get();
         const std::vector<size_t> drawsA = DrawsOf(Calls(), meshA);
@@ -157,12 +159,12 @@ TEST_F(GameDrawTest, BlocksDrawTwoMeshesOnTheGroundWithTheFadeAsAlpha)
             EXPECT_EQ(world.m[3][0], 30.0f);
             EXPECT_EQ(world.m[3][1], 0.0f);  // blocks stand on the ground whatever their y
             EXPECT_EQ(world.m[3][2], 50.0f);
-            for (const ModelVertex& vertex : VerticesOf<ModelVertex>(Calls()[draw]))
+            for (const model::ModelVertex& vertex : VerticesOf<model::ModelVertex>(Calls()[draw]))
                 ASSERT_EQ(vertex.diffuse, (c.alpha << 24) | 0xFFFFFFu) << c.kind << " " << c.fade;
         }
     }
-    Device().ClearCalls();
-    g_gameAssets.DrawBlock(2, {30, 0, 50}, 1.0f);
+    testsupport::ClearRecordedCalls(Device());
+    game::g_gameAssets.DrawBlock(2, {30, 0, 50}, 1.0f);
     EXPECT_TRUE(Calls().empty());
 }
 
@@ -173,9 +175,9 @@ TEST_F(GameDrawTest, FiguresShowKeyframeZeroOutsideTheWalkingRange)
         float drawn;
     };
     for (const Case& c : {Case{35.95f, 0.0f}, Case{35.9f, 35.9f}, Case{-0.2f, 0.0f}, Case{12.25f, 12.25f}}) {
-        Device().ClearCalls();
-        g_gameAssets.DrawPlayer(1, {42, 3, 17}, c.animFrame, 1.57f);
-        const Model& figure = g_gameAssets.playerFigures[1];
+        testsupport::ClearRecordedCalls(Device());
+        game::g_gameAssets.DrawPlayer(1, {42, 3, 17}, c.animFrame, 1.57f);
+        const model::Model& figure = game::g_gameAssets.playerFigures[1];
         EXPECT_EQ(figure.frameTime, c.drawn) << c.animFrame;
         const std::vector<size_t> draws = DrawsOf(Calls(), figure.texture.get());
         ASSERT_EQ(draws.size(), 1u);
@@ -192,12 +194,12 @@ TEST_F(GameDrawTest, BombsPulseWithTheirFuseAndVanishWhenTheyExplode)
         float elapsedBefore;  // one 30-per-second frame later the fuse reads elapsedBefore + 33.3
         float scale;
     };
-    const IDirect3DTexture9* bomb = g_gameAssets.bombModel.texture.get();
+    const IDirect3DTexture9* bomb = game::g_gameAssets.bombModel.texture.get();
     for (const Case& c : {Case{157.0f - float(kFrameMs30), 1.1f}, Case{471.0f - float(kFrameMs30), 0.9f},
                           Case{628.3f - float(kFrameMs30), 1.0f}}) {
-        g_gameWorld.ClearTables();
+        game::g_gameWorld.ClearTables();
         BombAt(4, {60, 0, 60}, 1, 0, c.elapsedBefore);
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
         round.Frame();
         const std::vector<size_t> draws = DrawsOf(Calls(), bomb);
         ASSERT_EQ(draws.size(), 1u);
@@ -206,22 +208,22 @@ TEST_F(GameDrawTest, BombsPulseWithTheirFuseAndVanishWhenTheyExplode)
         EXPECT_NEAR(std::abs(world.m[0][0]) + std::abs(world.m[0][1]) + std::abs(world.m[0][2]), c.scale, 2e-3)
             << c.elapsedBefore;
     }
-    g_gameWorld.bombs[4].elapsedMs = 2990.0f;
-    Device().ClearCalls();
+    game::g_gameWorld.bombs[4].elapsedMs = 2990.0f;
+    testsupport::ClearRecordedCalls(Device());
     round.Frame();
     EXPECT_TRUE(DrawsOf(Calls(), bomb).empty());
 }
 
 TEST_F(GameDrawTest, ABonusIsOneCellWideSpriteOfItsKindAboveItsCell)
 {
-    const ParticleSystem& sprites = g_gameAssets.bonusSprites;
-    g_gameWorld.AddBonus({80, 0, 30}, kBonusSpeed);
+    const effects::ParticleSystem& sprites = game::g_gameAssets.bonusSprites;
+    game::g_gameWorld.AddBonus({80, 0, 30}, game::kBonusSpeed);
     round.Frame();
     const std::vector<size_t> draws = DrawsOf(Calls(), sprites.FrameTexture(2));
     ASSERT_EQ(draws.size(), 1u);
-    const DeviceCall& draw = Calls()[draws[0]];
+    const platform::DeviceCall& draw = Calls()[draws[0]];
     ASSERT_EQ(draw.args[2], 2.0);
-    const std::vector<ParticleVertex> quad = VerticesOf<ParticleVertex>(draw);
+    const std::vector<effects::ParticleVertex> quad = VerticesOf<effects::ParticleVertex>(draw);
     Vector3 center;
     for (int corner : {0, 1, 2, 4}) center = Vec3Add(center, Vec3Scale({quad[size_t(corner)].x, quad[size_t(corner)].y, quad[size_t(corner)].z}, 0.25f));
     EXPECT_NEAR(center.x, 80.0f, 1e-3);
@@ -239,8 +241,8 @@ TEST_F(GameDrawTest, SparksAreBlendedAndFlamesAdded)
 {
     BombAt(0, {60, 0, 60}, 1, 0, 2990.0f);
     round.Frame();
-    const std::vector<size_t> sparks = DrawsOf(Calls(), g_gameAssets.burstParticles.FrameTexture(0));
-    const std::vector<size_t> flames = DrawsOf(Calls(), g_gameAssets.flameParticles.FrameTexture(0));
+    const std::vector<size_t> sparks = DrawsOf(Calls(), game::g_gameAssets.burstParticles.FrameTexture(0));
+    const std::vector<size_t> flames = DrawsOf(Calls(), game::g_gameAssets.flameParticles.FrameTexture(0));
     ASSERT_EQ(sparks.size(), 1u);
     ASSERT_FALSE(flames.empty());
     EXPECT_EQ(Calls()[sparks[0]].args[2], 100.0);  // 50 quads
@@ -254,10 +256,10 @@ TEST_F(GameDrawTest, SparksAreBlendedAndFlamesAdded)
 
 TEST_F(GameDrawTest, OnlyLivingPlayersAreDrawn)
 {
-    g_gameWorld.players[0].dead = true;
+    game::g_gameWorld.players[0].dead = true;
     round.Frame();
-    EXPECT_TRUE(DrawsOf(Calls(), g_gameAssets.playerFigures[0].texture.get()).empty());
-    EXPECT_EQ(DrawsOf(Calls(), g_gameAssets.playerFigures[1].texture.get()).size(), 1u);
+    EXPECT_TRUE(DrawsOf(Calls(), game::g_gameAssets.playerFigures[0].texture.get()).empty());
+    EXPECT_EQ(DrawsOf(Calls(), game::g_gameAssets.playerFigures[1].texture.get()).size(), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;
@@ -17,18 +19,18 @@ constexpr double kFrameMs = 50.0;
 constexpr float kSteps = 1.5f;  // 1/30 s steps in a 50 ms frame
 
 // The particle quads drawn with one texture since the calls were cleared.
-std::vector<ParticleVertex> QuadsDrawnWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
+std::vector<effects::ParticleVertex> QuadsDrawnWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
 {
-    std::vector<ParticleVertex> vertices;
-    for (const DeviceCall& call : device.Calls())
+    std::vector<effects::ParticleVertex> vertices;
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) {
-            const auto drawn = fixtures::DrawnVertices<ParticleVertex>(call);
+            const auto drawn = fixtures::DrawnVertices<effects::ParticleVertex>(call);
             vertices.insert(vertices.end(), drawn.begin(), drawn.end());
         }
     return vertices;
 }
 
-float Diagonal(const ParticleVertex& q0, const ParticleVertex& q2)
+float Diagonal(const effects::ParticleVertex& q0, const effects::ParticleVertex& q2)
 {
     return Vec3Distance({q0.x, q0.y, q0.z}, {q2.x, q2.y, q2.z});
 }
@@ -54,9 +56,9 @@ protected:
 
 TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
 {
-    const Emitter& sparks = g_gameAssets.burstEmitter;
+    const effects::Emitter& sparks = game::g_gameAssets.burstEmitter;
     const int before = sparks.NextSlot();
-    g_gameAssets.EmitBurst({60, 0, 60});
+    game::g_gameAssets.EmitBurst({60, 0, 60});
     ASSERT_EQ(SpawnedSince(sparks, before), 50);
 
     // Spawned in a box of half extents 2 around (60, 5, 60), launched at
@@ -64,7 +66,7 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
     // (0, 1, 0) tilts it by at most arcsin 0.5).
     float widest = 0.0f, steepest = 0.0f;
     for (int i = 0; i < 50; ++i) {
-        const EmitterParticle& p = sparks.Particles()[size_t((before + i) % 2500)];
+        const effects::EmitterParticle& p = sparks.Particles()[size_t((before + i) % 2500)];
         ASSERT_TRUE(p.alive);
         const Vector3 offset = Vec3Subtract(p.position, {60, 5, 60});
         for (float d : {offset.x, offset.y, offset.z}) {
@@ -82,14 +84,14 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
     int bounces = 0;
     for (int frame = 1; frame <= 61; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
-        const std::vector<EmitterParticle> last(sparks.Particles().begin(), sparks.Particles().end());
-        Device().ClearCalls();
+        const std::vector<effects::EmitterParticle> last(sparks.Particles().begin(), sparks.Particles().end());
+        testsupport::ClearRecordedCalls(Device());
         round.Frame({}, kFrameMs);
         const float age = float(kFrameMs) * float(frame);
         for (int i = 0; i < 50; ++i) {
             const size_t slot = size_t((before + i) % 2500);
-            const EmitterParticle& was = last[slot];
-            const EmitterParticle& p = sparks.Particles()[slot];
+            const effects::EmitterParticle& was = last[slot];
+            const effects::EmitterParticle& p = sparks.Particles()[slot];
             if (frame == 61) {  // the age passed 3000 ms
                 EXPECT_FALSE(p.alive);
                 continue;
@@ -109,7 +111,7 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
             EXPECT_GT(p.position.y, -1.0f) << "fell through the floor";
         }
         if (frame == 30) {  // half its life: drawn half transparent, 2.2 units wide
-            const auto quads = QuadsDrawnWith(Device(), g_gameAssets.burstParticles.FrameTexture(0));
+            const auto quads = QuadsDrawnWith(Device(), game::g_gameAssets.burstParticles.FrameTexture(0));
             ASSERT_EQ(quads.size(), 50u * 6u);
             EXPECT_EQ(quads[0].diffuse, FadedWhite(age, 3000.0f));
             EXPECT_NEAR(Diagonal(quads[0], quads[2]), 2.2f * std::sqrt(2.0f), 1e-4f);
@@ -120,14 +122,14 @@ TEST_F(GameEffectsTest, BurstSparksLeaveABoxAtSpeed4FallAndBounceOffTheFloor)
 
 TEST_F(GameEffectsTest, ABlastFlameStaysPutAndRunsThroughItsFramesFor760Ms)
 {
-    const Emitter& flames = g_gameAssets.flameEmitter;
+    const effects::Emitter& flames = game::g_gameAssets.flameEmitter;
     const int slot = flames.NextSlot();
-    g_gameAssets.EmitBlastFlame({30, 0, 40});
+    game::g_gameAssets.EmitBlastFlame({30, 0, 40});
     for (int frame = 1; frame <= 16; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
-        Device().ClearCalls();
+        testsupport::ClearRecordedCalls(Device());
         round.Frame({}, kFrameMs);
-        const EmitterParticle& p = flames.Particles()[size_t(slot)];
+        const effects::EmitterParticle& p = flames.Particles()[size_t(slot)];
         if (frame == 16) {  // 800 ms
             EXPECT_FALSE(p.alive);
             break;
@@ -136,7 +138,7 @@ TEST_F(GameEffectsTest, ABlastFlameStaysPutAndRunsThroughItsFramesFor760Ms)
         const float age = float(kFrameMs) * float(frame);
         const int shown = int(8.0f * age / 760.0f);
         for (int f = 0; f < 8; ++f) {
-            const auto quads = QuadsDrawnWith(Device(), g_gameAssets.flameParticles.FrameTexture(f));
+            const auto quads = QuadsDrawnWith(Device(), game::g_gameAssets.flameParticles.FrameTexture(f));
             ASSERT_EQ(quads.size(), f == shown ? 6u : 0u) << "texture frame " << f;
             if (f != shown) continue;
             // Half-size 10 around (30, 5, 40), fading out.
@@ -155,18 +157,18 @@ TEST_F(GameEffectsTest, EmittersKeepTheGameSettingsTheFramesDoNotShow)
     // the colours at birth, and where the effects appear before any event.
     struct Settings {
         const char* name;
-        const Emitter& emitter;
+        const effects::Emitter& emitter;
         int shape;
         Vector3 boxExtent;  // only the box shape uses it
         float spread;
     };
-    const Settings cases[] = {{"burst", g_gameAssets.burstEmitter, kShapeBox, {2, 2, 2}, 0.5f},
-                              {"flame", g_gameAssets.flameEmitter, kShapePoint, {10, 10, 10}, 1.0f}};
+    const Settings cases[] = {{"burst", game::g_gameAssets.burstEmitter, effects::kShapeBox, {2, 2, 2}, 0.5f},
+                              {"flame", game::g_gameAssets.flameEmitter, effects::kShapePoint, {10, 10, 10}, 1.0f}};
     for (const Settings& c : cases) {
         SCOPED_TRACE(c.name);
-        const Emitter& e = c.emitter;
+        const effects::Emitter& e = c.emitter;
         EXPECT_EQ(e.shape, c.shape);
-        if (c.shape == kShapeBox) {
+        if (c.shape == effects::kShapeBox) {
             EXPECT_EQ(e.boxExtent.x, c.boxExtent.x);
             EXPECT_EQ(e.boxExtent.y, c.boxExtent.y);
             EXPECT_EQ(e.boxExtent.z, c.boxExtent.z);
@@ -188,8 +190,8 @@ TEST_F(GameEffectsTest, EmittersKeepTheGameSettingsTheFramesDoNotShow)
         EXPECT_EQ(e.origin.y, 5.0f);
         EXPECT_EQ(e.origin.z, 50.0f);
     }
-    EXPECT_EQ(g_gameAssets.burstEmitter.endFrame, 0.0f);
-    EXPECT_EQ(g_gameAssets.flameEmitter.speed, 0.0f);
+    EXPECT_EQ(game::g_gameAssets.burstEmitter.endFrame, 0.0f);
+    EXPECT_EQ(game::g_gameAssets.flameEmitter.speed, 0.0f);
 }
 
 }  // namespace

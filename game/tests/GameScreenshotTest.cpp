@@ -8,6 +8,8 @@
 #include <fstream>
 #include <set>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;
@@ -35,11 +37,11 @@ void PlaceBombs()
     };
     int slot = 0;
     for (const Fuse& fuse : fuses) {
-        if (g_gameWorld.FindBlockAt(fuse.cell) >= 0) continue;
+        if (game::g_gameWorld.FindBlockAt(fuse.cell) >= 0) continue;
         BombAt(slot, fuse.cell, 2, slot % 2, fuse.elapsedMs);
         ++slot;
     }
-    g_gameWorld.nextBomb = slot;
+    game::g_gameWorld.nextBomb = slot;
 }
 
 // One bonus of each kind lying open near the players' corners, where a
@@ -48,9 +50,9 @@ void OpenBonuses()
 {
     const Vector3 cells[] = {{40, 0, 0}, {0, 0, 40}, {120, 0, 80}};
     for (int kind = 0; kind < 3; ++kind) {
-        const int crate = g_gameWorld.FindBlockAt(cells[kind]);
-        if (crate >= 0) g_gameWorld.blocks[size_t(crate)].active = false;
-        g_gameWorld.AddBonus(cells[kind], kind);
+        const int crate = game::g_gameWorld.FindBlockAt(cells[kind]);
+        if (crate >= 0) game::g_gameWorld.blocks[size_t(crate)].active = false;
+        game::g_gameWorld.AddBonus(cells[kind], kind);
     }
 }
 
@@ -70,10 +72,10 @@ TEST(GameScreenshots, RoundInProgressFromEveryCameraPreset)
     round.Frames(30, {DIK_DOWN, DIK_W}, 20.0);
     round.Frames(28, {DIK_LEFT, DIK_D}, 20.0);
     EXPECT_EQ(round.Driver().Log().find("chyba"), std::string::npos) << round.Driver().Log();
-    EXPECT_FALSE(g_gameWorld.players[0].dead);
-    EXPECT_GT(LiveParticles(g_gameAssets.burstEmitter), 0);
-    EXPECT_GT(LiveParticles(g_gameAssets.flameEmitter), 0);
-    for (int kind = 0; kind < 3; ++kind) EXPECT_TRUE(g_gameWorld.bonuses[size_t(g_gameWorld.bonusCount - 3 + kind)].active);
+    EXPECT_FALSE(game::g_gameWorld.players[0].dead);
+    EXPECT_GT(LiveParticles(game::g_gameAssets.burstEmitter), 0);
+    EXPECT_GT(LiveParticles(game::g_gameAssets.flameEmitter), 0);
+    for (int kind = 0; kind < 3; ++kind) EXPECT_TRUE(game::g_gameWorld.bonuses[size_t(game::g_gameWorld.bonusCount - 3 + kind)].active);
 
     const std::filesystem::path shots = std::filesystem::path(FUSEWICK_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(shots);

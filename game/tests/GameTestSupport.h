@@ -32,8 +32,8 @@ struct LevelCell {
 inline std::string LevelText(std::initializer_list<LevelCell> cells = {})
 {
     std::string text;
-    for (int row = 0; row < kArenaCells; ++row) text += std::string(kArenaCells, '.') + "\n";
-    for (const LevelCell& cell : cells) text[static_cast<size_t>(cell.row * (kArenaCells + 1) + cell.column)] = cell.mark;
+    for (int row = 0; row < game::kArenaCells; ++row) text += std::string(game::kArenaCells, '.') + "\n";
+    for (const LevelCell& cell : cells) text[static_cast<size_t>(cell.row * (game::kArenaCells + 1) + cell.column)] = cell.mark;
     return text;
 }
 
@@ -55,7 +55,7 @@ public:
     explicit Round(Data data = Data::None, DeviceMode mode = DeviceMode::Headless)
         : m_folder(data), m_driver(m_folder.Path(), mode)
     {
-        *g_modeFlags.inMenu = 0;
+        *loop::g_modeFlags.inMenu = 0;
     }
 
     // Writes the level file (or removes it, given none) and sets up a round
@@ -66,19 +66,19 @@ public:
             m_folder.Write("models/level.txt", *level);
         else
             std::filesystem::remove(m_folder.Path() / "models/level.txt");
-        g_gameWorld.wallCount = walls;
-        g_gameWorld.bonusesPerKind = bonusesPerKind;
-        g_gameWorld.winsNeeded = 3;
-        g_gameWorld.SetupLevel();
+        game::g_gameWorld.wallCount = walls;
+        game::g_gameWorld.bonusesPerKind = bonusesPerKind;
+        game::g_gameWorld.winsNeeded = 3;
+        game::g_gameWorld.SetupLevel();
     }
 
     // Frames measure the previous frame's duration: this one frame in the
     // menu (the world stands still) makes the next game frame run at frameMs.
     void Measure(double frameMs)
     {
-        *g_modeFlags.inMenu = 1;
+        *loop::g_modeFlags.inMenu = 1;
         m_driver.Frame({}, frameMs);
-        *g_modeFlags.inMenu = 0;
+        *loop::g_modeFlags.inMenu = 0;
     }
     void Frame(std::initializer_list<int> held = {}, double frameMs = kFrameMs30) { m_driver.Frame(held, frameMs); }
     void Frames(int count, std::initializer_list<int> held = {}, double frameMs = kFrameMs30)
@@ -102,19 +102,19 @@ private:
     TestDriver m_driver;
 };
 
-inline Player& PlayerAt(int i, Vector3 position)
+inline game::Player& PlayerAt(int i, math::Vector3 position)
 {
-    Player& player = g_gameWorld.players[static_cast<size_t>(i)];
+    game::Player& player = game::g_gameWorld.players[static_cast<size_t>(i)];
     player.position = position;
     return player;
 }
 
 // A bomb in a given slot, as DropBomb would leave it.
-inline Bomb& BombAt(int slot, Vector3 position, int range = 1, int owner = 0, float elapsedMs = 0.0f)
+inline game::Bomb& BombAt(int slot, math::Vector3 position, int range = 1, int owner = 0, float elapsedMs = 0.0f)
 {
-    Bomb& bomb = g_gameWorld.bombs[static_cast<size_t>(slot)];
+    game::Bomb& bomb = game::g_gameWorld.bombs[static_cast<size_t>(slot)];
     bomb = {position, elapsedMs, true, range, owner};
-    ++g_gameWorld.players[static_cast<size_t>(owner)].bombsPlaced;
+    ++game::g_gameWorld.players[static_cast<size_t>(owner)].bombsPlaced;
     return bomb;
 }
 
@@ -132,23 +132,23 @@ inline std::ostream& operator<<(std::ostream& out, const CellXZ& cell)
 inline std::vector<CellXZ> BurningCells()
 {
     std::vector<CellXZ> cells;
-    for (const Blast& blast : g_gameWorld.blasts)
+    for (const game::Blast& blast : game::g_gameWorld.blasts)
         if (blast.active) cells.push_back({blast.position.x, blast.position.z});
     return cells;
 }
 
 // Particles an emitter spawned since its ring's next slot was `slotBefore`
 // (fewer than a whole ring).
-inline int SpawnedSince(const Emitter& emitter, int slotBefore)
+inline int SpawnedSince(const effects::Emitter& emitter, int slotBefore)
 {
     const int capacity = static_cast<int>(emitter.Particles().size());
     return (emitter.NextSlot() - slotBefore + capacity) % capacity;
 }
 
-inline int LiveParticles(const Emitter& emitter)
+inline int LiveParticles(const effects::Emitter& emitter)
 {
     int count = 0;
-    for (const EmitterParticle& particle : emitter.Particles()) count += particle.alive ? 1 : 0;
+    for (const effects::EmitterParticle& particle : emitter.Particles()) count += particle.alive ? 1 : 0;
     return count;
 }
 

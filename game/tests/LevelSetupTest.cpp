@@ -9,22 +9,24 @@
 #include <algorithm>
 #include <set>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;
 
-std::vector<Block> ActiveBlocks()
+std::vector<game::Block> ActiveBlocks()
 {
-    std::vector<Block> active;
-    for (const Block& block : g_gameWorld.blocks)
+    std::vector<game::Block> active;
+    for (const game::Block& block : game::g_gameWorld.blocks)
         if (block.active) active.push_back(block);
     return active;
 }
 
-std::vector<Bonus> ActiveBonuses()
+std::vector<game::Bonus> ActiveBonuses()
 {
-    std::vector<Bonus> active;
-    for (const Bonus& bonus : g_gameWorld.bonuses)
+    std::vector<game::Bonus> active;
+    for (const game::Bonus& bonus : game::g_gameWorld.bonuses)
         if (bonus.active) active.push_back(bonus);
     return active;
 }
@@ -33,8 +35,8 @@ std::vector<Bonus> ActiveBonuses()
 std::string PillarLevel(std::initializer_list<LevelCell> extra = {})
 {
     std::string text = LevelText(extra);
-    for (int row = 1; row < kArenaCells; row += 2)
-        for (int column = 1; column < kArenaCells; column += 2) text[size_t(row * 14 + column)] = '0';
+    for (int row = 1; row < game::kArenaCells; row += 2)
+        for (int column = 1; column < game::kArenaCells; column += 2) text[size_t(row * 14 + column)] = '0';
     return text;
 }
 
@@ -43,7 +45,7 @@ const Vector3 kStartCells[] = {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}, {120, 0, 120},
 TEST(LevelFile, EachRowIsThirteenCellsAndALineEnd)
 {
     std::string alternating = ".............\n";
-    for (int column = 0; column < kArenaCells; column += 2) alternating[size_t(column)] = '0';
+    for (int column = 0; column < game::kArenaCells; column += 2) alternating[size_t(column)] = '0';
     std::string level = LevelText({{3, 4, '1'}});
     level.replace(14, 14, alternating);
     std::string crlf;
@@ -52,18 +54,18 @@ TEST(LevelFile, EachRowIsThirteenCellsAndALineEnd)
     for (const std::string& text : {level, crlf}) {
         Round round;
         round.Setup(text);
-        const std::vector<Block> blocks = ActiveBlocks();
+        const std::vector<game::Block> blocks = ActiveBlocks();
         ASSERT_EQ(blocks.size(), 8u);
         for (int i = 0; i < 7; ++i) {
             EXPECT_EQ(blocks[size_t(i)].position.x, 10.0f);
             EXPECT_EQ(blocks[size_t(i)].position.z, 20.0f * float(i));
-            EXPECT_EQ(blocks[size_t(i)].kind, kSolidBlock);
+            EXPECT_EQ(blocks[size_t(i)].kind, game::kSolidBlock);
             EXPECT_EQ(blocks[size_t(i)].fade, 1.0f);
         }
         EXPECT_EQ(blocks[7].position.x, 30.0f);
         EXPECT_EQ(blocks[7].position.z, 40.0f);
-        EXPECT_EQ(blocks[7].kind, kBreakableBlock);
-        EXPECT_EQ(g_gameWorld.bonusCount, 0);
+        EXPECT_EQ(blocks[7].kind, game::kBreakableBlock);
+        EXPECT_EQ(game::g_gameWorld.bonusCount, 0);
     }
 }
 
@@ -86,14 +88,14 @@ TEST(LevelFile, MissingOrShortFileIsLoggedAndTheRoundIsSetUpWithEmptyCells)
     for (const Case& c : cases) {
         Round round;
         round.Setup(c.level, 5);
-        EXPECT_EQ(g_gameWorld.blockCount, c.blocks + 5) << c.name;
+        EXPECT_EQ(game::g_gameWorld.blockCount, c.blocks + 5) << c.name;
         const std::string log = round.Driver().Log();
         if (c.logLine)
             EXPECT_NE(log.find(std::string(c.logLine) + "\n"), std::string::npos) << c.name << "\n" << log;
         else
             EXPECT_EQ(log.find("chyba: level"), std::string::npos) << c.name;
-        EXPECT_EQ(g_gameWorld.players[1].position.x, 120.0f) << c.name;
-        EXPECT_EQ(g_gameWorld.players[0].downKey, DIK_DOWN) << c.name;
+        EXPECT_EQ(game::g_gameWorld.players[1].position.x, 120.0f) << c.name;
+        EXPECT_EQ(game::g_gameWorld.players[0].downKey, DIK_DOWN) << c.name;
     }
 }
 
@@ -117,7 +119,7 @@ TEST(LevelFile, TextWithAByteOrderMarkOrInUtf16IsReadAsItsCells)
     for (const auto& [name, file] : files) {
         Round round;
         round.Setup(file);
-        const std::vector<Block> blocks = ActiveBlocks();
+        const std::vector<game::Block> blocks = ActiveBlocks();
         ASSERT_EQ(blocks.size(), 2u) << name;
         EXPECT_EQ(blocks[0].position.x, 20.0f) << name;
         EXPECT_EQ(blocks[0].position.z, 30.0f) << name;
@@ -159,15 +161,15 @@ TEST(RandomWalls, FillEveryFreeCellButTheStartCellsAndStopWhenNoneIsLeft)
     Round round;
     // A level block may stand on a start cell; only the random walls keep off them.
     round.Setup(LevelText({{0, 0, '1'}}), 200);
-    EXPECT_EQ(g_gameWorld.blockCount, 1 + 163);
-    EXPECT_EQ(g_gameWorld.blocks[0].position.x, 0.0f);
-    EXPECT_EQ(g_gameWorld.blocks[0].position.z, 0.0f);
+    EXPECT_EQ(game::g_gameWorld.blockCount, 1 + 163);
+    EXPECT_EQ(game::g_gameWorld.blocks[0].position.x, 0.0f);
+    EXPECT_EQ(game::g_gameWorld.blocks[0].position.z, 0.0f);
     for (const Vector3& start : kStartCells)
-        EXPECT_EQ(g_gameWorld.FindBlockAt(start), start.x == 0.0f && start.z == 0.0f ? 0 : -1)
+        EXPECT_EQ(game::g_gameWorld.FindBlockAt(start), start.x == 0.0f && start.z == 0.0f ? 0 : -1)
             << start.x << ", " << start.z;
     std::set<std::pair<float, float>> cells;
-    for (const Block& block : ActiveBlocks()) cells.insert({block.position.x, block.position.z});
-    EXPECT_EQ(cells.size(), size_t(g_gameWorld.blockCount));
+    for (const game::Block& block : ActiveBlocks()) cells.insert({block.position.x, block.position.z});
+    EXPECT_EQ(cells.size(), size_t(game::g_gameWorld.blockCount));
     EXPECT_NE(round.Driver().Log().find("chyba: volne policko nie je, umiestnenych 163 z 200 stien\n"),
               std::string::npos);
 }
@@ -178,18 +180,18 @@ TEST(RandomBonuses, EachHidesUnderABreakableBlockOfItsOwn)
     // at (0, 20) may hide one too.
     Round round;
     for (int attempt = 0; attempt < 25; ++attempt) {
-        AdvanceScriptedClock(37.0);  // a new seed for each round
+        platform::AdvanceScriptedClock(37.0);  // a new seed for each round
         round.Setup(PillarLevel({{0, 2, '1'}}), 7, 2);
-        const std::vector<Bonus> bonuses = ActiveBonuses();
+        const std::vector<game::Bonus> bonuses = ActiveBonuses();
         ASSERT_EQ(bonuses.size(), 6u);
         int perKind[3] = {};
         std::set<std::pair<float, float>> cells;
-        for (const Bonus& bonus : bonuses) {
+        for (const game::Bonus& bonus : bonuses) {
             ++perKind[bonus.kind];
             cells.insert({bonus.position.x, bonus.position.z});
-            const int block = g_gameWorld.FindBlockAt(bonus.position);
+            const int block = game::g_gameWorld.FindBlockAt(bonus.position);
             ASSERT_GE(block, 0);
-            EXPECT_EQ(g_gameWorld.blocks[size_t(block)].kind, kBreakableBlock);
+            EXPECT_EQ(game::g_gameWorld.blocks[size_t(block)].kind, game::kBreakableBlock);
         }
         EXPECT_EQ(cells.size(), 6u);
         EXPECT_EQ(perKind[0], 2);
@@ -203,14 +205,14 @@ TEST(RandomBonuses, StopWhenNoBreakableBlockIsLeftOrTheTableIsFull)
 {
     Round round;
     round.Setup(LevelText({{4, 4, '1'}, {6, 6, '1'}}), 0, 1);
-    EXPECT_EQ(g_gameWorld.bonusCount, 2);
-    EXPECT_EQ(g_gameWorld.bonuses[0].kind, kBonusBomb);
-    EXPECT_EQ(g_gameWorld.bonuses[1].kind, kBonusFlame);
+    EXPECT_EQ(game::g_gameWorld.bonusCount, 2);
+    EXPECT_EQ(game::g_gameWorld.bonuses[0].kind, game::kBonusBomb);
+    EXPECT_EQ(game::g_gameWorld.bonuses[1].kind, game::kBonusFlame);
     EXPECT_NE(round.Driver().Log().find("chyba: miesto pre bonus nie je, umiestnenych 0 z 1 bonusov druhu 2\n"),
               std::string::npos);
 
     round.Setup(LevelText(), 163, 20);
-    EXPECT_EQ(g_gameWorld.bonusCount, kBonusCapacity);
+    EXPECT_EQ(game::g_gameWorld.bonusCount, game::kBonusCapacity);
     EXPECT_NE(round.Driver().Log().find("umiestnenych 10 z 20 bonusov druhu 2\n"), std::string::npos);
 }
 
@@ -220,13 +222,13 @@ TEST(RandomPlacement, UsualRoundsAreThoseOfPlainRedrawing)
 {
     Round round;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        AdvanceScriptedClock(1234.0);
+        platform::AdvanceScriptedClock(1234.0);
         const unsigned seed = timeGetTime();
         round.Setup(PillarLevel(), 65, 5);
 
-        int occupied[kArenaCells][kArenaCells] = {};  // 0 empty, 1 solid, 2 crate, 3 crate with a bonus
-        for (int row = 1; row < kArenaCells; row += 2)
-            for (int column = 1; column < kArenaCells; column += 2) occupied[row][column] = 1;
+        int occupied[game::kArenaCells][game::kArenaCells] = {};  // 0 empty, 1 solid, 2 crate, 3 crate with a bonus
+        for (int row = 1; row < game::kArenaCells; row += 2)
+            for (int column = 1; column < game::kArenaCells; column += 2) occupied[row][column] = 1;
         const auto isStart = [](int r, int c) {
             for (const Vector3& start : kStartCells)
                 if (start.x == 10.0f * float(r) && start.z == 10.0f * float(c)) return true;
@@ -250,11 +252,11 @@ TEST(RandomPlacement, UsualRoundsAreThoseOfPlainRedrawing)
             hidden.push_back({10.0f * float(r), 10.0f * float(c)});
         }
 
-        const std::vector<Block> blocks = ActiveBlocks();
+        const std::vector<game::Block> blocks = ActiveBlocks();
         ASSERT_EQ(blocks.size(), 36u + 65u);
         for (size_t i = 0; i < walls.size(); ++i)
             EXPECT_EQ((CellXZ{blocks[36 + i].position.x, blocks[36 + i].position.z}), walls[i]) << i;
-        const std::vector<Bonus> bonuses = ActiveBonuses();
+        const std::vector<game::Bonus> bonuses = ActiveBonuses();
         ASSERT_EQ(bonuses.size(), 15u);
         for (size_t i = 0; i < hidden.size(); ++i) {
             EXPECT_EQ((CellXZ{bonuses[i].position.x, bonuses[i].position.z}), hidden[i]) << i;
@@ -267,16 +269,16 @@ TEST(SetupLevel, StartsEveryRoundAfreshButKeepsTheScore)
 {
     Round round;
     round.Setup(PillarLevel(), 20, 2);
-    Player& player = g_gameWorld.players[0];
+    game::Player& player = game::g_gameWorld.players[0];
     player = {{55, 0, 72}, 3.14f, 1, 1.3f, 4, 2, 5, 7, 17.0f, 1, 2, 3, 4, 5, true};
-    g_gameWorld.players[1].dead = true;
+    game::g_gameWorld.players[1].dead = true;
     BombAt(7, {60, 0, 60});
-    g_gameWorld.AddBlast({30, 0, 30});
-    g_gameWorld.blocks[40].fade = 0.3f;
-    g_match.roundWins = {2, 1};
+    game::g_gameWorld.AddBlast({30, 0, 30});
+    game::g_gameWorld.blocks[40].fade = 0.3f;
+    game::g_match.roundWins = {2, 1};
 
     round.Setup(PillarLevel(), 20, 2);
-    const Player& reset = g_gameWorld.players[0];
+    const game::Player& reset = game::g_gameWorld.players[0];
     EXPECT_EQ(reset.position.x, 0.0f);
     EXPECT_EQ(reset.position.z, 0.0f);
     EXPECT_EQ(reset.heading, 0.0f);
@@ -289,37 +291,37 @@ TEST(SetupLevel, StartsEveryRoundAfreshButKeepsTheScore)
     EXPECT_EQ(reset.animFrame, 0.0f);
     EXPECT_EQ((std::vector<int>{reset.leftKey, reset.rightKey, reset.upKey, reset.downKey, reset.bombKey}),
               (std::vector<int>{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_RCONTROL}));
-    const Player& second = g_gameWorld.players[1];
+    const game::Player& second = game::g_gameWorld.players[1];
     EXPECT_EQ(second.position.x, 120.0f);
     EXPECT_EQ(second.position.z, 120.0f);
     EXPECT_EQ(second.figure, 1);
     EXPECT_FALSE(second.dead);
     EXPECT_EQ((std::vector<int>{second.leftKey, second.rightKey, second.upKey, second.downKey, second.bombKey}),
               (std::vector<int>{DIK_A, DIK_D, DIK_W, DIK_S, DIK_LCONTROL}));
-    EXPECT_TRUE(std::none_of(g_gameWorld.bombs.begin(), g_gameWorld.bombs.end(), [](const Bomb& b) { return b.active; }));
+    EXPECT_TRUE(std::none_of(game::g_gameWorld.bombs.begin(), game::g_gameWorld.bombs.end(), [](const game::Bomb& b) { return b.active; }));
     EXPECT_TRUE(BurningCells().empty());
-    EXPECT_EQ(g_gameWorld.nextBomb, 0);
-    EXPECT_EQ(g_gameWorld.nextBlast, 0);
-    EXPECT_EQ(g_gameWorld.blockCount, 36 + 20);
-    EXPECT_EQ(g_gameWorld.bonusCount, 6);
-    for (const Block& block : ActiveBlocks()) EXPECT_EQ(block.fade, 1.0f);
-    EXPECT_EQ(g_match.roundWins[0], 2);
-    EXPECT_EQ(g_match.roundWins[1], 1);
+    EXPECT_EQ(game::g_gameWorld.nextBomb, 0);
+    EXPECT_EQ(game::g_gameWorld.nextBlast, 0);
+    EXPECT_EQ(game::g_gameWorld.blockCount, 36 + 20);
+    EXPECT_EQ(game::g_gameWorld.bonusCount, 6);
+    for (const game::Block& block : ActiveBlocks()) EXPECT_EQ(block.fade, 1.0f);
+    EXPECT_EQ(game::g_match.roundWins[0], 2);
+    EXPECT_EQ(game::g_match.roundWins[1], 1);
 }
 
 TEST(CellQueries, SquaresAreOpenSoABorderPointIsInNeitherCell)
 {
-    GameWorld& world = g_gameWorld;
-    world = GameWorld{};
-    world.AddBlock({0, 0, 0}, kSolidBlock);
-    world.AddBlock({10, 0, 0}, kBreakableBlock);
+    game::GameWorld& world = game::g_gameWorld;
+    world = game::GameWorld{};
+    world.AddBlock({0, 0, 0}, game::kSolidBlock);
+    world.AddBlock({10, 0, 0}, game::kBreakableBlock);
     world.bombs[3] = {{0, 0, 0}, 0.0f, true, 1, 0};
     world.bombs[9] = {{10, 0, 0}, 0.0f, true, 1, 0};
     world.blasts[5] = {{0, 0, 0}, 0.0f, true};
     world.blasts[6] = {{10, 0, 0}, 0.0f, true};
-    world.AddBonus({0, 0, 0}, kBonusBomb);
-    world.AddBonus({10, 0, 0}, kBonusFlame);
-    world.blocks[150] = {{0, 0, 0}, kSolidBlock, 1.0f, false};  // beyond blockCount, inactive: never found
+    world.AddBonus({0, 0, 0}, game::kBonusBomb);
+    world.AddBonus({10, 0, 0}, game::kBonusFlame);
+    world.blocks[150] = {{0, 0, 0}, game::kSolidBlock, 1.0f, false};  // beyond blockCount, inactive: never found
 
     struct Case {
         Vector3 point;

@@ -15,7 +15,7 @@ protected:
         round.Setup(level);
         round.Measure(kFrameMs30);
     }
-    Player& First() { return g_gameWorld.players[0]; }
+    game::Player& First() { return game::g_gameWorld.players[0]; }
     Round round;
 };
 
@@ -58,12 +58,12 @@ TEST_F(PlayersTest, TheFirstHeldKeyInPriorityOrderWins)
     };
     for (const Case& c : cases) {
         StartRound();
-        Player& player = PlayerAt(c.player, {60, 0, 60});
+        game::Player& player = PlayerAt(c.player, {60, 0, 60});
         round.Frame(c.held);
         EXPECT_EQ(player.heading, c.heading) << c.player << " " << *c.held.begin();
         EXPECT_NEAR(player.position.x, 60.0f + kStep * c.dx, 2e-3) << c.player << " " << *c.held.begin();
         EXPECT_NEAR(player.position.z, 60.0f + kStep * c.dz, 2e-3) << c.player << " " << *c.held.begin();
-        const Player& other = g_gameWorld.players[size_t(1 - c.player)];
+        const game::Player& other = game::g_gameWorld.players[size_t(1 - c.player)];
         EXPECT_EQ(other.animFrame, 0.0f) << "the other player's keys are its own";
     }
 }
@@ -100,8 +100,8 @@ TEST_F(PlayersTest, ALongFrameWalksInTestedSteps)
     round.Frames(10, {DIK_DOWN, DIK_S}, kLongFrameMs);
     EXPECT_LT(First().position.z, 15.0f) << "the block's square begins at 15";
     EXPECT_GT(First().position.z, 9.7f - 2.0f);
-    EXPECT_LE(g_gameWorld.players[1].position.z, 125.0f);
-    EXPECT_GT(g_gameWorld.players[1].position.z, 119.7f - 2.0f);
+    EXPECT_LE(game::g_gameWorld.players[1].position.z, 125.0f);
+    EXPECT_GT(game::g_gameWorld.players[1].position.z, 119.7f - 2.0f);
 }
 
 TEST_F(PlayersTest, SlidesRoundACornerThenWalksOn)
@@ -124,14 +124,14 @@ TEST_F(PlayersTest, BombsArePassableOnlyWhileStandingOnThem)
     StartRound();
     PlayerAt(1, {0.5f, 0, 3});  // inside the square of the bomb about to be dropped
     round.Frame({DIK_RCONTROL});
-    ASSERT_EQ(g_gameWorld.FindBombAt({0, 0, 0}), 0);
+    ASSERT_EQ(game::g_gameWorld.FindBombAt({0, 0, 0}), 0);
 
     round.Frames(20, {DIK_DOWN, DIK_S});  // both walk off it
     EXPECT_GT(First().position.z, 15.0f);
-    EXPECT_GT(g_gameWorld.players[1].position.z, 15.0f);
+    EXPECT_GT(game::g_gameWorld.players[1].position.z, 15.0f);
 
     round.Frames(30, {DIK_UP, DIK_W});  // turning back, neither can enter its square again
-    for (const Player& player : g_gameWorld.players) {
+    for (const game::Player& player : game::g_gameWorld.players) {
         EXPECT_GT(player.position.z, 5.0f);
         EXPECT_LT(player.position.z, 10.3f + kStep);
     }
@@ -182,7 +182,7 @@ TEST_F(PlayersTest, ADeadPlayerIsInert)
     EXPECT_EQ(First().position.z, 60.0f);
     EXPECT_EQ(First().animFrame, 12.0f);
     EXPECT_EQ(First().bombsPlaced, 0);
-    EXPECT_EQ(g_gameWorld.FindBombAt({60, 0, 60}), -1);
+    EXPECT_EQ(game::g_gameWorld.FindBombAt({60, 0, 60}), -1);
 }
 
 TEST_F(PlayersTest, PlayersWalkThroughEachOther)

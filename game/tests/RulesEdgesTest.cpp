@@ -14,7 +14,7 @@ protected:
         round.Setup(LevelText());
         round.Measure(frameMs);
     }
-    Player& First() { return g_gameWorld.players[0]; }
+    game::Player& First() { return game::g_gameWorld.players[0]; }
     Round round;
 };
 
@@ -28,7 +28,7 @@ TEST(ArenaBorder, TheBoundsThemselvesAreInside)
         {-5.01f, 60.0f, true}, {125.01f, 60.0f, true}, {60.0f, -5.01f, true}, {60.0f, 125.01f, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GameWorld::IsOutsideArena({c.x, 0.0f, c.z}), c.outside) << c.x << ", " << c.z;
+        EXPECT_EQ(game::GameWorld::IsOutsideArena({c.x, 0.0f, c.z}), c.outside) << c.x << ", " << c.z;
 }
 
 // Standing still, the figure moves toward 36 from above 20 and toward 0 from
@@ -54,11 +54,11 @@ TEST_F(RulesEdges, TheDropperWalksAcrossItsBombsSquareTheOtherStopsAtIt)
     StartRound();
     PlayerAt(0, {60, 0, 56});
     round.Frame({DIK_RCONTROL});
-    ASSERT_GE(g_gameWorld.FindBombAt({60, 0, 60}), 0);
+    ASSERT_GE(game::g_gameWorld.FindBombAt({60, 0, 60}), 0);
     round.Frames(10, {DIK_DOWN});
     EXPECT_NEAR(First().position.z, 56.0f + 10 * 0.82f, 1e-3);
 
-    Player& other = PlayerAt(1, {60, 0, 45});
+    game::Player& other = PlayerAt(1, {60, 0, 45});
     round.Frames(10, {DIK_S});
     EXPECT_GT(other.position.z, 49.7f - 0.82f);
     EXPECT_LT(other.position.z, 49.7f + 0.82f) << "its probes 5.3 ahead stop at z = 55";
@@ -69,24 +69,24 @@ TEST_F(RulesEdges, TheDropperWalksAcrossItsBombsSquareTheOtherStopsAtIt)
 TEST_F(RulesEdges, ABlastCellStillBurnsAtExactlyItsLifetime)
 {
     StartRound(20.0);
-    g_gameWorld.blasts[0] = {{60, 0, 60}, 0.0f, true};
+    game::g_gameWorld.blasts[0] = {{60, 0, 60}, 0.0f, true};
     round.Frames(29, {}, 20.0);
-    EXPECT_EQ(g_gameWorld.blasts[0].elapsedMs, 580.0f);
-    EXPECT_TRUE(g_gameWorld.blasts[0].active);
+    EXPECT_EQ(game::g_gameWorld.blasts[0].elapsedMs, 580.0f);
+    EXPECT_TRUE(game::g_gameWorld.blasts[0].active);
     round.Frame({}, 20.0);
-    EXPECT_FALSE(g_gameWorld.blasts[0].active);
+    EXPECT_FALSE(game::g_gameWorld.blasts[0].active);
 }
 
 // An exploding bomb is given back to the player who dropped it.
 TEST_F(RulesEdges, AnExplodedBombCountsAgainstItsOwnerOnly)
 {
     StartRound();
-    Player& second = PlayerAt(1, {60, 0, 60});
+    game::Player& second = PlayerAt(1, {60, 0, 60});
     round.Frame({DIK_LCONTROL});
     ASSERT_EQ(second.bombsPlaced, 1);
     PlayerAt(1, {120, 0, 120});
     round.Frames(95);  // past the 3000 ms fuse
-    EXPECT_LT(g_gameWorld.FindBombAt({60, 0, 60}), 0);
+    EXPECT_LT(game::g_gameWorld.FindBombAt({60, 0, 60}), 0);
     EXPECT_EQ(second.bombsPlaced, 0);
     EXPECT_EQ(First().bombsPlaced, 0);
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+using namespace math;
+
 namespace {
 
 using namespace gametest;
@@ -22,7 +24,7 @@ bool FramesUntil(Round& round, std::initializer_list<int> held, const std::funct
 
 bool DrawsWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
 {
-    for (const DeviceCall& call : device.Calls())
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) return true;
     return false;
 }
@@ -34,48 +36,48 @@ TEST(ScriptedRound, BombCrateBonusPickUpAndCaughtByOwnBomb)
     // next to the first player's start.
     round.Setup(LevelText({{1, 0, '1'}, {12, 6, '1'}, {6, 12, '1'}}), 0, 1);
     const Vector3 crateCell{10, 0, 0};
-    const int bonus = g_gameWorld.FindBonusAt(crateCell);
+    const int bonus = game::g_gameWorld.FindBonusAt(crateCell);
     ASSERT_GE(bonus, 0);
-    const int kind = g_gameWorld.bonuses[size_t(bonus)].kind;
-    const Player& player = g_gameWorld.players[0];
-    const Block& crate = g_gameWorld.blocks[size_t(g_gameWorld.FindBlockAt(crateCell))];
+    const int kind = game::g_gameWorld.bonuses[size_t(bonus)].kind;
+    const game::Player& player = game::g_gameWorld.players[0];
+    const game::Block& crate = game::g_gameWorld.blocks[size_t(game::g_gameWorld.FindBlockAt(crateCell))];
     TestDriver& driver = round.Driver();
 
     driver.Press(DIK_RCONTROL);
-    ASSERT_GE(g_gameWorld.FindBombAt({0, 0, 0}), 0);
+    ASSERT_GE(game::g_gameWorld.FindBombAt({0, 0, 0}), 0);
     driver.Frames(45, {DIK_DOWN});  // out of the blast's reach
     EXPECT_GT(player.position.z, 20.0f);
 
     ASSERT_TRUE(FramesUntil(round, {}, [&] { return crate.fade < 1.0f; }, 200));
-    EXPECT_EQ(g_gameAssets.soundPlays.explosion, 1);
-    EXPECT_GT(LiveParticles(g_gameAssets.burstEmitter), 0);
+    EXPECT_EQ(game::g_gameAssets.soundPlays.explosion, 1);
+    EXPECT_GT(LiveParticles(game::g_gameAssets.burstEmitter), 0);
     ASSERT_TRUE(FramesUntil(round, {}, [&] { return !crate.active; }, 60));
     EXPECT_FALSE(player.dead);
 
     // The bonus lies open and is drawn.
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
-    EXPECT_TRUE(DrawsWith(driver.Device(), g_gameAssets.bonusSprites.FrameTexture(kind)));
+    EXPECT_TRUE(DrawsWith(driver.Device(), game::g_gameAssets.bonusSprites.FrameTexture(kind)));
 
     ASSERT_TRUE(FramesUntil(round, {DIK_UP}, [&] { return player.position.z < 1.0f; }, 80));
-    ASSERT_TRUE(FramesUntil(round, {DIK_LEFT}, [&] { return !g_gameWorld.bonuses[size_t(bonus)].active; }, 40));
-    EXPECT_EQ(g_gameAssets.soundPlays.bonus, 1);
-    EXPECT_EQ(player.maxBombs, kind == kBonusBomb ? 2 : 1);
-    EXPECT_EQ(player.range, kind == kBonusFlame ? 2 : 1);
-    EXPECT_EQ(player.speedLevel, kind == kBonusSpeed ? 2 : 1);
+    ASSERT_TRUE(FramesUntil(round, {DIK_LEFT}, [&] { return !game::g_gameWorld.bonuses[size_t(bonus)].active; }, 40));
+    EXPECT_EQ(game::g_gameAssets.soundPlays.bonus, 1);
+    EXPECT_EQ(player.maxBombs, kind == game::kBonusBomb ? 2 : 1);
+    EXPECT_EQ(player.range, kind == game::kBonusFlame ? 2 : 1);
+    EXPECT_EQ(player.speedLevel, kind == game::kBonusSpeed ? 2 : 1);
 
     driver.Press(DIK_RCONTROL);  // and stays on it
-    ASSERT_TRUE(FramesUntil(round, {}, [&] { return g_match.roundOver == 1; }, 200));
+    ASSERT_TRUE(FramesUntil(round, {}, [&] { return game::g_match.roundOver == 1; }, 200));
     EXPECT_TRUE(player.dead);
-    EXPECT_FALSE(g_gameWorld.players[1].dead);
-    EXPECT_EQ(g_match.roundWins[0], 0);
-    EXPECT_EQ(g_match.roundWins[1], 1);
-    EXPECT_EQ(g_gameAssets.soundPlays.death, 1);
+    EXPECT_FALSE(game::g_gameWorld.players[1].dead);
+    EXPECT_EQ(game::g_match.roundWins[0], 0);
+    EXPECT_EQ(game::g_match.roundWins[1], 1);
+    EXPECT_EQ(game::g_gameAssets.soundPlays.death, 1);
 
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
-    EXPECT_FALSE(DrawsWith(driver.Device(), g_gameAssets.playerFigures[0].texture.get()));
-    EXPECT_TRUE(DrawsWith(driver.Device(), g_gameAssets.playerFigures[1].texture.get()));
+    EXPECT_FALSE(DrawsWith(driver.Device(), game::g_gameAssets.playerFigures[0].texture.get()));
+    EXPECT_TRUE(DrawsWith(driver.Device(), game::g_gameAssets.playerFigures[1].texture.get()));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace math;
+
 namespace {
 
 void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f)

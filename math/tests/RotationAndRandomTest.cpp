@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace math;
+
 namespace {
 
 constexpr float kQuarterTurn = 1.5707964f;

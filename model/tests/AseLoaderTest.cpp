@@ -22,7 +22,7 @@ protected:
         model.LoadAseFrame(0, path.c_str());
     }
 
-    Model model;
+    model::Model model;
 };
 
 TEST_F(AseLoaderTest, ObjectsAppendToOneKeyframeAndTexFacesCountFromTheirObject)
@@ -54,7 +54,7 @@ TEST_F(AseLoaderTest, SwapsYAndZAndReversesTheCorners)
     model.smoothNormals = false;
     Load(AseText({object}));
 
-    const ModelFace& face = model.frames[0].faces[0];
+    const model::ModelFace& face = model.frames[0].faces[0];
     ExpectNear(face.position[0], {7, 9, 8});  // C
     ExpectNear(face.position[1], {4, 6, 5});  // B
     ExpectNear(face.position[2], {1, 3, 2});  // A: "*MESH_VERTEX 3 1 2 3"
@@ -71,8 +71,8 @@ TEST_F(AseLoaderTest, FacesWithoutTexFacesGetTexCoordZero)
     Load(AseText({object}));
 
     ASSERT_EQ(model.frames[0].count, 3);
-    for (const ModelFace& face : model.frames[0].faces)
-        for (const ModelTexCoord& uv : face.uv) {
+    for (const model::ModelFace& face : model.frames[0].faces)
+        for (const model::ModelTexCoord& uv : face.uv) {
             EXPECT_EQ(uv.u, 0.0f);
             EXPECT_EQ(uv.v, 0.0f);
         }
@@ -112,7 +112,7 @@ TEST(AseParseTest, LongTokensAreCutAt79Characters)
 {
     std::string scanned;
     const std::string text = std::string(79, 'x') + "*GEOMOBJECT" + AseStrip(1).Text().substr(11);
-    const std::optional<AseFile> file = ParseAse(text, scanned);
+    const std::optional<model::AseFile> file = model::ParseAse(text, scanned);
     ASSERT_TRUE(file) << scanned;
     EXPECT_EQ(file->objects.size(), 1u);
 }
@@ -182,7 +182,7 @@ TEST_F(AseLoaderTest, RefusesBrokenFiles)
     };
     for (const BadAse& bad : cases) {
         SCOPED_TRACE(bad.name);
-        Model broken;
+        model::Model broken;
         const std::string counted = Write("counted.ase", good);
         const std::string path = Write("broken.ase", bad.text);
         broken.InitAse(1, counted.c_str());

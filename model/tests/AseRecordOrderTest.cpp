@@ -29,18 +29,18 @@ TEST_F(AseRecordOrder, VertexRecordsAfterAFaceChangeOnlyTheFacesAfterThem)
     text = InsertAfterLineWith(text, "*MESH_FACE 0:", "*MESH_VERTEX 2\t50\t60\t70");
     text = InsertAfterLineWith(text, "*MESH_TFACE 0", "*MESH_TVERT 2\t0.875\t0.125\t0.0");
     const std::string path = Write("model.ase", text);
-    Model model;
+    model::Model model;
     model.smoothNormals = false;
     model.InitAse(1, path.c_str());
     model.LoadAseFrame(0, path.c_str());
     ASSERT_EQ(model.frames[0].count, 2);
 
     // Corners run C, B, A; positions swap the file's y and z.
-    const ModelFace& first = model.frames[0].faces[0];
+    const model::ModelFace& first = model.frames[0].faces[0];
     ExpectNear(first.position[0], {1, 0, 0});
     EXPECT_FLOAT_EQ(first.uv[0].u, 0.5f);
     EXPECT_FLOAT_EQ(first.uv[0].v, 0.5f);
-    const ModelFace& second = model.frames[0].faces[1];
+    const model::ModelFace& second = model.frames[0].faces[1];
     ExpectNear(second.position[1], {50, 70, 60});
     EXPECT_FLOAT_EQ(second.uv[1].u, 0.875f);
     EXPECT_FLOAT_EQ(second.uv[1].v, 0.125f);

@@ -10,24 +10,26 @@
 #include <cmath>
 #include <cstring>
 
+using namespace math;
+
 namespace {
 
 using modeltest::ExpectNear;
 using modeltest::AseObjectText;
 using modeltest::AseText;
 
-ModelFace Face(Vector3 p0, Vector3 p1, Vector3 p2)
+model::ModelFace Face(Vector3 p0, Vector3 p1, Vector3 p2)
 {
-    ModelFace face;
+    model::ModelFace face;
     face.position[0] = p0;
     face.position[1] = p1;
     face.position[2] = p2;
     return face;
 }
 
-ModelFrame FrameOf(std::vector<ModelFace> faces)
+model::ModelFrame FrameOf(std::vector<model::ModelFace> faces)
 {
-    ModelFrame frame;
+    model::ModelFrame frame;
     frame.capacity = frame.count = static_cast<int32_t>(faces.size());
     frame.faces = std::move(faces);
     return frame;
@@ -36,7 +38,7 @@ ModelFrame FrameOf(std::vector<ModelFace> faces)
 TEST(FrameDerivationTest, FaceNormalAndPlaneDistance)
 {
     struct Case {
-        ModelFace face;
+        model::ModelFace face;
         Vector3 normal;
         float planeD;
     };
@@ -46,11 +48,11 @@ TEST(FrameDerivationTest, FaceNormalAndPlaneDistance)
         {Face({0, 3, 0}, {0, 3, 4}, {4, 3, 0}), {0, 1, 0}, -3.0f},
         {Face({1, 1, 1}, {2, 2, 2}, {3, 3, 3}), {0, 0, 0}, 0.0f},  // no area: no direction, and no NaN
     };
-    Model model;
+    model::Model model;
     for (const Case& c : cases) {
-        ModelFrame frame = FrameOf({c.face});
+        model::ModelFrame frame = FrameOf({c.face});
         model.ComputeFaceNormals(frame);
-        const ModelFace& face = frame.faces[0];
+        const model::ModelFace& face = frame.faces[0];
         ExpectNear(face.faceNormal, c.normal);
         for (const Vector3& normal : face.normal) ExpectNear(normal, c.normal);
         EXPECT_FLOAT_EQ(face.planeD, c.planeD);
@@ -59,8 +61,8 @@ TEST(FrameDerivationTest, FaceNormalAndPlaneDistance)
 
 TEST(FrameDerivationTest, BoxCornersBottomThenTop)
 {
-    Model model;
-    ModelFrame frame = FrameOf({Face({0, 1, 0}, {1, 0, 0.5f}, {0.5f, 0.5f, 1})});
+    model::Model model;
+    model::ModelFrame frame = FrameOf({Face({0, 1, 0}, {1, 0, 0.5f}, {0.5f, 0.5f, 1})});
     model.ComputeBoxCorners(frame);
     const Vector3 expected[8] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1},
                                  {0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
@@ -88,16 +90,16 @@ class SmoothingTest : public modeltest::ModelTest {};
 TEST_F(SmoothingTest, OffKeepsFlatNormalsOnAveragesSharedCorners)
 {
     const std::string path = Write("fold.ase", FoldedPair());
-    Model flat;
+    model::Model flat;
     flat.smoothNormals = false;
     flat.InitAse(1, path.c_str());
     flat.LoadAseFrame(0, path.c_str());
-    Model smooth;
+    model::Model smooth;
     smooth.InitAse(1, path.c_str());
     smooth.LoadAseFrame(0, path.c_str());
 
-    const ModelFrame& before = flat.frames[0];
-    const ModelFrame& after = smooth.frames[0];
+    const model::ModelFrame& before = flat.frames[0];
+    const model::ModelFrame& after = smooth.frames[0];
     const Vector3 n0 = before.faces[0].faceNormal;
     const Vector3 n1 = before.faces[1].faceNormal;
     for (const Vector3& normal : before.faces[0].normal) ExpectNear(normal, n0, 0.0f);
@@ -107,7 +109,7 @@ TEST_F(SmoothingTest, OffKeepsFlatNormalsOnAveragesSharedCorners)
     // Corners on the shared edge get the bisector; the two others keep their face's normal.
     const float half = std::sqrt(0.5f);
     const Vector3 bisector = {(n0.x + n1.x) * half, (n0.y + n1.y) * half, (n0.z + n1.z) * half};
-    for (const ModelFace& face : after.faces)
+    for (const model::ModelFace& face : after.faces)
         for (int j = 0; j < 3; ++j) {
             const bool onEdge = face.position[j].y == 0.0f && face.position[j].z == 0.0f;
             ExpectNear(face.normal[j], onEdge ? bisector : (&face == &after.faces[0] ? n0 : n1));
@@ -117,11 +119,11 @@ TEST_F(SmoothingTest, OffKeepsFlatNormalsOnAveragesSharedCorners)
 
 TEST(SmoothNormalsTest, OppositeNormalsCancelToZeroNotNaN)
 {
-    ModelFrame frame = FrameOf({Face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), Face({0, 1, 0}, {1, 0, 0}, {0, 0, 0})});
-    Model model;
+    model::ModelFrame frame = FrameOf({Face({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), Face({0, 1, 0}, {1, 0, 0}, {0, 0, 0})});
+    model::Model model;
     model.ComputeFaceNormals(frame);
     model.SmoothNormals(frame);
-    for (const ModelFace& face : frame.faces)
+    for (const model::ModelFace& face : frame.faces)
         for (const Vector3& normal : face.normal) {
             EXPECT_TRUE(std::isfinite(normal.x) && std::isfinite(normal.y) && std::isfinite(normal.z));
         }
@@ -132,7 +134,7 @@ TEST(SmoothNormalsTest, OppositeNormalsCancelToZeroNotNaN)
 // triangles all meeting in one point (a group visited again and again).
 TEST(SmoothNormalsTest, GroupedMatchesQuadraticBitForBit)
 {
-    std::vector<ModelFace> faces;
+    std::vector<model::ModelFace> faces;
     for (int i = 0; i < 60; ++i) {
         const float a = float(i % 7) * 0.5f, b = float(i % 5) * 0.25f;
         faces.push_back(Face({a, b, i % 2 ? -0.0f : 0.0f}, {b, a, 1.0f}, {a + b, 1.0f, float(i % 3)}));
@@ -141,14 +143,14 @@ TEST(SmoothNormalsTest, GroupedMatchesQuadraticBitForBit)
         const float angle = float(i) * 0.3f;
         faces.push_back(Face({0, 0, 0}, {std::cos(angle), std::sin(angle), 0.2f * float(i % 4)}, {0, 0, 1}));
     }
-    ModelFrame grouped = FrameOf(faces);
-    Model model;
+    model::ModelFrame grouped = FrameOf(faces);
+    model::Model model;
     model.ComputeFaceNormals(grouped);
-    ModelFrame quadratic = grouped;
+    model::ModelFrame quadratic = grouped;
     model.SmoothNormals(grouped);
-    SmoothNormalsQuadratic(quadratic.faces);
+    model::SmoothNormalsQuadratic(quadratic.faces);
     ASSERT_EQ(grouped.faces.size(), quadratic.faces.size());
-    EXPECT_EQ(std::memcmp(grouped.faces.data(), quadratic.faces.data(), faces.size() * sizeof(ModelFace)), 0);
+    EXPECT_EQ(std::memcmp(grouped.faces.data(), quadratic.faces.data(), faces.size() * sizeof(model::ModelFace)), 0);
 }
 
 }  // namespace

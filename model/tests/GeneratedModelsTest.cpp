@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+using namespace math;
+
 namespace {
 
 const std::string kGame = FUSEWICK_GAME_DIR;
@@ -25,7 +27,7 @@ TEST_F(GeneratedModelsTest, GameMeshesLoadWithoutComplaint)
     for (const Block block : {Block{"models/kockas.ase", "textures/stena2a.jpg"},
                               Block{"models/kockav.ase", "textures/stena1b.jpg"}}) {
         SCOPED_TRACE(block.mesh);
-        Model model;
+        model::Model model;
         model.smoothNormals = false;
         const std::string mesh = kGame + "/" + block.mesh;
         model.InitAse(1, mesh.c_str());
@@ -41,7 +43,7 @@ TEST_F(GeneratedModelsTest, GameMeshesLoadWithoutComplaint)
     };
     for (const Figure figure : {Figure{"models/bomba.md2", 1}, Figure{"models/player1.md2", 50}}) {
         SCOPED_TRACE(figure.mesh);
-        Model model;
+        model::Model model;
         model.LoadMd2((kGame + "/" + figure.mesh).c_str(), figure.keyframes);
         EXPECT_EQ(model.frameCount, figure.keyframes);
         EXPECT_GT(model.faceCount, 0);
@@ -51,17 +53,17 @@ TEST_F(GeneratedModelsTest, GameMeshesLoadWithoutComplaint)
 
 TEST_F(GeneratedModelsTest, GroupedSmoothingMatchesQuadraticOnThePlayerFigure)
 {
-    Model model;
+    model::Model model;
     model.smoothNormals = false;
     model.LoadMd2((kGame + "/models/player1.md2").c_str(), 50);
     ASSERT_EQ(model.frameCount, 50);
     for (int q : {0, 12, 25, 49}) {  // the quadratic form takes a third of a second per keyframe
         SCOPED_TRACE(q);
-        ModelFrame grouped = model.frames[q];
-        ModelFrame quadratic = model.frames[q];
+        model::ModelFrame grouped = model.frames[q];
+        model::ModelFrame quadratic = model.frames[q];
         model.SmoothNormals(grouped);
-        SmoothNormalsQuadratic(quadratic.faces);
-        ASSERT_EQ(std::memcmp(grouped.faces.data(), quadratic.faces.data(), grouped.faces.size() * sizeof(ModelFace)),
+        model::SmoothNormalsQuadratic(quadratic.faces);
+        ASSERT_EQ(std::memcmp(grouped.faces.data(), quadratic.faces.data(), grouped.faces.size() * sizeof(model::ModelFace)),
                   0);
     }
 }

@@ -38,8 +38,8 @@ class KeyframeNormalsTest : public modeltest::ModelTest {};
 
 TEST_F(KeyframeNormalsTest, DrawnNormalsAndPositionsMoveBetweenTheTwoKeyframes)
 {
-    g_camera = Camera();
-    Model model;
+    scene::g_camera = scene::Camera();
+    model::Model model;
     model.cull = false;
     model.smoothNormals = false;
     const std::string path = Write("tilt.md2", TiltingTriangle());
@@ -54,10 +54,10 @@ TEST_F(KeyframeNormalsTest, DrawnNormalsAndPositionsMoveBetweenTheTwoKeyframes)
         model.frameTime = c.frameTime;
         device.ClearCalls();
         model.Draw();
-        const std::vector<ModelVertex> drawn = DrawnVertices(device);
+        const std::vector<model::ModelVertex> drawn = DrawnVertices(device);
         ASSERT_EQ(drawn.size(), 3u);
         const float t = c.toUpright;
-        for (const ModelVertex& vertex : drawn) ExpectNear(vertex.normal, {0, -(1 - t), -t});
+        for (const model::ModelVertex& vertex : drawn) ExpectNear(vertex.normal, {0, -(1 - t), -t});
         ExpectNear(drawn[0].position, {0, 10 * t, -10 * (1 - t)});
         ExpectNear(drawn[1].position, {10, 0, 0});
         ExpectNear(drawn[2].position, {0, 0, 0});

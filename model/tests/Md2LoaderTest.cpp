@@ -24,7 +24,7 @@ protected:
     }
 
     std::string path;
-    Model model;
+    model::Model model;
 };
 
 TEST_F(Md2LoaderTest, DecodesFilePointsAsXZMinusY)
@@ -47,7 +47,7 @@ TEST_F(Md2LoaderTest, ReversesTheCornersAndDividesTexCoordsBySkinSize)
     md2.Layout();
     Load(md2, 1);
 
-    const ModelFace& face = model.frames[0].faces[0];
+    const model::ModelFace& face = model.frames[0].faces[0];
     EXPECT_FLOAT_EQ(face.position[0].x, 6.0f);  // packed x of vertex v is v
     EXPECT_FLOAT_EQ(face.position[1].x, 5.0f);
     EXPECT_FLOAT_EQ(face.position[2].x, 4.0f);
@@ -62,7 +62,7 @@ TEST_F(Md2LoaderTest, OneKeyframeStillReadsEveryFrame)
 {
     const Md2Builder md2 = Md2Builder::Frames(40);
     std::string error;
-    const std::optional<Md2File> file = ReadMd2(md2.Bytes(), error);
+    const std::optional<model::Md2File> file = model::ReadMd2(md2.Bytes(), error);
     ASSERT_TRUE(file) << error;
     EXPECT_EQ(file->frames.size(), 40u);
 
@@ -74,7 +74,7 @@ TEST_F(Md2LoaderTest, OneKeyframeStillReadsEveryFrame)
     // A file whose last frame is cut short is refused even for one keyframe.
     std::vector<uint8_t> cut = md2.Bytes();
     cut.resize(md2.header.frameOffset + 39 * md2.header.frameSize + 20);
-    Model other;
+    model::Model other;
     other.LoadMd2(Write("cut.md2", cut).c_str(), 1);
     EXPECT_EQ(other.frameCount, 0);
     EXPECT_EQ(LogLines().back(), "  chyba: snimky mimo suboru");
@@ -139,6 +139,9 @@ TEST_F(Md2LoaderTest, RefusesBrokenFiles)
          "trojholnik 0: texturova suradnica -1 mimo rozsah"},
         {"scale not a number", [](Md2Builder& m) { m.frames[1].scale[1] = std::numeric_limits<float>::quiet_NaN(); },
          "snimok 1: chybna mierka alebo posun"},
+        {"translation of a frame no keyframe is built from",
+         [](Md2Builder& m) { m.frames[1].translate[2] = std::numeric_limits<float>::infinity(); },
+         "snimok 1: chybna mierka alebo posun", 1},
         {"more keyframes than frames", [](Md2Builder&) {}, "pozadovanych 3 snimkov, subor ma 2", 3},
         {"no keyframe", [](Md2Builder&) {}, "pozadovanych 0 snimkov, subor ma 2", 0},
     };
@@ -146,7 +149,7 @@ TEST_F(Md2LoaderTest, RefusesBrokenFiles)
         SCOPED_TRACE(bad.name);
         Md2Builder md2 = Md2Builder::Frames(2);
         bad.change(md2);
-        Model broken;
+        model::Model broken;
         broken.LoadMd2(Write("broken.md2", md2.Bytes()).c_str(), bad.keyframes);
         device.ClearCalls();
         broken.Draw();

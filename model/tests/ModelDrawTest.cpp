@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+
+using namespace math;
 
 namespace {
 
@@ -24,7 +27,7 @@ protected:
     ModelDrawTest()
     {
         model.cull = false;
-        g_camera = Camera();
+        scene::g_camera = scene::Camera();
     }
 
     void LoadFrames(int frames)
@@ -35,14 +38,14 @@ protected:
     }
 
     // Draws and returns what reached the vertex buffer.
-    std::vector<ModelVertex> DrawNow()
+    std::vector<model::ModelVertex> DrawNow()
     {
         device.ClearCalls();
         model.Draw();
         return DrawnVertices(device);
     }
 
-    Model model;
+    model::Model model;
 };
 
 Vector3 Blend(Vector3 a, Vector3 b, float t) { return Vec3Add(Vec3Scale(a, 1.0f - t), Vec3Scale(b, t)); }
@@ -50,7 +53,7 @@ Vector3 Blend(Vector3 a, Vector3 b, float t) { return Vec3Add(Vec3Scale(a, 1.0f 
 TEST_F(ModelDrawTest, BlendsPositionsAndNormalsTowardTheNextKeyframe)
 {
     LoadFrames(50);
-    for (ModelFace& face : model.frames[13].faces) face.uv[0] = {0.9f, 0.9f};  // never drawn: uv come from k
+    for (model::ModelFace& face : model.frames[13].faces) face.uv[0] = {0.9f, 0.9f};  // never drawn: uv come from k
 
     struct Case {
         float frameTime;
@@ -60,18 +63,54 @@ TEST_F(ModelDrawTest, BlendsPositionsAndNormalsTowardTheNextKeyframe)
     for (const Case c : {Case{12.25f, 12, 13, 0.25f}, Case{49.5f, 49, 0, 0.5f}, Case{12.0f, 12, 13, 0.0f}}) {
         SCOPED_TRACE(c.frameTime);
         model.frameTime = c.frameTime;
-        const std::vector<ModelVertex> drawn = DrawNow();
+        const std::vector<model::ModelVertex> drawn = DrawNow();
         ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
         for (int i = 0; i < model.faceCount; ++i)
             for (int j = 0; j < 3; ++j) {
-                const ModelFace& a = model.frames[c.from].faces[i];
-                const ModelFace& b = model.frames[c.to].faces[i];
-                const ModelVertex& vertex = drawn[i * 3 + j];
+                const model::ModelFace& a = model.frames[c.from].faces[i];
+                const model::ModelFace& b = model.frames[c.to].faces[i];
+                const model::ModelVertex& vertex = drawn[i * 3 + j];
                 ExpectNear(vertex.position, Blend(a.position[j], b.position[j], c.t));
                 ExpectNear(vertex.normal, Blend(a.normal[j], b.normal[j], c.t));
                 EXPECT_EQ(vertex.u, a.uv[j].u);
             }
         EXPECT_EQ(model.frameTime, c.frameTime);
+    }
+}
+
+// A model drawn again unchanged keeps what its vertex buffer holds; every
+// change that moves a vertex shows in the very next draw, whatever was drawn before.
+TEST_F(ModelDrawTest, EachRedrawShowsWhatChangedSinceTheLastOne)
+{
+    LoadFrames(3);
+    const struct {
+        const char* change;
+        std::function<void(model::Model&)> apply;
+    } changes[] = {
+        {"nothing", [](model::Model&) {}},
+        {"the colour", [](model::Model& m) { m.color = {0.5f, 0.25f, 1.0f, 0.75f}; }},
+        {"the blend position", [](model::Model& m) { m.frameTime = 1.5f; }},
+        {"a keyframe written in place", [](model::Model& m) { m.frames[1].faces[0].position[0] = {7.0f, 8.0f, 9.0f}; }},
+        {"the keyframes replaced", [](model::Model& m) { m.frames = model::KeyframeSet(m.frames); m.frames[2].faces[1].uv[0] = {0.25f, 0.5f}; }},
+        {"the place only", [](model::Model& m) { m.position = {10.0f, 0.0f, 0.0f}; }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        DrawNow();
+        c.apply(model);
+        const std::vector<model::ModelVertex> drawn = DrawNow();
+        ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
+        const int k = int(model.frameTime);
+        const float t = model.frameTime - float(k);
+        const D3DCOLOR diffuse = PackColor(model.color);
+        for (int i = 0; i < model.faceCount; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const model::ModelFace& a = model.frames[size_t(k)].faces[size_t(i)];
+                const model::ModelFace& b = model.frames[size_t((k + 1) % model.frameCount)].faces[size_t(i)];
+                ExpectNear(drawn[size_t(i * 3 + j)].position, Blend(a.position[j], b.position[j], t), 1e-5f);
+                EXPECT_EQ(drawn[size_t(i * 3 + j)].u, a.uv[j].u);
+                EXPECT_EQ(drawn[size_t(i * 3 + j)].diffuse, diffuse);
+            }
     }
 }
 
@@ -88,7 +127,7 @@ TEST_F(ModelDrawTest, FrameTimeOutsideTheKeyframesDrawsKeyframeZero)
         SCOPED_TRACE(testing::Message() << c.frames << " keyframes at " << c.frameTime);
         LoadFrames(c.frames);
         model.frameTime = c.frameTime;
-        const std::vector<ModelVertex> drawn = DrawNow();
+        const std::vector<model::ModelVertex> drawn = DrawNow();
         ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
         for (int i = 0; i < model.faceCount; ++i)
             for (int j = 0; j < 3; ++j) ExpectNear(drawn[i * 3 + j].position, model.frames[0].faces[i].position[j], 0);
@@ -103,7 +142,7 @@ TEST_F(ModelDrawTest, WorldMatrixScalesThenMovesAndBoundsFollow)
     model.scale = {2, 2, 2};
     DrawNow();
 
-    const std::vector<DeviceCall> transforms = device.CallsNamed("SetTransform");
+    const std::vector<platform::DeviceCall> transforms = device.CallsNamed("SetTransform");
     ASSERT_EQ(transforms.size(), 1u);
     EXPECT_EQ(transforms[0].args[0], double(D3DTS_WORLD));
     ExpectNear(TransformPoint({1, 0, 0}, transforms[0].matrix), {3, 2, 3});
@@ -119,9 +158,9 @@ TEST_F(ModelDrawTest, WorldMatrixScalesThenMovesAndBoundsFollow)
 TEST_F(ModelDrawTest, CullSkipsOnlyModelsTheCameraCannotSee)
 {
     LoadFrames(1);
-    g_camera.eye = {0, 0, 0};
-    g_camera.target = {0, 0, 10};
-    g_camera.UpdateCamera();
+    scene::g_camera.eye = {0, 0, 0};
+    scene::g_camera.target = {0, 0, 10};
+    scene::g_camera.UpdateCamera();
     struct Case {
         bool cull;
         float z;
@@ -146,7 +185,7 @@ TEST_F(ModelDrawTest, SendsStatesStreamAndDrawInOrder)
     DrawNow();
 
     std::vector<std::string> names;
-    for (const DeviceCall& call : device.Calls()) names.push_back(call.name);
+    for (const platform::DeviceCall& call : device.Calls()) names.push_back(call.name);
     const std::vector<std::string> first = {"SetTransform",          "SetTexture",     "SetTextureStageState",
                                             "SetTextureStageState",  "SetTextureStageState", "SetMaterial",
                                             "SetRenderState",        "SetRenderState", "SetStreamSource",
@@ -154,7 +193,7 @@ TEST_F(ModelDrawTest, SendsStatesStreamAndDrawInOrder)
     ASSERT_GE(names.size(), first.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + first.size()), first);
 
-    const std::vector<DeviceCall>& calls = device.Calls();
+    const std::vector<platform::DeviceCall>& calls = device.Calls();
     EXPECT_EQ(calls[2].args, (std::vector<double>{0, D3DTSS_COLOROP, D3DTOP_MODULATE}));
     EXPECT_EQ(calls[3].args, (std::vector<double>{0, D3DTSS_COLORARG1, D3DTA_TEXTURE}));
     EXPECT_EQ(calls[4].args, (std::vector<double>{0, D3DTSS_COLORARG2, D3DTA_DIFFUSE}));
@@ -185,7 +224,7 @@ TEST_F(ModelDrawTest, StoredVIsNegatedInTheVertexBuffer)
     model.InitAse(1, path.c_str());
     model.LoadAseFrame(0, path.c_str());
 
-    const std::vector<ModelVertex> drawn = DrawNow();
+    const std::vector<model::ModelVertex> drawn = DrawNow();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[2].u, 0.5f);  // file corner A is drawn last
     EXPECT_EQ(drawn[2].v, -0.25f);
@@ -196,7 +235,7 @@ TEST_F(ModelDrawTest, Md2TexCoordsAreDrawnAsSAndTOverSkinSize)
     Md2Builder md2 = Md2Builder::Frames(1, 3);
     md2.texCoords[2] = {64, 32};  // skin 256 x 128
     model.LoadMd2(Write("uv.md2", md2.Bytes()).c_str(), 1);
-    const std::vector<ModelVertex> drawn = DrawNow();
+    const std::vector<model::ModelVertex> drawn = DrawNow();
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].u, 0.25f);
     EXPECT_EQ(drawn[0].v, 0.25f);
@@ -215,7 +254,7 @@ TEST_F(ModelDrawTest, TextureWithColourKeyAndTexturedOff)
 
     model.textured = false;
     DrawNow();
-    const std::vector<DeviceCall> stages = device.CallsNamed("SetTextureStageState");
+    const std::vector<platform::DeviceCall> stages = device.CallsNamed("SetTextureStageState");
     ASSERT_FALSE(stages.empty());
     EXPECT_EQ(stages[0].args, (std::vector<double>{0, D3DTSS_COLOROP, D3DTOP_SELECTARG2}));
     EXPECT_EQ(device.CallsNamed("DrawPrimitive")[0].textures[0], model.texture.get());
@@ -228,7 +267,7 @@ TEST_F(ModelDrawTest, TextureThatFailsToLoadLeavesTheModelDrawableUntextured)
     EXPECT_EQ(model.texture, nullptr);
     EXPECT_EQ(LogLines().back(), "  chyba pri vytvarani textury: textures/none.jpg");
     DrawNow();
-    const std::vector<DeviceCall> draws = device.CallsNamed("DrawPrimitive");
+    const std::vector<platform::DeviceCall> draws = device.CallsNamed("DrawPrimitive");
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].textures[0], nullptr);
 }

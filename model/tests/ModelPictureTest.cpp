@@ -23,6 +23,8 @@
 #include <fstream>
 #include <memory>
 
+using namespace math;
+
 namespace {
 
 const std::string kGame = FUSEWICK_GAME_DIR;
@@ -42,31 +44,31 @@ protected:
         SetDeviceMode(DeviceMode::OpenGL);
         WNDCLASSEXA windowClass;
         windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = kWindowTitle;
+        windowClass.lpszClassName = shell::kWindowTitle;
         RegisterClassExA(&windowClass);
-        g_hWnd = CreateWindowExA(0, kWindowTitle, kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
+        g_hWnd = CreateWindowExA(0, shell::kWindowTitle, shell::kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
                                  nullptr, nullptr, nullptr);
-        GraphicsSettings settings = FixedGraphicsSettings();
+        shell::GraphicsSettings settings = shell::FixedGraphicsSettings();
         settings.windowed = 1;
-        g_graphicsSettings = settings;
-        InitGraphics(settings);
+        shell::g_graphicsSettings = settings;
+        shell::InitGraphics(settings);
         if (!g_pD3DDevice) GTEST_SKIP() << "no OpenGL device";
-        SetDefaultDeviceStates();
+        shell::SetDefaultDeviceStates();
     }
 
     void TearDown() override
     {
-        for (Model& model : models) model.Release();
-        ReleaseGraphics();
+        for (model::Model& model : models) model.Release();
+        shell::ReleaseGraphics();
         if (g_hWnd) DestroyWindow(g_hWnd);
         g_hWnd = nullptr;
-        UnregisterClassA(kWindowTitle, nullptr);
+        UnregisterClassA(shell::kWindowTitle, nullptr);
         SetDeviceMode(DeviceMode::Headless);
     }
 
-    Model& LoadAse(const char* mesh, const char* texture)
+    model::Model& LoadAse(const char* mesh, const char* texture)
     {
-        Model& model = models[used++];
+        model::Model& model = models[used++];
         model.smoothNormals = false;
         model.cull = false;
         const std::string path = kGame + "/" + mesh;
@@ -77,9 +79,9 @@ protected:
         return model;
     }
 
-    Model& LoadMd2(const char* mesh, int keyframes, const char* texture, float power)
+    model::Model& LoadMd2(const char* mesh, int keyframes, const char* texture, float power)
     {
-        Model& model = models[used++];
+        model::Model& model = models[used++];
         model.specular = true;
         model.cull = false;
         model.LoadMd2((kGame + "/" + mesh).c_str(), keyframes);
@@ -91,7 +93,7 @@ protected:
     // Where a world point lands on the back buffer.
     POINT ScreenOf(Vector3 p) const
     {
-        const Matrix4 viewProjection = D3DXMatrixMultiply(g_viewMatrix, g_graphicsSettings.projection);
+        const Matrix4 viewProjection = D3DXMatrixMultiply(scene::g_viewMatrix, shell::g_graphicsSettings.projection);
         const Vector4 clip = D3DXVec3Transform(p, viewProjection);
         return {LONG((clip.x / clip.w + 1.0f) * 0.5f * kWidth), LONG((1.0f - clip.y / clip.w) * 0.5f * kHeight)};
     }
@@ -109,28 +111,28 @@ protected:
     std::unique_ptr<testsupport::XvfbServer> xvfb;
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
-    Model models[6];
+    model::Model models[6];
     int used = 0;
 };
 
 TEST_F(ModelPictureTest, BlockBombAndWalkingFigures)
 {
-    Model& blockA = LoadAse("models/kockas.ase", "textures/stena2a.jpg");
-    Model& blockB = LoadAse("models/kockav.ase", "textures/stena2b.jpg");
-    Model& bomb = LoadMd2("models/bomba.md2", 1, "textures/bomba.jpg", 5.0f);
-    Model* figures[2] = {&LoadMd2("models/player1.md2", 50, "textures/player1.jpg", 8.0f),
+    model::Model& blockA = LoadAse("models/kockas.ase", "textures/stena2a.jpg");
+    model::Model& blockB = LoadAse("models/kockav.ase", "textures/stena2b.jpg");
+    model::Model& bomb = LoadMd2("models/bomba.md2", 1, "textures/bomba.jpg", 5.0f);
+    model::Model* figures[2] = {&LoadMd2("models/player1.md2", 50, "textures/player1.jpg", 8.0f),
                          &LoadMd2("models/player1.md2", 50, "textures/player2.jpg", 8.0f)};
-    for (Model* figure : figures) figure->scale = {0.26f, 0.32f, 0.26f};
+    for (model::Model* figure : figures) figure->scale = {0.26f, 0.32f, 0.26f};
 
-    g_camera.eye = {0.0f, 28.0f, -62.0f};
-    g_camera.target = {0.0f, 4.0f, 0.0f};
+    scene::g_camera.eye = {0.0f, 28.0f, -62.0f};
+    scene::g_camera.target = {0.0f, 4.0f, 0.0f};
     g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
     g_pD3DDevice->BeginScene();
-    g_camera.UpdateCamera();
-    SetProjection();
-    g_lights.Reserve(1);
-    AddSceneLight(g_lights);
-    g_lights.Apply();
+    scene::g_camera.UpdateCamera();
+    shell::SetProjection();
+    shell::g_lights.Reserve(1);
+    shell::AddSceneLight(shell::g_lights);
+    shell::g_lights.Apply();
 
     const Vector3 blockAt = {-32.0f, 0.0f, 10.0f};
     const Vector3 bombAt = {-18.0f, 0.0f, 10.0f};
@@ -145,7 +147,7 @@ TEST_F(ModelPictureTest, BlockBombAndWalkingFigures)
     std::vector<Vector3> figureAt;
     for (int f = 0; f < 2; ++f)
         for (int i = 0; i < 4; ++i) {
-            Model& figure = *figures[f];
+            model::Model& figure = *figures[f];
             figure.position = {-6.0f + 10.0f * float(i), 0.0f, f == 0 ? -4.0f : 16.0f};
             figure.rotation = {0.0f, 3.14f, 0.0f};
             figure.frameTime = walk[i];

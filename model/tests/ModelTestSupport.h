@@ -23,8 +23,8 @@ class ModelTest : public ::testing::Test {
 protected:
     ModelTest()
     {
-        LogStart();
-        g_graphicsSettings = FixedGraphicsSettings();
+        shell::LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
     }
 
     // The log's lines after its six-line banner.
@@ -58,7 +58,7 @@ protected:
     testsupport::HeadlessDevice device;
 };
 
-inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f)
+inline void ExpectNear(math::Vector3 actual, math::Vector3 expected, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -67,7 +67,7 @@ inline void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f
 
 // An ASE object in the exporter's layout.
 struct AseObjectText {
-    std::vector<Vector3> vertices;            // written as "*MESH_VERTEX i x y z"
+    std::vector<math::Vector3> vertices;            // written as "*MESH_VERTEX i x y z"
     std::vector<std::array<int, 3>> faces;    // A, B, C
     std::vector<std::array<float, 2>> texVertices;
     std::vector<std::array<int, 3>> texFaces;  // one per face when given
@@ -127,9 +127,9 @@ inline std::string AseText(const std::vector<AseObjectText>& objects)
 // An MD2 file laid out header, skins, texture coordinates, triangles, frames;
 // the header's offsets follow from the contents unless a test changes them.
 struct Md2Builder {
-    Md2Header header;
-    std::vector<Md2TexCoord> texCoords;
-    std::vector<Md2Triangle> triangles;
+    model::Md2Header header;
+    std::vector<model::Md2TexCoord> texCoords;
+    std::vector<model::Md2Triangle> triangles;
     struct Frame {
         float scale[3] = {1.0f, 1.0f, 1.0f};
         float translate[3] = {};
@@ -166,14 +166,14 @@ struct Md2Builder {
         header.version = 8;
         header.skinCount = 0;
         header.vertexCount = frames.empty() ? 0 : int32_t(frames[0].vertices.size());
-        header.frameSize = kMd2FrameHeaderSize + kMd2PackedVertexSize * header.vertexCount;
+        header.frameSize = model::kMd2FrameHeaderSize + model::kMd2PackedVertexSize * header.vertexCount;
         header.texCoordCount = int32_t(texCoords.size());
         header.triangleCount = int32_t(triangles.size());
         header.frameCount = int32_t(frames.size());
-        header.skinOffset = kMd2HeaderSize;
-        header.texCoordOffset = kMd2HeaderSize;
-        header.triangleOffset = header.texCoordOffset + kMd2TexCoordSize * header.texCoordCount;
-        header.frameOffset = header.triangleOffset + kMd2TriangleSize * header.triangleCount;
+        header.skinOffset = model::kMd2HeaderSize;
+        header.texCoordOffset = model::kMd2HeaderSize;
+        header.triangleOffset = header.texCoordOffset + model::kMd2TexCoordSize * header.texCoordCount;
+        header.frameOffset = header.triangleOffset + model::kMd2TriangleSize * header.triangleCount;
         header.commandOffset = header.frameOffset + header.frameSize * header.frameCount;
         header.endOffset = header.commandOffset;
     }
@@ -186,8 +186,8 @@ struct Md2Builder {
             out.insert(out.end(), bytes, bytes + size);
         };
         put(&header, sizeof header);
-        for (const Md2TexCoord& texCoord : texCoords) put(&texCoord, sizeof texCoord);
-        for (const Md2Triangle& triangle : triangles) put(&triangle, sizeof triangle);
+        for (const model::Md2TexCoord& texCoord : texCoords) put(&texCoord, sizeof texCoord);
+        for (const model::Md2Triangle& triangle : triangles) put(&triangle, sizeof triangle);
         for (const Frame& frame : frames) {
             put(frame.scale, sizeof frame.scale);
             put(frame.translate, sizeof frame.translate);
@@ -233,13 +233,13 @@ inline std::vector<uint8_t> BmpBytes(int width, int height, uint32_t rgb, uint32
 }
 
 // The vertices of the last recorded draw call.
-inline std::vector<ModelVertex> DrawnVertices(const testsupport::HeadlessDevice& device)
+inline std::vector<model::ModelVertex> DrawnVertices(const testsupport::HeadlessDevice& device)
 {
-    const std::vector<DeviceCall> draws = device.CallsNamed("DrawPrimitive");
+    const std::vector<platform::DeviceCall> draws = device.CallsNamed("DrawPrimitive");
     if (draws.empty()) return {};
     const std::vector<uint8_t>& bytes = draws.back().vertices;
-    std::vector<ModelVertex> vertices(bytes.size() / sizeof(ModelVertex));
-    std::memcpy(vertices.data(), bytes.data(), vertices.size() * sizeof(ModelVertex));
+    std::vector<model::ModelVertex> vertices(bytes.size() / sizeof(model::ModelVertex));
+    std::memcpy(vertices.data(), bytes.data(), vertices.size() * sizeof(model::ModelVertex));
     return vertices;
 }
 

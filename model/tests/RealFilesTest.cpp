@@ -16,6 +16,8 @@
 #include <regex>
 #include <sstream>
 
+using namespace math;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -50,15 +52,15 @@ std::string ReadAll(const fs::path& path)
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void ExpectFiniteNormals(const ModelFrame& frame)
+void ExpectFiniteNormals(const model::ModelFrame& frame)
 {
-    for (const ModelFace& face : frame.faces) {
+    for (const model::ModelFace& face : frame.faces) {
         for (const Vector3& normal : face.normal) ASSERT_TRUE(Finite(normal));
         ASSERT_TRUE(Finite(face.faceNormal));
     }
 }
 
-void ExpectSoundFrame(const ModelFrame& frame)
+void ExpectSoundFrame(const model::ModelFrame& frame)
 {
     ExpectFiniteNormals(frame);
     const Vector3 lo = frame.corners[0], hi = frame.corners[6];
@@ -86,20 +88,20 @@ TEST_F(RealFilesTest, Md2FilesLoadAsTheirHeadersSayAndBlend)
         std::memcpy(header, bytes.data(), sizeof header);
         const int32_t vertices = header[6], triangles = header[8], frames = header[10];
 
-        LogStart();
-        Model model;
+        shell::LogStart();
+        model::Model model;
         model.cull = false;
         model.LoadMd2(path.c_str(), frames);
         ASSERT_EQ(model.faceCount, triangles);
         ASSERT_EQ(model.frameCount, frames);
         EXPECT_EQ(LogLines()[3], "  Pocet vertex: " + std::to_string(vertices));
-        for (const ModelFrame& frame : model.frames) ExpectSoundFrame(frame);
+        for (const model::ModelFrame& frame : model.frames) ExpectSoundFrame(frame);
 
         // Halfway between keyframes 1 and 2 every drawn corner lies between the two.
         model.frameTime = 1.5f;
         device.ClearCalls();
         model.Draw();
-        const std::vector<ModelVertex> drawn = modeltest::DrawnVertices(device);
+        const std::vector<model::ModelVertex> drawn = modeltest::DrawnVertices(device);
         ASSERT_EQ(drawn.size(), size_t(triangles) * 3);
         for (int i = 0; i < triangles; ++i)
             for (int j = 0; j < 3; ++j) {
@@ -117,17 +119,17 @@ TEST_F(RealFilesTest, GroupedSmoothingMatchesQuadraticOnRealFigures)
 {
     for (const fs::path& path : FilesBelow(kModels / "MD2", {".md2"})) {
         SCOPED_TRACE(path.string());
-        Model model;
+        model::Model model;
         model.smoothNormals = false;
         model.LoadMd2(path.c_str(), 40);
         ASSERT_EQ(model.frameCount, 40);
         for (int q : {0, 39}) {
-            ModelFrame grouped = model.frames[q];
-            ModelFrame quadratic = model.frames[q];
+            model::ModelFrame grouped = model.frames[q];
+            model::ModelFrame quadratic = model.frames[q];
             model.SmoothNormals(grouped);
-            SmoothNormalsQuadratic(quadratic.faces);
+            model::SmoothNormalsQuadratic(quadratic.faces);
             EXPECT_EQ(std::memcmp(grouped.faces.data(), quadratic.faces.data(),
-                                  grouped.faces.size() * sizeof(ModelFace)),
+                                  grouped.faces.size() * sizeof(model::ModelFace)),
                       0);
         }
     }
@@ -150,15 +152,15 @@ TEST_F(RealFilesTest, AseFilesAreReadOrRefusedWithALogLine)
 
     for (const fs::path& path : files) {
         SCOPED_TRACE(path.string());
-        LogStart();
-        Model model;
+        shell::LogStart();
+        model::Model model;
         model.InitAse(1, path.c_str());
         model.LoadAseFrame(0, path.c_str());
 
         const auto found = odd.find(path.filename().string());
         if (found != odd.end()) {
             EXPECT_TRUE(Logged(found->second)) << testing::PrintToString(LogLines());
-            for (const ModelFrame& frame : model.frames) ExpectFiniteNormals(frame);
+            for (const model::ModelFrame& frame : model.frames) ExpectFiniteNormals(frame);
             continue;
         }
         const std::string text = ReadAll(path);

@@ -16,13 +16,13 @@ using modeltest::Md2Builder;
 
 class SharedKeyframesTest : public modeltest::ModelTest {
 protected:
-    void Load(Model& model, const std::string& name, const Md2Builder& md2, int keyframes)
+    void Load(model::Model& model, const std::string& name, const Md2Builder& md2, int keyframes)
     {
         model.cull = false;
         model.LoadMd2(Write(name, md2.Bytes()).c_str(), keyframes);
     }
 
-    std::vector<ModelVertex> DrawAt(Model& model, float frameTime)
+    std::vector<model::ModelVertex> DrawAt(model::Model& model, float frameTime)
     {
         device.ClearCalls();
         model.frameTime = frameTime;
@@ -36,16 +36,16 @@ protected:
     }
 };
 
-bool SameFaces(const ModelFrame& a, const ModelFrame& b)
+bool SameFaces(const model::ModelFrame& a, const model::ModelFrame& b)
 {
     return a.faces.size() == b.faces.size() &&
-           std::memcmp(a.faces.data(), b.faces.data(), a.faces.size() * sizeof(ModelFace)) == 0 &&
+           std::memcmp(a.faces.data(), b.faces.data(), a.faces.size() * sizeof(model::ModelFace)) == 0 &&
            std::memcmp(a.corners, b.corners, sizeof a.corners) == 0;
 }
 
-bool SameVertices(const std::vector<ModelVertex>& a, const std::vector<ModelVertex>& b)
+bool SameVertices(const std::vector<model::ModelVertex>& a, const std::vector<model::ModelVertex>& b)
 {
-    return a.size() == b.size() && !a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(ModelVertex)) == 0;
+    return a.size() == b.size() && !a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(model::ModelVertex)) == 0;
 }
 
 TEST_F(SharedKeyframesTest, TwoSkinsOnOneFigureDrawTheirOwnFramesAndTextures)
@@ -53,7 +53,7 @@ TEST_F(SharedKeyframesTest, TwoSkinsOnOneFigureDrawTheirOwnFramesAndTextures)
     const Md2Builder md2 = Md2Builder::Frames(10, 6);
     Md2Builder renamed = md2;  // the same geometry in other bytes: the identifier is never read
     renamed.header.identifier ^= 1;
-    Model first, second, alone;
+    model::Model first, second, alone;
     Load(first, "figure.md2", md2, 10);
     Load(second, "copy.md2", md2, 10);
     Load(alone, "renamed.md2", renamed, 10);
@@ -68,9 +68,9 @@ TEST_F(SharedKeyframesTest, TwoSkinsOnOneFigureDrawTheirOwnFramesAndTextures)
     for (const float frameTime : {0.0f, 3.0f, 7.5f, 9.25f}) {
         SCOPED_TRACE(frameTime);
         const float otherTime = 9.25f - frameTime;
-        const std::vector<ModelVertex> firstDrawn = DrawAt(first, frameTime);
+        const std::vector<model::ModelVertex> firstDrawn = DrawAt(first, frameTime);
         EXPECT_EQ(DrawnTexture(), first.texture.get());
-        const std::vector<ModelVertex> secondDrawn = DrawAt(second, otherTime);
+        const std::vector<model::ModelVertex> secondDrawn = DrawAt(second, otherTime);
         EXPECT_EQ(DrawnTexture(), second.texture.get());
         EXPECT_TRUE(SameVertices(firstDrawn, DrawAt(alone, frameTime)));
         EXPECT_TRUE(SameVertices(secondDrawn, DrawAt(alone, otherTime)));
@@ -78,7 +78,7 @@ TEST_F(SharedKeyframesTest, TwoSkinsOnOneFigureDrawTheirOwnFramesAndTextures)
     EXPECT_TRUE(first.frames.SharedWith(second.frames)) << "drawing must not copy the keyframes";
 
     // A change through one model leaves the other's keyframes as loaded.
-    const ModelFrame loaded = first.frames[2];
+    const model::ModelFrame loaded = first.frames[2];
     second.frames[2].faces[0].position[0] = {99.0f, 99.0f, 99.0f};
     EXPECT_FALSE(first.frames.SharedWith(second.frames));
     EXPECT_TRUE(SameFaces(first.frames[2], loaded));
@@ -87,7 +87,7 @@ TEST_F(SharedKeyframesTest, TwoSkinsOnOneFigureDrawTheirOwnFramesAndTextures)
 TEST_F(SharedKeyframesTest, OtherFlagsOrOtherFramesGetTheirOwnKeyframes)
 {
     const Md2Builder md2 = Md2Builder::Frames(10, 6);
-    Model smooth, flat, fewer;
+    model::Model smooth, flat, fewer;
     Load(smooth, "figure.md2", md2, 10);
     flat.smoothNormals = false;
     Load(flat, "figure.md2", md2, 10);
@@ -103,7 +103,7 @@ TEST_F(SharedKeyframesTest, OtherFlagsOrOtherFramesGetTheirOwnKeyframes)
 TEST_F(SharedKeyframesTest, KeyframesBuiltSideBySideEqualKeyframesBuiltAlone)
 {
     const Md2Builder md2 = Md2Builder::Frames(50, 40);
-    Model all;
+    model::Model all;
     Load(all, "figure.md2", md2, 50);
     ASSERT_EQ(all.frameCount, 50);
     for (int q = 0; q < 50; ++q) {
@@ -111,7 +111,7 @@ TEST_F(SharedKeyframesTest, KeyframesBuiltSideBySideEqualKeyframesBuiltAlone)
         Md2Builder single = md2;
         single.frames = {md2.frames[size_t(q)]};
         single.Layout();
-        Model alone;
+        model::Model alone;
         Load(alone, "single.md2", single, 1);
         ASSERT_EQ(alone.frameCount, 1);
         EXPECT_TRUE(SameFaces(all.frames[size_t(q)], alone.frames[0]));

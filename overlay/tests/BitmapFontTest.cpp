@@ -14,25 +14,25 @@ class BitmapFontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::LogStart();
         dir.Write("textures/font.bmp", fixtures::SolidBmp(256, 256, 0xFFFFFF));
         font.CreateBitmapFont("textures/font.bmp", {}, 13, 20);
         device.ClearCalls();
     }
 
-    std::vector<ScreenVertex> FlushedVertices()
+    std::vector<overlay::ScreenVertex> FlushedVertices()
     {
         font.Flush();
         const auto draws = device.CallsNamed("DrawPrimitiveUP");
         EXPECT_EQ(draws.size(), 1u);
-        return draws.empty() ? std::vector<ScreenVertex>{} : fixtures::DrawnVertices<ScreenVertex>(draws.front());
+        return draws.empty() ? std::vector<overlay::ScreenVertex>{} : fixtures::DrawnVertices<overlay::ScreenVertex>(draws.front());
     }
 
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
     testsupport::HeadlessDevice device;
-    BitmapFont font;  // after the device, so it releases its texture first
+    overlay::BitmapFont font;  // after the device, so it releases its texture first
 };
 
 TEST_F(BitmapFontTest, CharactersAdvanceByThreeQuartersOfTheGlyphWidth)
@@ -42,7 +42,7 @@ TEST_F(BitmapFontTest, CharactersAdvanceByThreeQuartersOfTheGlyphWidth)
     ASSERT_EQ(vertices.size(), 18u);
     const float left[3] = {100.0f, 109.75f, 119.5f};
     for (int i = 0; i < 3; ++i) {
-        const ScreenVertex* quad = &vertices[size_t(i) * 6];
+        const overlay::ScreenVertex* quad = &vertices[size_t(i) * 6];
         const float x[6] = {left[i], left[i] + 13, left[i], left[i] + 13, left[i] + 13, left[i]};
         const float y[6] = {50, 50, 70, 50, 70, 70};
         for (int k = 0; k < 6; ++k) {
@@ -100,7 +100,7 @@ TEST_F(BitmapFontTest, OneDrawKeepsEachCharactersColour)
     const auto& calls = device.Calls();
     EXPECT_NE(fixtures::ExpectScreenDraw(calls, D3DPT_TRIANGLELIST, 6), nullptr);
     ASSERT_EQ(calls.size(), 3u);
-    const auto vertices = fixtures::DrawnVertices<ScreenVertex>(calls[2]);
+    const auto vertices = fixtures::DrawnVertices<overlay::ScreenVertex>(calls[2]);
     ASSERT_EQ(vertices.size(), 18u);
     for (size_t i = 0; i < vertices.size(); ++i)
         EXPECT_EQ(vertices[i].diffuse, i < 12 ? 0xFFFF0000u : 0xFFFFFFFFu) << "vertex " << i;
@@ -138,7 +138,7 @@ TEST_F(BitmapFontTest, RefusesCharactersBeyond200UntilTheNextFlush)
 
 TEST_F(BitmapFontTest, MissingTextureIsLoggedAndTextDrawsUntextured)
 {
-    BitmapFont missing;
+    overlay::BitmapFont missing;
     missing.CreateBitmapFont("textures/none.bmp", {}, 22, 22);
     EXPECT_EQ(fixtures::LogLinesAfterBanner(dir), (std::vector<std::string>{
                                                       "Vytvaram 2D Font",

@@ -22,7 +22,7 @@ inline std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb)
 
 // The vertices a recorded draw sent, in the layout `Vertex`.
 template <class Vertex>
-std::vector<Vertex> DrawnVertices(const DeviceCall& draw)
+std::vector<Vertex> DrawnVertices(const platform::DeviceCall& draw)
 {
     std::vector<Vertex> vertices(draw.vertices.size() / sizeof(Vertex));
     std::memcpy(vertices.data(), draw.vertices.data(), vertices.size() * sizeof(Vertex));
@@ -32,7 +32,7 @@ std::vector<Vertex> DrawnVertices(const DeviceCall& draw)
 // Checks that `calls` are exactly one screen-space draw: the texture of stage
 // 0, the screen vertex format, then a draw from user memory. Returns the
 // texture bound, or null when the calls are not that.
-inline const IDirect3DTexture9* ExpectScreenDraw(const std::vector<DeviceCall>& calls, D3DPRIMITIVETYPE type,
+inline const IDirect3DTexture9* ExpectScreenDraw(const std::vector<platform::DeviceCall>& calls, D3DPRIMITIVETYPE type,
                                                  int primitives)
 {
     EXPECT_EQ(calls.size(), 3u);
@@ -40,11 +40,11 @@ inline const IDirect3DTexture9* ExpectScreenDraw(const std::vector<DeviceCall>& 
     EXPECT_EQ(calls[0].name, "SetTexture");
     EXPECT_EQ(calls[0].args[0], 0);
     EXPECT_EQ(calls[1].name, "SetFVF");
-    EXPECT_EQ(calls[1].args[0], double(kScreenVertexFvf));
+    EXPECT_EQ(calls[1].args[0], double(overlay::kScreenVertexFvf));
     EXPECT_EQ(calls[2].name, "DrawPrimitiveUP");
     EXPECT_EQ(calls[2].args[0], double(type));
     EXPECT_EQ(calls[2].args[1], primitives);
-    EXPECT_EQ(calls[2].stride, sizeof(ScreenVertex));
+    EXPECT_EQ(calls[2].stride, sizeof(overlay::ScreenVertex));
     return calls[0].textures[0];
 }
 

@@ -9,29 +9,31 @@
 
 #include <numbers>
 
+using namespace math;
+
 namespace {
 
 class ScreenPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_graphicsSettings = FixedGraphicsSettings();
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::LogStart();
         dir.Write("good.bmp", fixtures::SolidBmp(512, 2, 0x336699));  // a full mip chain has 10 levels
     }
 
     // The one panel draw recorded since the calls were last cleared.
-    DeviceCall OnlyDraw() const
+    platform::DeviceCall OnlyDraw() const
     {
         const auto draws = device.CallsNamed("DrawPrimitiveUP");
         EXPECT_EQ(draws.size(), 1u);
-        return draws.empty() ? DeviceCall{} : draws.front();
+        return draws.empty() ? platform::DeviceCall{} : draws.front();
     }
 
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
     testsupport::HeadlessDevice device;
-    ScreenPanel panel;  // after the device, so it releases its textures first
+    overlay::ScreenPanel panel;  // after the device, so it releases its textures first
 };
 
 struct CornerCase {
@@ -55,13 +57,13 @@ TEST_F(ScreenPanelTest, CornersTurnAroundTheCentreWithTheHalfTurnOf314)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " rotation " << c.rotation);
-        ScreenPanel p;
+        overlay::ScreenPanel p;
         p.CreatePanel(c.width, c.height, 1);
         p.center = c.center;
         p.rotation = c.rotation;
         device.ClearCalls();
         p.Draw();
-        const auto vertices = fixtures::DrawnVertices<ScreenVertex>(OnlyDraw());
+        const auto vertices = fixtures::DrawnVertices<overlay::ScreenVertex>(OnlyDraw());
         ASSERT_EQ(vertices.size(), 4u);  // a fan of two triangles
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int i = 0; i < 4; ++i) {
@@ -101,7 +103,7 @@ TEST_F(ScreenPanelTest, ColourPacksIntoEveryCorner)
         panel.color = c.color;
         device.ClearCalls();
         panel.Draw();
-        for (const ScreenVertex& vertex : fixtures::DrawnVertices<ScreenVertex>(OnlyDraw()))
+        for (const overlay::ScreenVertex& vertex : fixtures::DrawnVertices<overlay::ScreenVertex>(OnlyDraw()))
             EXPECT_EQ(vertex.diffuse, c.packed);
     }
 }
@@ -152,7 +154,7 @@ TEST_F(ScreenPanelTest, FlatPageDrawsWithoutDepthAndPutsBackTheDepthStatesItFoun
         device.Device().SetRenderState(D3DRS_ZENABLE, depthTest);
         device.Device().SetRenderState(D3DRS_ZWRITEENABLE, depthWrite);
         {
-            const FlatPageStates flatPage;
+            const overlay::FlatPageStates flatPage;
             EXPECT_EQ(state(D3DRS_ZENABLE), DWORD(FALSE));
             EXPECT_EQ(state(D3DRS_ZWRITEENABLE), DWORD(FALSE));
         }

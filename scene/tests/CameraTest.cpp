@@ -7,11 +7,13 @@
 
 #include <cstring>
 
+using namespace math;
+
 namespace {
 
 class CameraTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_frameClock.framesPerSecond = 30.0f; }
+    void SetUp() override { shell::g_frameClock.framesPerSecond = 30.0f; }
 
     void Look(Vector3 eye, Vector3 target)
     {
@@ -29,7 +31,7 @@ protected:
     }
 
     mutable testsupport::HeadlessDevice device;
-    Camera camera;
+    scene::Camera camera;
 };
 
 bool SameMatrix(const Matrix4& a, const Matrix4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -42,7 +44,7 @@ TEST_F(CameraTest, FirstPresetLooksDownAndBackward)
     EXPECT_NEAR(camera.yaw, 3.14f - ArcSinF(-0.0948f), 1e-3f);
     EXPECT_NEAR(camera.yaw, 3.2350f, 1e-4f);
     EXPECT_TRUE(SameMatrix(View(), D3DXMatrixLookAtLH(eye, target, {0, 1, 0})));
-    EXPECT_TRUE(SameMatrix(View(), g_viewMatrix));
+    EXPECT_TRUE(SameMatrix(View(), scene::g_viewMatrix));
 }
 
 TEST_F(CameraTest, ViewAlongXWithNoZTakesTheMirroredYaw)

@@ -7,25 +7,27 @@
 #include <functional>
 #include <vector>
 
+using namespace math;
+
 namespace {
 
-SceneFace Face(Vector3 a, Vector3 b, Vector3 c)
+scene::SceneFace Face(Vector3 a, Vector3 b, Vector3 c)
 {
-    SceneFace face;
+    scene::SceneFace face;
     face.position[0] = a;
     face.position[1] = b;
     face.position[2] = c;
     return face;
 }
 
-void ExpectBox(const OctreeNode& node, Vector3 min, Vector3 max)
+void ExpectBox(const scene::OctreeNode& node, Vector3 min, Vector3 max)
 {
     EXPECT_EQ(std::tie(node.min.x, node.min.y, node.min.z), std::tie(min.x, min.y, min.z));
     EXPECT_EQ(std::tie(node.max.x, node.max.y, node.max.z), std::tie(max.x, max.y, max.z));
 }
 
 // Spans x 0..120, y 0..10, z 0..100.
-const std::vector<SceneFace> kSlab = {
+const std::vector<scene::SceneFace> kSlab = {
     Face({0, 0, 0}, {120, 0, 0}, {120, 0, 100}),
     Face({0, 0, 0}, {0, 10, 0}, {0, 10, 100}),
     Face({10, 2, 10}, {20, 2, 10}, {20, 3, 20}),
@@ -35,7 +37,7 @@ TEST(Octree, RootIsTheCubeAroundTheBoundingBoxAndSplitsAtAnEqualHalfWidth)
 {
     for (const int minPolygons : {61, 60}) {
         SCOPED_TRACE(minPolygons);
-        const auto root = BuildOctree(kSlab, minPolygons);
+        const auto root = scene::BuildOctree(kSlab, minPolygons);
         ASSERT_TRUE(root);
         ExpectBox(*root, {0, -55, -10}, {120, 65, 110});
         EXPECT_EQ(std::tie(root->center.x, root->center.y, root->center.z), std::make_tuple(60.0f, 5.0f, 50.0f));
@@ -47,7 +49,7 @@ TEST(Octree, RootIsTheCubeAroundTheBoundingBoxAndSplitsAtAnEqualHalfWidth)
 
 TEST(Octree, ChildrenFollowTheOrderOfTheTable)
 {
-    const auto root = BuildOctree(kSlab, 60);
+    const auto root = scene::BuildOctree(kSlab, 60);
     ASSERT_TRUE(root && !root->isLeaf);
     const char* highAxes[8] = {"z", "xz", "", "x", "yz", "xyz", "y", "xy"};
     for (int k = 0; k < 8; ++k) {
@@ -66,17 +68,17 @@ TEST(Octree, ChildrenFollowTheOrderOfTheTable)
 
 TEST(Octree, EmptySceneIsALeafWithNoFaces)
 {
-    const auto root = BuildOctree({}, 8);
+    const auto root = scene::BuildOctree({}, 8);
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->isLeaf);
     EXPECT_TRUE(root->faceIndices.empty());
 }
 
 // The leaves (and their depth) that list face f.
-std::vector<const OctreeNode*> LeavesListing(const OctreeNode& root, int32_t f)
+std::vector<const scene::OctreeNode*> LeavesListing(const scene::OctreeNode& root, int32_t f)
 {
-    std::vector<const OctreeNode*> found;
-    std::function<void(const OctreeNode&)> visit = [&](const OctreeNode& node) {
+    std::vector<const scene::OctreeNode*> found;
+    std::function<void(const scene::OctreeNode&)> visit = [&](const scene::OctreeNode& node) {
         if (node.isLeaf) {
             if (std::find(node.faceIndices.begin(), node.faceIndices.end(), f) != node.faceIndices.end())
                 found.push_back(&node);
@@ -91,21 +93,21 @@ std::vector<const OctreeNode*> LeavesListing(const OctreeNode& root, int32_t f)
 TEST(Octree, SpanningFaceIsInBothLeavesAndABoundaryPlaneFaceInNone)
 {
     // The cube from 0 to 100 on x and z, -50 to 50 on y: its children meet at y = 0.
-    const std::vector<SceneFace> faces = {
+    const std::vector<scene::SceneFace> faces = {
         Face({0, 0, 0}, {100, 0, 0}, {100, 0, 100}),     // floor in y = 0
         Face({40, 10, 10}, {60, 10, 10}, {50, 20, 20}),  // across x = 50, high y, low z
         Face({0, -50, 0}, {0, 50, 0}, {0, 50, 1}),       // sets the height
     };
-    const auto root = BuildOctree(faces, 50);
+    const auto root = scene::BuildOctree(faces, 50);
     ASSERT_TRUE(root && !root->isLeaf);
     ExpectBox(*root, {0, -50, 0}, {100, 50, 100});
     EXPECT_TRUE(LeavesListing(*root, 0).empty());
     EXPECT_EQ(root->faceIndices, (std::vector<int32_t>{0, 1}));  // the root still lists the floor
-    const std::vector<const OctreeNode*> bothSides = {root->children[6].get(), root->children[7].get()};
+    const std::vector<const scene::OctreeNode*> bothSides = {root->children[6].get(), root->children[7].get()};
     EXPECT_EQ(LeavesListing(*root, 1), bothSides);
 }
 
-void ExpectSameTree(const OctreeNode& a, const OctreeNode& b)
+void ExpectSameTree(const scene::OctreeNode& a, const scene::OctreeNode& b)
 {
     ASSERT_EQ(a.isLeaf, b.isLeaf);
     ASSERT_EQ(a.faceIndices, b.faceIndices);
@@ -119,7 +121,7 @@ TEST(Octree, ParentListBuildGivesTheListsOfTheEveryFaceBuild)
 {
     // A slanted, bumpy terrain of 20 x 20 quads with pillars: faces across
     // many node boundaries, some exactly on them.
-    std::vector<SceneFace> faces;
+    std::vector<scene::SceneFace> faces;
     const auto y = [](int x, int z) { return std::floor(std::sin(x * 0.5f) * std::cos(z * 0.3f) * 8.0f) + x * 0.5f; };
     for (int x = 0; x < 20; ++x)
         for (int z = 0; z < 20; ++z) {
@@ -131,14 +133,14 @@ TEST(Octree, ParentListBuildGivesTheListsOfTheEveryFaceBuild)
         }
     for (const int minPolygons : {3, 10, 40}) {
         SCOPED_TRACE(minPolygons);
-        const auto fast = BuildOctree(faces, minPolygons, OctreeCandidates::ParentList);
-        const auto plain = BuildOctree(faces, minPolygons, OctreeCandidates::EveryFace);
+        const auto fast = scene::BuildOctree(faces, minPolygons, scene::OctreeCandidates::ParentList);
+        const auto plain = scene::BuildOctree(faces, minPolygons, scene::OctreeCandidates::EveryFace);
         ASSERT_TRUE(fast && plain);
         ExpectSameTree(*fast, *plain);
     }
 }
 
-int Depth(const OctreeNode& node)
+int Depth(const scene::OctreeNode& node)
 {
     int deepest = 0;
     if (!node.isLeaf)
@@ -150,16 +152,47 @@ TEST(Octree, DepthIsBoundedForAHugeSceneAndTooLargeATreeIsRefused)
 {
     // Two small faces a billion units apart: each level splits only the
     // few nodes around them, far deeper than the bound would allow.
-    const std::vector<SceneFace> apart = {Face({0, 0, 0}, {1, 0, 0}, {1, 1, 1}),
+    const std::vector<scene::SceneFace> apart = {Face({0, 0, 0}, {1, 0, 0}, {1, 1, 1}),
                                           Face({1e9f, 1e9f, 1e9f}, {1e9f - 1, 1e9f, 1e9f}, {1e9f, 1e9f - 1, 1e9f - 1})};
-    const auto deep = BuildOctree(apart, 1);
+    const auto deep = scene::BuildOctree(apart, 1);
     ASSERT_TRUE(deep);
-    EXPECT_EQ(Depth(*deep), kMaxOctreeDepth);
+    EXPECT_EQ(Depth(*deep), scene::kMaxOctreeDepth);
 
     // A slanted triangle touches most nodes of every level.
-    const std::vector<SceneFace> slanted = {Face({0, 0, 0}, {1e6f, 5e5f, 3e5f}, {2e5f, 1e6f, 7e5f})};
-    EXPECT_FALSE(BuildOctree(slanted, 1));
-    EXPECT_TRUE(BuildOctree(slanted, 20000));
+    const std::vector<scene::SceneFace> slanted = {Face({0, 0, 0}, {1e6f, 5e5f, 3e5f}, {2e5f, 1e6f, 7e5f})};
+    EXPECT_FALSE(scene::BuildOctree(slanted, 1));
+    EXPECT_TRUE(scene::BuildOctree(slanted, 100000));  // splits at half-widths 5e5, 2.5e5 and 1.25e5: at most 585 nodes
+}
+
+int64_t CountNodes(const scene::OctreeNode& node)
+{
+    int64_t count = 1;
+    if (!node.isLeaf)
+        for (const auto& child : node.children) count += CountNodes(*child);
+    return count;
+}
+
+TEST(Octree, NodeBudgetGrowsWithTheFaces)
+{
+    // One long, thin face a thousand MinPolygonsInNode long: every level
+    // splits the nodes along it, twice as many as the level before. Copies of
+    // it lie in exactly the same nodes, so the tree is the same however many
+    // there are, and only the budget grows with them.
+    const scene::SceneFace thin = Face({0, 0.3f, 0.6f}, {1000, 0.7f, 0.9f}, {1000, 0.2f, 0.1f});
+    const auto one = scene::BuildOctree(std::vector<scene::SceneFace>(1, thin), 1);
+    EXPECT_FALSE(one);
+    const auto budget = [](int64_t faces) { return scene::kOctreeBaseNodes + scene::kOctreeNodesPerFace * faces; };
+    const int64_t many = 512;
+    const auto accepted = scene::BuildOctree(std::vector<scene::SceneFace>(many, thin), 1);
+    ASSERT_TRUE(accepted);
+    const int64_t nodes = CountNodes(*accepted);
+    ASSERT_GT(nodes, budget(1));
+    // The fewest copies whose budget holds the tree, and one fewer.
+    const int64_t fewest = (nodes - scene::kOctreeBaseNodes + scene::kOctreeNodesPerFace - 1) / scene::kOctreeNodesPerFace;
+    ASSERT_LE(nodes, budget(fewest));
+    ASSERT_GT(nodes, budget(fewest - 1));
+    EXPECT_TRUE(scene::BuildOctree(std::vector<scene::SceneFace>(size_t(fewest), thin), 1));
+    EXPECT_FALSE(scene::BuildOctree(std::vector<scene::SceneFace>(size_t(fewest - 1), thin), 1));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+using namespace math;
+
 namespace scenetest {
 namespace {
 
@@ -18,12 +20,12 @@ struct Draw {
     std::array<const IDirect3DTexture9*, 2> textures{};
 };
 
-std::vector<Draw> Draws(const std::vector<DeviceCall>& calls)
+std::vector<Draw> Draws(const std::vector<platform::DeviceCall>& calls)
 {
     std::vector<Draw> draws;
     std::map<DWORD, DWORD> states;
     Material material;
-    for (const DeviceCall& call : calls) {
+    for (const platform::DeviceCall& call : calls) {
         if (call.name == "SetRenderState") states[DWORD(call.args[0])] = DWORD(call.args[1]);
         if (call.name == "SetMaterial") material = call.material;
         if (call.name == "DrawPrimitive") {
@@ -39,8 +41,8 @@ protected:
     SceneDrawTest()
     {
         for (int i = 0; i < 4; ++i) dir.Write(Texture(i), Bmp(1, 1, {uint32_t(0x102030 * (i + 1))}));
-        g_camera.eye = {0, 10, 0};
-        g_frameClock.framesPerSecond = 50.0f;  // frames of 20 ms
+        scene::g_camera.eye = {0, 10, 0};
+        shell::g_frameClock.framesPerSecond = 50.0f;  // frames of 20 ms
     }
 
     static std::string Texture(int i) { return "textures/t" + std::to_string(i) + ".bmp"; }
@@ -90,10 +92,10 @@ TEST_F(SceneDrawTest, WritesTheFacesTurnedToTheEyeGroupByGroup)
     EXPECT_EQ(std::tie(draws[1].startVertex, draws[1].triangles), std::make_tuple(6u, 1u));  // face 0
     EXPECT_EQ(draws[1].textures[0], scene.groups[1].textures[0].get());
 
-    const auto* vertices = reinterpret_cast<const SceneVertex*>(scene.vertexBuffer->Bytes().data());
-    const SceneFace& face = scene.faces[0];
+    const auto* vertices = reinterpret_cast<const scene::SceneVertex*>(scene.vertexBuffer->Bytes().data());
+    const scene::SceneFace& face = scene.faces[0];
     for (int k = 0; k < 3; ++k) {
-        const SceneVertex expected{face.position[k], face.normal[k], face.uv[k], face.uv2[k]};
+        const scene::SceneVertex expected{face.position[k], face.normal[k], face.uv[k], face.uv2[k]};
         EXPECT_EQ(std::memcmp(&vertices[6 + k], &expected, sizeof expected), 0) << "corner " << k;
     }
     EXPECT_EQ(vertices[7].uv.u, 0.25f);
@@ -179,7 +181,7 @@ TEST_F(SceneDrawTest, AnimationStepsOnceFrameDurationIsExceededEvenOutOfSight)
     // 6th frame (after 120 ms), cycling through all three.
     const GroupBlock animated{0, {Texture(0), Texture(1), Texture(2)}, 100.0f, 0, 1};
     ASSERT_TRUE(Load(GeoText(8, {animated}, {Floor(0, 0, 0, true)})));
-    const SceneGroup& group = scene.groups[0];
+    const scene::SceneGroup& group = scene.groups[0];
     for (int frame = 1; frame <= 20; ++frame) {
         DrawFrame();
         const auto set = device.CallsNamed("SetTexture");
@@ -196,7 +198,7 @@ TEST_F(SceneDrawTest, TwoLayersAddTheSecondAddressedByItsOwnCoordinates)
     DrawFrame();
 
     std::vector<std::vector<double>> stages;
-    for (const DeviceCall& call : device.Calls()) {
+    for (const platform::DeviceCall& call : device.Calls()) {
         if (call.name == "SetTextureStageState") stages.push_back(call.args);
         if (call.name == "SetTexture") stages.push_back({call.args[0], -1});
         if (call.name == "DrawPrimitive") break;

@@ -2,6 +2,7 @@
 // Small scene files written by the tests, and a loaded scene to go with them.
 #include "math/Types.h"
 #include "scene/Scene.h"
+#include "scene/SceneLayout.h"
 #include "shell/Graphics.h"
 #include "shell/Log.h"
 #include "testsupport/TestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,7 +31,7 @@ struct GroupBlock {
 };
 
 struct Corner {
-    Vector3 p;
+    math::Vector3 p;
     float u = 0.0f, v = 0.0f;
 };
 
@@ -40,7 +42,7 @@ struct FaceBlock {
 };
 
 // A triangle with its texture coordinates all 0.
-inline FaceBlock Triangle(int index, int group, Vector3 a, Vector3 b, Vector3 c)
+inline FaceBlock Triangle(int index, int group, math::Vector3 a, math::Vector3 b, math::Vector3 c)
 {
     return {index, group, {{a}, {b}, {c}}};
 }
@@ -67,27 +69,23 @@ inline std::string GeoText(int minPolygonsInNode, const std::vector<GroupBlock>&
         return any;
     };
     std::ostringstream out;
-    out << label("MinPolygonsInNode") << ' ' << minPolygonsInNode << '\n'
-        << label("NumGroups") << ' ' << groups.size() << '\n'
-        << label("NumFaces") << ' ' << faces.size() << '\n';
+    out << label(scene::kSceneMinPolygonsLabel) << ' ' << minPolygonsInNode << '\n'
+        << label(scene::kSceneGroupCountLabel) << ' ' << groups.size() << '\n'
+        << label(scene::kSceneFaceCountLabel) << ' ' << faces.size() << '\n';
     for (const GroupBlock& g : groups) {
-        out << label("Group") << '\n'
-            << ' ' << label("Index") << ' ' << g.index << '\n'
-            << ' ' << label("NumTextures") << ' ' << g.textures.size() << '\n'
-            << ' ' << label("FrameDuration") << ' ' << Real(g.frameDuration) << '\n';
+        out << label(scene::kSceneGroupWord) << '\n'
+            << ' ' << label(scene::kSceneIndexLabel) << ' ' << g.index << '\n'
+            << ' ' << label(scene::kSceneTextureCountLabel) << ' ' << g.textures.size() << '\n'
+            << ' ' << label(scene::kSceneFrameDurationLabel) << ' ' << Real(g.frameDuration) << '\n';
         for (size_t j = 0; j < g.textures.size(); ++j)
-            out << ' ' << label("Texture") << ' ' << j << ' ' << g.textures[j] << '\n';
-        out << ' ' << label("BlendMode") << ' ' << g.blendMode << '\n'
-            << ' ' << label("TextureMode") << ' ' << g.textureMode << '\n'
-            << ' ' << label("MaterialKind") << ' ' << g.materialKind << '\n'
-            << ' ' << label("NoCollision") << ' ' << g.noCollision << '\n'
-            << ' ' << label("Specular") << ' ' << g.specular << '\n'
-            << ' ' << label("SmoothNormals") << ' ' << g.smoothNormals << '\n';
+            out << ' ' << label(scene::kSceneTextureLabel) << ' ' << j << ' ' << g.textures[j] << '\n';
+        const int flags[] = {g.blendMode, g.textureMode, g.materialKind, g.noCollision, g.specular, g.smoothNormals};
+        for (size_t k = 0; k < std::size(flags); ++k) out << ' ' << label(scene::kSceneGroupFlagLabels[k]) << ' ' << flags[k] << '\n';
     }
     for (const FaceBlock& f : faces) {
-        out << label("Face") << '\n'
-            << ' ' << label("Index") << ' ' << f.index << '\n'
-            << ' ' << label("Group") << ' ' << f.group << '\n';
+        out << label(scene::kSceneFaceWord) << '\n'
+            << ' ' << label(scene::kSceneIndexLabel) << ' ' << f.index << '\n'
+            << ' ' << label(scene::kSceneFaceGroupLabel) << ' ' << f.group << '\n';
         for (const Corner& c : f.corners)
             out << ' ' << Real(c.p.x) << ' ' << Real(c.p.y) << ' ' << Real(c.p.z) << ' ' << Real(c.u) << ' '
                 << Real(c.v) << '\n';
@@ -128,8 +126,8 @@ inline std::vector<uint8_t> Bmp(int w, int h, const std::vector<uint32_t>& rgb)
 // fixed graphics settings, for loading scene files written into it.
 class SceneFixture : public ::testing::Test {
 protected:
-    SceneFixture() { g_graphicsSettings = FixedGraphicsSettings(); }
-    void SetUp() override { LogStart(); }
+    SceneFixture() { shell::g_graphicsSettings = shell::FixedGraphicsSettings(); }
+    void SetUp() override { shell::LogStart(); }
 
     bool Load(const std::string& text)
     {
@@ -153,7 +151,7 @@ protected:
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
     testsupport::HeadlessDevice device;
-    Scene scene;
+    scene::Scene scene;
 };
 
 }  // namespace scenetest

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+using namespace math;
+
 namespace scenetest {
 namespace {
 
@@ -24,13 +26,13 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-6f)
 bool SameBytes(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Everything the loader derives from the file, compared field by field.
-void ExpectSameScene(const Scene& a, const Scene& b)
+void ExpectSameScene(const scene::Scene& a, const scene::Scene& b)
 {
     EXPECT_EQ(a.MinPolygonsInNode, b.MinPolygonsInNode);
     ASSERT_EQ(a.groups.size(), b.groups.size());
     ASSERT_EQ(a.faces.size(), b.faces.size());
     for (size_t g = 0; g < a.groups.size(); ++g) {
-        const SceneGroup &x = a.groups[g], &y = b.groups[g];
+        const scene::SceneGroup &x = a.groups[g], &y = b.groups[g];
         EXPECT_EQ(x.textureCount, y.textureCount);
         EXPECT_EQ(x.frameDuration, y.frameDuration);
         EXPECT_EQ(std::tie(x.blendMode, x.textureMode, x.materialKind, x.noCollision, x.specular, x.smoothNormals),
@@ -38,7 +40,7 @@ void ExpectSameScene(const Scene& a, const Scene& b)
         EXPECT_EQ(x.faceIndices, y.faceIndices);
     }
     for (size_t f = 0; f < a.faces.size(); ++f) {
-        const SceneFace &x = a.faces[f], &y = b.faces[f];
+        const scene::SceneFace &x = a.faces[f], &y = b.faces[f];
         EXPECT_TRUE(SameBytes(x.position, y.position) && SameBytes(x.uv, y.uv) && SameBytes(x.uv2, y.uv2) &&
                     SameBytes(x.normal, y.normal) && SameBytes(x.plane, y.plane))
             << "face " << f;
@@ -64,13 +66,13 @@ TEST_F(SceneLoaderTest, BlocksGoToTheirOwnIndexWhateverTheOrderAndTheLabels)
     std::reverse(reversedGroups.begin(), reversedGroups.end());
     std::reverse(reversedFaces.begin(), reversedFaces.end());
     dir.Write("models/other.geo", GeoText(8, reversedGroups, reversedFaces, Labels::Arbitrary));
-    Scene other;
+    scene::Scene other;
     ASSERT_TRUE(other.LoadScene("models/other.geo"));
     ExpectSameScene(scene, other);
 
     EXPECT_EQ(scene.NumGroups, 2);
     EXPECT_EQ(scene.NumFaces, 3);
-    const SceneGroup& layered = scene.groups[1];
+    const scene::SceneGroup& layered = scene.groups[1];
     EXPECT_EQ(layered.textureCount, 2);
     EXPECT_EQ(layered.frameDuration, 100.0f);
     EXPECT_EQ(std::tie(layered.blendMode, layered.textureMode, layered.materialKind, layered.noCollision,
@@ -84,7 +86,7 @@ TEST_F(SceneLoaderTest, BlocksGoToTheirOwnIndexWhateverTheOrderAndTheLabels)
 TEST_F(SceneLoaderTest, FacesGetTheirPlaneFaceNormalAndGroundProjectedSecondLayer)
 {
     ASSERT_TRUE(Load(GeoText(8, kTwoGroups, kThreeFaces)));
-    const SceneFace& floor = scene.faces[0];
+    const scene::SceneFace& floor = scene.faces[0];
     EXPECT_NEAR(floor.plane.b, 1.0f, 1e-6f);  // (p0 - p1) x (p2 - p1) points up
     EXPECT_NEAR(floor.plane.d, 0.0f, 1e-6f);
     for (const Vector3& n : floor.normal) ExpectNear(n, {0, 1, 0});
@@ -96,7 +98,7 @@ TEST_F(SceneLoaderTest, FacesGetTheirPlaneFaceNormalAndGroundProjectedSecondLaye
         EXPECT_EQ(floor.uv2[k].u, expected[k][0]);
         EXPECT_EQ(floor.uv2[k].v, expected[k][1]);
     }
-    const SceneFace& wall = scene.faces[1];  // in the plane x = 0
+    const scene::SceneFace& wall = scene.faces[1];  // in the plane x = 0
     EXPECT_NEAR(std::fabs(wall.plane.a), 1.0f, 1e-6f);
     EXPECT_EQ(wall.uv2[2].v, 10.0f / 64.0f);
     EXPECT_EQ(floor.visible, 0);
@@ -128,36 +130,36 @@ TEST_F(SceneLoaderTest, SmoothingNeverCrossesAGroup)
 }
 
 // The plain form of the smoothing: for every corner, search the whole group.
-void SmoothBySearching(std::vector<SceneFace>& faces, int32_t g)
+void SmoothBySearching(std::vector<scene::SceneFace>& faces, int32_t g)
 {
-    for (SceneFace& face : faces) {
+    for (scene::SceneFace& face : faces) {
         if (face.group != g) continue;
         for (int k = 0; k < 3; ++k) {
             const Vector3 p = face.position[k];
             Vector3 sum = face.normal[k];
-            const auto matches = [&](const SceneFace& other, int m) {
+            const auto matches = [&](const scene::SceneFace& other, int m) {
                 return other.group == g && other.position[m].x == p.x && other.position[m].y == p.y &&
                        other.position[m].z == p.z;
             };
-            for (const SceneFace& other : faces)
+            for (const scene::SceneFace& other : faces)
                 for (int m = 0; m < 3; ++m)
                     if (matches(other, m)) sum = Vec3Add(sum, other.normal[m]);
             Vec3Normalize(sum);
-            for (SceneFace& other : faces)
+            for (scene::SceneFace& other : faces)
                 for (int m = 0; m < 3; ++m)
                     if (matches(other, m)) other.normal[m] = sum;
         }
     }
 }
 
-void ExpectSmoothingMatchesSearch(std::vector<SceneFace> faces, int32_t groupCount)
+void ExpectSmoothingMatchesSearch(std::vector<scene::SceneFace> faces, int32_t groupCount)
 {
-    std::vector<SceneFace> searched = faces;
+    std::vector<scene::SceneFace> searched = faces;
     for (int32_t g = 0; g < groupCount; ++g) {
         std::vector<int32_t> members;
-        for (const SceneFace& face : faces)
+        for (const scene::SceneFace& face : faces)
             if (face.group == g) members.push_back(face.index);
-        SmoothGroupNormals(faces, members);
+        scene::SmoothGroupNormals(faces, members);
         SmoothBySearching(searched, g);
     }
     for (size_t f = 0; f < faces.size(); ++f)
@@ -168,13 +170,13 @@ TEST(NormalSmoothing, MatchesTheCornerByCornerSearch)
 {
     // A bumpy 12 x 12 grid of quads in three interleaved groups, with -0 and
     // +0 at the same corners and a face with a NaN corner.
-    std::vector<SceneFace> faces;
+    std::vector<scene::SceneFace> faces;
     const auto height = [](int x, int z) { return std::sin(float(x) * 0.7f) * std::cos(float(z) * 0.4f) * 3.0f; };
     const auto corner = [&](int x, int z) { return Vector3{x == 0 ? -0.0f : float(x), height(x, z), float(z)}; };
     for (int x = 0; x < 12; ++x)
         for (int z = 0; z < 12; ++z)
             for (int half = 0; half < 2; ++half) {
-                SceneFace face;
+                scene::SceneFace face;
                 face.position[0] = corner(x, z);
                 face.position[1] = half ? corner(x + 1, z + 1) : corner(x, z + 1);
                 face.position[2] = half ? corner(x + 1, z) : corner(x + 1, z + 1);
@@ -188,7 +190,7 @@ TEST(NormalSmoothing, MatchesTheCornerByCornerSearch)
     faces[7].position[1].y = std::nanf("");
     // And a fan of faces all meeting in one point, whose corners there are summed again and again.
     for (int i = 0; i < 40; ++i) {
-        SceneFace face;
+        scene::SceneFace face;
         const float angle = float(i) * 0.3f;
         face.position[0] = {60, 10, 60};
         face.position[1] = {60 + std::cos(angle), 10 + 0.2f * float(i % 4), 60 + std::sin(angle)};
@@ -206,10 +208,10 @@ TEST_F(SceneLoaderTest, GeneratedArenaSmoothsAsTheCornerByCornerSearch)
     const std::filesystem::path arena = std::filesystem::path(FUSEWICK_GAME_DIR) / "models/scene.geo";
     if (!std::filesystem::exists(arena)) GTEST_SKIP() << "no generated scene at " << arena;
     ASSERT_TRUE(scene.LoadScene(arena.c_str()));
-    std::vector<SceneFace> flat = scene.faces;
-    for (SceneFace& face : flat)
+    std::vector<scene::SceneFace> flat = scene.faces;
+    for (scene::SceneFace& face : flat)
         for (Vector3& n : face.normal) n = {face.plane.a, face.plane.b, face.plane.c};
-    for (const SceneGroup& group : scene.groups)
+    for (const scene::SceneGroup& group : scene.groups)
         if (group.smoothNormals == 1) SmoothBySearching(flat, int32_t(&group - scene.groups.data()));
     for (size_t f = 0; f < flat.size(); ++f)
         ASSERT_TRUE(SameBytes(flat[f].normal, scene.faces[f].normal)) << "face " << f;
@@ -217,7 +219,7 @@ TEST_F(SceneLoaderTest, GeneratedArenaSmoothsAsTheCornerByCornerSearch)
 
 TEST_F(SceneLoaderTest, LogsEveryStepInOrderAndLoadsTexturesWithTheMagentaKey)
 {
-    g_graphicsSettings.textureMipLevels = 2;
+    shell::g_graphicsSettings.textureMipLevels = 2;
     dir.Write("textures/a.bmp", Bmp(4, 4, std::vector<uint32_t>(16, 0xFF00FF)));
     const std::vector<GroupBlock> groups = {{1, {"textures/a.bmp"}}, {0, {"textures/missing.jpg", "textures/a.bmp"}}};
     ASSERT_TRUE(Load(GeoText(5, groups, {Triangle(0, 1, {0, 0, 0}, {1, 0, 0}, {1, 0, 1})})));
@@ -307,7 +309,7 @@ TEST_F(SceneLoaderTest, RefusesBadFilesWithALogLineAndStaysEmpty)
     dir.Write("t.bmp", Bmp(2, 2, {0, 0, 0, 0}));
     for (const BadFile& bad : cases) {
         SCOPED_TRACE(bad.what);
-        LogStart();
+        shell::LogStart();
         EXPECT_FALSE(Load(bad.text));
         const std::vector<std::string> log = LoaderLog();
         EXPECT_EQ(std::count(log.begin(), log.end(), bad.logLine), 1) << "last line: " << log.back();
@@ -323,7 +325,7 @@ TEST_F(SceneLoaderTest, EveryCutOfAGoodFileLoadsOrIsRefused)
     const std::string good = GeoText(8, kTwoGroups, kThreeFaces);
     for (size_t length = 0; length < good.size(); ++length) {
         SCOPED_TRACE(length);
-        LogStart();
+        shell::LogStart();
         if (Load(good.substr(0, length))) {
             EXPECT_EQ(scene.NumFaces, 3);  // only the last number was cut short
             continue;
@@ -356,15 +358,15 @@ TEST_F(SceneLoaderTest, AFileReadAheadLoadsAndIsRefusedAsOneReadByTheLoad)
     };
     for (const std::string& text : cases) {
         dir.Write("models/scene.geo", text);
-        LogStart();
-        Scene direct;
+        shell::LogStart();
+        scene::Scene direct;
         const bool loaded = direct.LoadScene("models/scene.geo");
         const std::vector<std::string> directLog = LoaderLog();
         for (const char* ahead : {"models/scene.geo", "models/other.geo"}) {
             SCOPED_TRACE(text.substr(0, 40) + " read ahead as " + ahead);
             dir.Write("models/other.geo", GeoText(8, kTwoGroups, {kThreeFaces[0]}));
-            LogStart();
-            PrefetchSceneFile(ahead);
+            shell::LogStart();
+            scene::PrefetchSceneFile(ahead);
             EXPECT_EQ(scene.LoadScene("models/scene.geo"), loaded);
             EXPECT_EQ(LoaderLog(), directLog);
             ExpectSameScene(scene, direct);

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 
+using namespace math;
+
 namespace scenetest {
 namespace {
 
@@ -32,7 +34,7 @@ bool SameBits(const QueryAnswer& x, const QueryAnswer& y)
            x.hitTextureMode == y.hitTextureMode;
 }
 
-QueryAnswer AnswerOf(const Scene& scene)
+QueryAnswer AnswerOf(const scene::Scene& scene)
 {
     return {scene.hitFound,       scene.hitPoint,     scene.hitNormal,
             scene.hitMaterialKind, scene.hitBlendMode, scene.hitTextureMode};
@@ -43,7 +45,7 @@ QueryAnswer AnswerOf(const Scene& scene)
 // turn-away, the angle sum, and the nearest crossing kept.
 class PlainQuery {
 public:
-    PlainQuery(const Scene& scene, QueryAnswer start) : m_scene(scene), m_answer(start) {}
+    PlainQuery(const scene::Scene& scene, QueryAnswer start) : m_scene(scene), m_answer(start) {}
 
     QueryAnswer Run(Vector3 a, Vector3 b)
     {
@@ -65,7 +67,7 @@ private:
                p.z < lo.z - margin || p.z > hi.z + margin;
     }
 
-    void TestFace(const SceneFace& face, Vector3 a, Vector3 b)
+    void TestFace(const scene::SceneFace& face, Vector3 a, Vector3 b)
     {
         Vector3 p;
         if (!SegmentPlaneIntersection(face.plane, a, b, &p)) return;
@@ -74,25 +76,25 @@ private:
         const float s = AngleAtPoint(p, c[0], c[1]) + AngleAtPoint(p, c[1], c[2]) + AngleAtPoint(p, c[2], c[0]);
         if (!(s > 6.2f && s < 6.35f)) return;
         if (m_answer.hitFound && !(Vec3Distance(a, p) < Vec3Distance(a, m_answer.hitPoint))) return;
-        const SceneGroup& group = m_scene.groups[size_t(face.group)];
+        const scene::SceneGroup& group = m_scene.groups[size_t(face.group)];
         m_answer = {1, p, {face.plane.a, face.plane.b, face.plane.c}, group.materialKind, group.blendMode,
                     group.textureMode};
     }
 
-    void Visit(const OctreeNode& node, Vector3 a, Vector3 b)
+    void Visit(const scene::OctreeNode& node, Vector3 a, Vector3 b)
     {
-        if (!SegmentTouchesNode(node, a, b)) return;
+        if (!scene::SegmentTouchesNode(node, a, b)) return;
         if (!node.isLeaf) {
             for (const auto& child : node.children) Visit(*child, a, b);
             return;
         }
         for (const int32_t f : node.faceIndices) {
-            const SceneFace& face = m_scene.faces[size_t(f)];
+            const scene::SceneFace& face = m_scene.faces[size_t(f)];
             if (m_scene.groups[size_t(face.group)].noCollision == 0) TestFace(face, a, b);
         }
     }
 
-    const Scene& m_scene;
+    const scene::Scene& m_scene;
     QueryAnswer m_answer;
 };
 
@@ -100,11 +102,11 @@ private:
 // octree: spark-sized random ones, ones through face interiors, along and
 // across edges, through corners, within and onto face planes, along the
 // planes between octree nodes, long ones over many leaves, and points.
-std::vector<std::pair<Vector3, Vector3>> AdversarialSegments(const Scene& scene, unsigned seed)
+std::vector<std::pair<Vector3, Vector3>> AdversarialSegments(const scene::Scene& scene, unsigned seed)
 {
     std::vector<std::pair<Vector3, Vector3>> out;
     RandomSeed(seed);
-    const OctreeNode& root = *scene.root;
+    const scene::OctreeNode& root = *scene.root;
     const auto random = [&](float lo, float hi) { return RandomRange(lo, hi); };
     const auto anywhere = [&] {
         return Vector3{random(root.min.x, root.max.x), random(root.min.y, root.max.y), random(root.min.z, root.max.z)};
@@ -117,7 +119,7 @@ std::vector<std::pair<Vector3, Vector3>> AdversarialSegments(const Scene& scene,
         add(a, Vec3Add(a, Vec3Scale(RandomUnitVector(), random(0.05f, 6.0f))));
         add(a, anywhere());
     }
-    for (const SceneFace& face : scene.faces) {
+    for (const scene::SceneFace& face : scene.faces) {
         const Vector3* c = face.position;
         const Vector3 n{face.plane.a, face.plane.b, face.plane.c};
         const Vector3 inside = mix(mix(c[0], c[1], random(0, 1)), c[2], random(0, 1));
@@ -135,7 +137,7 @@ std::vector<std::pair<Vector3, Vector3>> AdversarialSegments(const Scene& scene,
     }
     // Along and onto the planes between octree nodes, where a segment reaches
     // neither side.
-    const std::function<void(const OctreeNode&, int)> boundaries = [&](const OctreeNode& node, int depth) {
+    const std::function<void(const scene::OctreeNode&, int)> boundaries = [&](const scene::OctreeNode& node, int depth) {
         if (node.isLeaf || depth > 3) return;
         for (int k = 0; k < 4; ++k) {
             Vector3 a = mix(node.min, node.max, random(0, 1)), b = Vec3Add(a, Vec3Scale(RandomUnitVector(), 2.0f));
@@ -155,7 +157,7 @@ std::vector<std::pair<Vector3, Vector3>> AdversarialSegments(const Scene& scene,
 
 // Both queries over every segment, each starting from the other's last answer
 // (a miss keeps the last hit's fields); the first difference is reported.
-void ExpectSameAnswers(Scene& scene, unsigned seed)
+void ExpectSameAnswers(scene::Scene& scene, unsigned seed)
 {
     ASSERT_TRUE(scene.root);
     int hits = 0, checked = 0;

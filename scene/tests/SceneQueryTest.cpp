@@ -1,5 +1,7 @@
 #include "scene/tests/SceneFixtures.h"
 
+using namespace math;
+
 namespace scenetest {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace math;
+
 namespace scenetest {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include "math/MathUtil.h"
 
+using namespace math;
+
 namespace screenstest {
 namespace {
 
@@ -16,22 +18,22 @@ TEST_F(IntroTest, LogoFadesInHoldsFadesOutThenTheMenuFollows)
 {
     // Grey level of the logo after each 100 ms frame (the first frame counts 1 ms).
     Driver().Frame({}, 100.0);
-    EXPECT_FLOAT_EQ(g_screens.makerLogo.color.r, 0.002f);
+    EXPECT_FLOAT_EQ(screens::g_screens.makerLogo.color.r, 0.002f);
     struct Step {
         float timerMs;
         float grey;
     };
     const Step steps[] = {{101, 0.202f}, {401, 0.802f}, {501, 0.802f}, {1901, 0.802f}, {2101, 0.798f}, {2401, 0.198f}};
     for (const Step& step : steps) {
-        while (g_screens.introTimer < step.timerMs) {
-            Driver().Device().ClearCalls();
+        while (screens::g_screens.introTimer < step.timerMs) {
+            testsupport::ClearRecordedCalls(Driver().Device());
             Driver().Frame({}, 100.0);
         }
         SCOPED_TRACE(step.timerMs);
-        EXPECT_NEAR(g_screens.makerLogo.color.r, step.grey, 1e-4);
-        EXPECT_EQ(g_screens.makerLogo.color.g, g_screens.makerLogo.color.r);
-        EXPECT_EQ(g_screens.makerLogo.color.a, 255.0f);  // alpha is never touched
-        ASSERT_EQ(g_screens.inIntro, 1);
+        EXPECT_NEAR(screens::g_screens.makerLogo.color.r, step.grey, 1e-4);
+        EXPECT_EQ(screens::g_screens.makerLogo.color.g, screens::g_screens.makerLogo.color.r);
+        EXPECT_EQ(screens::g_screens.makerLogo.color.a, 255.0f);  // alpha is never touched
+        ASSERT_EQ(screens::g_screens.inIntro, 1);
     }
     // Drawn in the middle of the screen with its grey level.
     ASSERT_EQ(Draws().size(), 1u);
@@ -40,10 +42,10 @@ TEST_F(IntroTest, LogoFadesInHoldsFadesOutThenTheMenuFollows)
     EXPECT_NEAR(logo.CenterY(), 300.0f, 1.0f);
     EXPECT_EQ(logo.Diffuse(), PackColor({0.198f, 0.198f, 0.198f, 255.0f}));
 
-    Driver().Device().ClearCalls();
+    testsupport::ClearRecordedCalls(Driver().Device());
     Driver().Frame({}, 100.0);  // 2501 ms: over
-    EXPECT_EQ(g_screens.inIntro, 0);
-    EXPECT_EQ(g_screens.inMainMenu, 1);
+    EXPECT_EQ(screens::g_screens.inIntro, 0);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 1);
     EXPECT_TRUE(Draws().empty());
     RecordedFrame();
     EXPECT_EQ(Draws().size(), 10u);  // the main menu
@@ -52,10 +54,10 @@ TEST_F(IntroTest, LogoFadesInHoldsFadesOutThenTheMenuFollows)
 TEST_F(IntroTest, SpaceEndsItAtOnceEvenWhileFadingIn)
 {
     Frames(3);
-    ASSERT_LT(g_screens.introTimer, 500.0f);
+    ASSERT_LT(screens::g_screens.introTimer, 500.0f);
     RecordedFrame({DIK_SPACE});
-    EXPECT_EQ(g_screens.inIntro, 0);
-    EXPECT_EQ(g_screens.inMainMenu, 1);
+    EXPECT_EQ(screens::g_screens.inIntro, 0);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 1);
     EXPECT_TRUE(Draws().empty());
     EXPECT_EQ(MenuSounds(), 0);
 }
@@ -65,17 +67,17 @@ TEST_F(IntroTest, KeyHeldSinceBeforeTheMenuDoesNotAct)
     // RETURN and DOWN go down with SPACE and stay down on the main menu's first frames.
     Frame({DIK_SPACE, DIK_RETURN, DIK_DOWN});
     Frames(5, {DIK_RETURN, DIK_DOWN});
-    EXPECT_EQ(g_screens.inMenu, 1);
-    EXPECT_EQ(g_screens.selectedItem, kStartItem);
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
     EXPECT_EQ(MenuSounds(), 0);
     Frame();
     Frame({DIK_DOWN});  // a new press acts
-    EXPECT_EQ(g_screens.selectedItem, kBonusItem);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kBonusItem);
 }
 
 TEST_F(MainMenuTest, DrawsTheLayoutWithTheSelectedItemAndItsValueInRed)
 {
-    Select(kWinsItem);
+    Select(screens::kWinsItem);
     RecordedFrame();
     const std::vector<ScreenDraw> draws = Draws();
     ASSERT_EQ(draws.size(), 10u);
@@ -127,35 +129,35 @@ TEST_F(MainMenuTest, OptionsWrapAtBothEnds)
 {
     struct Case {
         int32_t item;
-        int32_t Screens::*option;
+        int32_t screens::Screens::*option;
         int32_t start;
         int key;
         int32_t expected;
     };
     const Case cases[] = {
-        {kBonusItem, &Screens::bonusOption, 10, DIK_RIGHT, 0},  {kBonusItem, &Screens::bonusOption, 0, DIK_LEFT, 10},
-        {kBonusItem, &Screens::bonusOption, 5, DIK_RIGHT, 6},   {kWinsItem, &Screens::winsOption, 10, DIK_RIGHT, 1},
-        {kWinsItem, &Screens::winsOption, 1, DIK_LEFT, 10},     {kWinsItem, &Screens::winsOption, 3, DIK_LEFT, 2},
-        {kWallsItem, &Screens::wallsOption, 127, DIK_RIGHT, 0}, {kWallsItem, &Screens::wallsOption, 0, DIK_LEFT, 127},
-        {kWallsItem, &Screens::wallsOption, 65, DIK_LEFT, 64},
+        {screens::kBonusItem, &screens::Screens::bonusOption, 10, DIK_RIGHT, 0},  {screens::kBonusItem, &screens::Screens::bonusOption, 0, DIK_LEFT, 10},
+        {screens::kBonusItem, &screens::Screens::bonusOption, 5, DIK_RIGHT, 6},   {screens::kWinsItem, &screens::Screens::winsOption, 10, DIK_RIGHT, 1},
+        {screens::kWinsItem, &screens::Screens::winsOption, 1, DIK_LEFT, 10},     {screens::kWinsItem, &screens::Screens::winsOption, 3, DIK_LEFT, 2},
+        {screens::kWallsItem, &screens::Screens::wallsOption, 127, DIK_RIGHT, 0}, {screens::kWallsItem, &screens::Screens::wallsOption, 0, DIK_LEFT, 127},
+        {screens::kWallsItem, &screens::Screens::wallsOption, 65, DIK_LEFT, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << " from " << c.start);
         Select(c.item);
-        g_screens.*c.option = c.start;
+        screens::g_screens.*c.option = c.start;
         const int sounds = MenuSounds();
         Press(c.key);
-        EXPECT_EQ(g_screens.*c.option, c.expected);
+        EXPECT_EQ(screens::g_screens.*c.option, c.expected);
         EXPECT_EQ(MenuSounds(), sounds + 1);
     }
 }
 
 TEST_F(MainMenuTest, SidewaysOnItemsWithoutAValueAndReturnOnTheOptionsOnlySound)
 {
-    for (int32_t item : {kStartItem, kBonusItem, kWinsItem, kWallsItem, kHelpItem, kCreditsItem, kExitItem}) {
+    for (int32_t item : {screens::kStartItem, screens::kBonusItem, screens::kWinsItem, screens::kWallsItem, screens::kHelpItem, screens::kCreditsItem, screens::kExitItem}) {
         SCOPED_TRACE(item);
         Select(item);
-        const bool hasValue = item == kBonusItem || item == kWinsItem || item == kWallsItem;
+        const bool hasValue = item == screens::kBonusItem || item == screens::kWinsItem || item == screens::kWallsItem;
         const int sounds = MenuSounds();
         if (!hasValue) {
             Press(DIK_RIGHT);
@@ -164,24 +166,24 @@ TEST_F(MainMenuTest, SidewaysOnItemsWithoutAValueAndReturnOnTheOptionsOnlySound)
             Press(DIK_RETURN);
         }
         EXPECT_EQ(MenuSounds(), sounds + (hasValue ? 1 : 2));
-        EXPECT_EQ(g_screens.bonusOption, 5);
-        EXPECT_EQ(g_screens.winsOption, 3);
-        EXPECT_EQ(g_screens.wallsOption, 65);
-        EXPECT_EQ(g_screens.inMainMenu, 1);
-        EXPECT_EQ(g_screens.inMenu, 1);
+        EXPECT_EQ(screens::g_screens.bonusOption, 5);
+        EXPECT_EQ(screens::g_screens.winsOption, 3);
+        EXPECT_EQ(screens::g_screens.wallsOption, 65);
+        EXPECT_EQ(screens::g_screens.inMainMenu, 1);
+        EXPECT_EQ(screens::g_screens.inMenu, 1);
     }
 }
 
 TEST_F(MainMenuTest, SelectionWrapsAndDownWithUpInOneFrameStaysPut)
 {
     Press(DIK_UP);
-    EXPECT_EQ(g_screens.selectedItem, kExitItem);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kExitItem);
     Press(DIK_DOWN);
-    EXPECT_EQ(g_screens.selectedItem, kStartItem);
-    Select(kWallsItem);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
+    Select(screens::kWallsItem);
     const int sounds = MenuSounds();
     Frame({DIK_DOWN, DIK_UP});
-    EXPECT_EQ(g_screens.selectedItem, kWallsItem);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kWallsItem);
     EXPECT_EQ(MenuSounds(), sounds + 2);
     Frames(3, {DIK_DOWN, DIK_UP});  // held: nothing more
     EXPECT_EQ(MenuSounds(), sounds + 2);
@@ -198,29 +200,29 @@ TEST_F(MainMenuTest, StartRaisesTooFewWallsAndCopiesTheOptions)
     const Case cases[] = {{10, 20, 4, 31}, {10, 30, 1, 30}, {0, 0, 10, 0}, {2, 5, 2, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bonuses << " bonuses, " << c.walls << " walls");
-        g_screens.bonusOption = c.bonuses;
-        g_screens.wallsOption = c.walls;
-        g_screens.winsOption = c.wins;
-        g_match.roundWins = {2, 1};
-        g_gameWorld.players[1].position = {50.0f, 0.0f, 50.0f};
+        screens::g_screens.bonusOption = c.bonuses;
+        screens::g_screens.wallsOption = c.walls;
+        screens::g_screens.winsOption = c.wins;
+        game::g_match.roundWins = {2, 1};
+        game::g_gameWorld.players[1].position = {50.0f, 0.0f, 50.0f};
         StartMatchFromMenu();
-        EXPECT_EQ(g_screens.inMenu, 0);
-        EXPECT_EQ(g_screens.wallsOption, c.expectedWalls);
-        EXPECT_EQ(g_gameWorld.wallCount, c.expectedWalls);
-        EXPECT_EQ(g_gameWorld.bonusesPerKind, c.bonuses);
-        EXPECT_EQ(g_gameWorld.winsNeeded, c.wins);
-        EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, 0}));
-        EXPECT_EQ(g_gameWorld.bonusCount, 3 * c.bonuses);  // the first round is set up
-        EXPECT_EQ(g_gameWorld.players[1].position.x, 120.0f);
+        EXPECT_EQ(screens::g_screens.inMenu, 0);
+        EXPECT_EQ(screens::g_screens.wallsOption, c.expectedWalls);
+        EXPECT_EQ(game::g_gameWorld.wallCount, c.expectedWalls);
+        EXPECT_EQ(game::g_gameWorld.bonusesPerKind, c.bonuses);
+        EXPECT_EQ(game::g_gameWorld.winsNeeded, c.wins);
+        EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{0, 0}));
+        EXPECT_EQ(game::g_gameWorld.bonusCount, 3 * c.bonuses);  // the first round is set up
+        EXPECT_EQ(game::g_gameWorld.players[1].position.x, 120.0f);
         // Back in the menu the raised value stays, on the item the match was started from.
-        g_screens.exitPrompt = 1;
+        screens::g_screens.exitPrompt = 1;
         Press(DIK_RETURN);
-        ASSERT_EQ(g_screens.inMenu, 1);
-        EXPECT_EQ(g_screens.inMainMenu, 1);
-        EXPECT_EQ(g_screens.selectedItem, kStartItem);
+        ASSERT_EQ(screens::g_screens.inMenu, 1);
+        EXPECT_EQ(screens::g_screens.inMainMenu, 1);
+        EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
         RecordedFrame();
         EXPECT_EQ(Draws()[2].Diffuse(), kOpaqueRed);
-        EXPECT_EQ(g_screens.wallsOption, c.expectedWalls);
+        EXPECT_EQ(screens::g_screens.wallsOption, c.expectedWalls);
     }
 }
 
@@ -236,18 +238,18 @@ TEST_F(MainMenuTest, MatchStartsWithTheDepthStatesFromBeforeTheMenu)
     ASSERT_EQ(state(D3DRS_ZENABLE), DWORD(TRUE));
     ASSERT_EQ(state(D3DRS_ZWRITEENABLE), DWORD(TRUE));
     StartMatchFromMenu();
-    ASSERT_EQ(g_screens.inMenu, 0);
+    ASSERT_EQ(screens::g_screens.inMenu, 0);
     EXPECT_EQ(state(D3DRS_ZENABLE), DWORD(TRUE));
     EXPECT_EQ(state(D3DRS_ZWRITEENABLE), DWORD(TRUE));
 }
 
 TEST_F(MainMenuTest, HelpAndCreditsOpenOnReturnAndGoBackOnReturn)
 {
-    Select(kHelpItem);
+    Select(screens::kHelpItem);
     int sounds = MenuSounds();
     Press(DIK_RETURN);
-    EXPECT_EQ(g_screens.inHelp, 1);
-    EXPECT_EQ(g_screens.inMainMenu, 0);
+    EXPECT_EQ(screens::g_screens.inHelp, 1);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 0);
     RecordedFrame();
     // Logos and the picture of the keys, with the attribution line.
     ASSERT_EQ(Draws().size(), 3u);
@@ -257,17 +259,17 @@ TEST_F(MainMenuTest, HelpAndCreditsOpenOnReturnAndGoBackOnReturn)
     const std::string attribution = TextLines(Driver().Device())[0].text;
     Press(DIK_ESCAPE);
     Press(DIK_UP);
-    EXPECT_EQ(g_screens.inHelp, 1);  // only RETURN leaves
+    EXPECT_EQ(screens::g_screens.inHelp, 1);  // only RETURN leaves
     Press(DIK_RETURN);
-    EXPECT_EQ(g_screens.inHelp, 0);
-    EXPECT_EQ(g_screens.inMainMenu, 1);
-    EXPECT_EQ(g_screens.selectedItem, kHelpItem);
+    EXPECT_EQ(screens::g_screens.inHelp, 0);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 1);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kHelpItem);
     EXPECT_EQ(MenuSounds(), sounds + 2);
 
-    Select(kCreditsItem);
+    Select(screens::kCreditsItem);
     sounds = MenuSounds();
     Press(DIK_RETURN);
-    EXPECT_EQ(g_screens.inCredits, 1);
+    EXPECT_EQ(screens::g_screens.inCredits, 1);
     RecordedFrame();
     // The backdrop over the whole screen, the logos, then heading and
     // portrait of each of the three entries.
@@ -293,14 +295,14 @@ TEST_F(MainMenuTest, HelpAndCreditsOpenOnReturnAndGoBackOnReturn)
     }
     EXPECT_EQ(lines[7].text, attribution);
     Press(DIK_RETURN);
-    EXPECT_EQ(g_screens.inCredits, 0);
-    EXPECT_EQ(g_screens.inMainMenu, 1);
+    EXPECT_EQ(screens::g_screens.inCredits, 0);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 1);
     EXPECT_EQ(MenuSounds(), sounds + 2);
 }
 
 TEST_F(MainMenuTest, ExitItemPostsTheQuitMessage)
 {
-    Select(kExitItem);
+    Select(screens::kExitItem);
     Press(DIK_RETURN);
     MSG message;
     ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));

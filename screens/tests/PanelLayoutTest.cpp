@@ -78,7 +78,7 @@ protected:
     // The draws of one frame.
     std::vector<ScreenDraw> RecordedFrame()
     {
-        m_driver->Device().ClearCalls();
+        testsupport::ClearRecordedCalls(m_driver->Device());
         Frame();
         return ScreenDraws(m_driver->Device());
     }
@@ -103,7 +103,7 @@ protected:
             SCOPED_TRACE(e.name);
             // Vertices 2 and 3 are the bottom corners, exact; the top ones
             // move a fraction of a pixel as the panel turns by its 3.14.
-            const std::vector<ScreenVertex>& v = panels[i].vertices;
+            const std::vector<overlay::ScreenVertex>& v = panels[i].vertices;
             EXPECT_NEAR(v[2].x - v[3].x, e.width, 0.01f);
             EXPECT_NEAR((v[2].x + v[3].x) / 2.0f, e.centerX, 0.01f);
             EXPECT_NEAR(v[2].y, e.centerY + e.height / 2.0f, 0.01f);
@@ -125,16 +125,16 @@ protected:
     }
     void OpenPage(int32_t item)
     {
-        g_screens.selectedItem = item;
+        screens::g_screens.selectedItem = item;
         Press(DIK_RETURN);
     }
     // From the opening through the main menu into a match without bonuses.
     void StartMatch()
     {
         Press(DIK_SPACE);
-        g_screens.bonusOption = 0;
-        OpenPage(kStartItem);
-        ASSERT_EQ(g_screens.inMenu, 0);
+        screens::g_screens.bonusOption = 0;
+        OpenPage(screens::kStartItem);
+        ASSERT_EQ(screens::g_screens.inMenu, 0);
     }
     static std::vector<Panel> GameUnder()
     {
@@ -173,13 +173,13 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
     ExpectPanels(draws, menu);
     ExpectTextKeyedBlack(draws);
 
-    OpenPage(kHelpItem);
+    OpenPage(screens::kHelpItem);
     std::vector<Panel> help = logos;
     help.push_back({"keyboardPicture", 393, 324, 400, 366, kMagenta});
     ExpectPanels(RecordedFrame(), help);
     Press(DIK_RETURN);
 
-    OpenPage(kCreditsItem);
+    OpenPage(screens::kCreditsItem);
     std::vector<Panel> credits = {{"creditsBackdrop", 800, 600, 400, 300, kGreen}};
     credits.insert(credits.end(), logos.begin(), logos.end());
     credits.insert(credits.end(), {{"programHeading", 397, 41, 400, 200, kMagenta},
@@ -191,18 +191,18 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
     ExpectPanels(RecordedFrame(), credits);
     Press(DIK_RETURN);
 
-    g_screens.bonusOption = 0;
-    OpenPage(kStartItem);
-    ASSERT_EQ(g_screens.inMenu, 0);
+    screens::g_screens.bonusOption = 0;
+    OpenPage(screens::kStartItem);
+    ASSERT_EQ(screens::g_screens.inMenu, 0);
     draws = RecordedFrame();
     ExpectPanels(draws, GameUnder());
     ExpectTextKeyedBlack(draws);
 
     // The scoreboard holding, two rounds won by the first player and three by
     // the second: one mark every 0.04 of the width (32 pixels) from 0.37.
-    g_match.roundOver = 1;
-    g_screens.roundEndTimer = 1.0f;
-    g_match.roundWins = {2, 3};
+    game::g_match.roundOver = 1;
+    screens::g_screens.roundEndTimer = 1.0f;
+    game::g_match.roundWins = {2, 3};
     std::vector<Panel> scoreboard = GameUnder();
     scoreboard.insert(scoreboard.end(), {{"blackBackdrop", 900, 700, 400, 300, kGreen},
                                          {"scoreboardTitle", 334, 69, 400, 378, kGreen},
@@ -215,8 +215,8 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
                                          {"winMark", 28, 41, 360, 480, kGreen}});
     ExpectPanels(RecordedFrame(), scoreboard);
 
-    g_match.roundOver = 0;
-    g_match.matchOver = 1;
+    game::g_match.roundOver = 0;
+    game::g_match.matchOver = 1;
     ExpectPanels(RecordedFrame(), {{"blackBackdrop", 900, 700, 400, 300, kGreen},
                                    {"winnerTitle", 387, 69, 400, 420, kGreen},
                                    {"player2Label", 160, 41, 400, 480, kGreen}});
@@ -227,8 +227,8 @@ TEST_F(PanelLayout, EveryScreenDrawsItsPanelsAtTheirSizesPlacesAndKeys)
 TEST_F(PanelLayout, ScoreboardFadesInAndOutStepByStep)
 {
     StartMatch();
-    g_match.roundOver = 1;
-    g_match.roundWins = {0, 1};
+    game::g_match.roundOver = 1;
+    game::g_match.roundWins = {0, 1};
     for (int k = 1; k <= 49; ++k) {
         SCOPED_TRACE(k);
         const std::vector<ScreenDraw> draws = RecordedFrame();
@@ -247,7 +247,7 @@ TEST_F(PanelLayout, ScoreboardFadesInAndOutStepByStep)
     }
     const std::vector<ScreenDraw> last = RecordedFrame();  // the phase passes 3
     EXPECT_EQ(BackdropAlpha(last), -1);
-    EXPECT_EQ(g_match.roundOver, 0);
+    EXPECT_EQ(game::g_match.roundOver, 0);
 }
 
 // The winner screen names a player whose wins equal the wins needed, never
@@ -261,8 +261,8 @@ TEST_F(PanelLayout, WinnerScreenNamesOnlyAPlayerWithExactlyTheWinsNeeded)
     } cases[] = {{{3, 1}, 3}, {{1, 3}, 3}, {{3, 4}, 3}, {{4, 3}, 3}, {{2, 4}, 2}, {{4, 2}, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.wins[0] << ":" << c.wins[1]);
-        g_match.matchOver = 1;
-        g_match.roundWins = c.wins;
+        game::g_match.matchOver = 1;
+        game::g_match.roundWins = c.wins;
         EXPECT_EQ(Panels(RecordedFrame()).size(), c.panels);
     }
 }

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace math;
+
 namespace screenstest {
 namespace {
 
@@ -19,39 +21,39 @@ TEST_F(PlayersPageTest, TabOpensItAndEachRowCyclesFromHumanToHardAndRound)
 {
     const int sounds = MenuSounds();
     Press(DIK_TAB);
-    EXPECT_EQ(g_screens.inPlayers, 1);
-    EXPECT_EQ(g_screens.inMainMenu, 0);
+    EXPECT_EQ(screens::g_screens.inPlayers, 1);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 0);
     EXPECT_EQ(MenuSounds(), sounds + 1);
     EXPECT_FALSE(Draws().empty());
 
     const int32_t expected[] = {1, 2, 3, 0};  // easy, normal, hard, and back to human
     for (int32_t control : expected) {
         Press(DIK_RIGHT);
-        EXPECT_EQ(g_screens.controlOption[0], control);
-        EXPECT_EQ(g_screens.controlOption[1], 0);
+        EXPECT_EQ(screens::g_screens.controlOption[0], control);
+        EXPECT_EQ(screens::g_screens.controlOption[1], 0);
     }
     Press(DIK_LEFT);  // from human round to hard
-    EXPECT_EQ(g_screens.controlOption[0], 3);
+    EXPECT_EQ(screens::g_screens.controlOption[0], 3);
     Press(DIK_DOWN);
     Press(DIK_RIGHT);
     Press(DIK_RIGHT);
-    EXPECT_EQ(g_screens.controlOption[1], 2);
-    EXPECT_EQ(g_screens.controlOption[0], 3);
+    EXPECT_EQ(screens::g_screens.controlOption[1], 2);
+    EXPECT_EQ(screens::g_screens.controlOption[0], 3);
     Press(DIK_UP);
     Press(DIK_LEFT);
-    EXPECT_EQ(g_screens.controlOption[0], 2);
+    EXPECT_EQ(screens::g_screens.controlOption[0], 2);
 
     Press(DIK_RETURN);
-    EXPECT_EQ(g_screens.inPlayers, 0);
-    EXPECT_EQ(g_screens.inMainMenu, 1);
-    EXPECT_EQ(g_screens.selectedItem, kStartItem);  // the main menu as it was
+    EXPECT_EQ(screens::g_screens.inPlayers, 0);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 1);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);  // the main menu as it was
 
     Press(DIK_TAB);
     Press(DIK_DOWN);
     Press(DIK_TAB);  // left on the second row, the page opens on the first again
     Press(DIK_TAB);
-    EXPECT_EQ(g_screens.inPlayers, 1);
-    EXPECT_EQ(g_screens.playersItem, 0);
+    EXPECT_EQ(screens::g_screens.inPlayers, 1);
+    EXPECT_EQ(screens::g_screens.playersItem, 0);
 }
 
 TEST_F(PlayersPageTest, TheChoiceDrivesTheMatchAndIsKeptForTheNext)
@@ -61,26 +63,26 @@ TEST_F(PlayersPageTest, TheChoiceDrivesTheMatchAndIsKeptForTheNext)
     Press(DIK_LEFT);  // the second player: the computer at its hard level
     Press(DIK_TAB);
     StartMatchFromMenu();
-    ASSERT_EQ(g_screens.inMenu, 0);
+    ASSERT_EQ(screens::g_screens.inMenu, 0);
     EXPECT_EQ(cpu::g_opponents.ControlOf(0), Control::Human);
     EXPECT_EQ(cpu::g_opponents.ControlOf(1), Control::Hard);
-    EXPECT_EQ(g_settings.current.drivers[0], PlayerDriver::Human);
-    EXPECT_EQ(g_settings.current.drivers[1], PlayerDriver::Hard);  // written to the file with the options
+    EXPECT_EQ(shell::g_settings.current.drivers[0], shell::PlayerDriver::Human);
+    EXPECT_EQ(shell::g_settings.current.drivers[1], shell::PlayerDriver::Hard);  // written to the file with the options
 
-    const Vector3 firstStart = g_gameWorld.players[0].position;
-    const Vector3 secondStart = g_gameWorld.players[1].position;
+    const Vector3 firstStart = game::g_gameWorld.players[0].position;
+    const Vector3 secondStart = game::g_gameWorld.players[1].position;
     Frames(60);  // two seconds with no key pressed
-    EXPECT_EQ(g_gameWorld.players[0].position.x, firstStart.x);
-    EXPECT_EQ(g_gameWorld.players[0].position.z, firstStart.z);
-    const float moved = std::fabs(g_gameWorld.players[1].position.x - secondStart.x) +
-                        std::fabs(g_gameWorld.players[1].position.z - secondStart.z);
+    EXPECT_EQ(game::g_gameWorld.players[0].position.x, firstStart.x);
+    EXPECT_EQ(game::g_gameWorld.players[0].position.z, firstStart.z);
+    const float moved = std::fabs(game::g_gameWorld.players[1].position.x - secondStart.x) +
+                        std::fabs(game::g_gameWorld.players[1].position.z - secondStart.z);
     EXPECT_GT(moved, 5.0f);
 
     // Back to the menu through the exit prompt; the next match has the same players.
     Press(DIK_ESCAPE);
     Press(DIK_RETURN);
-    ASSERT_EQ(g_screens.inMenu, 1);
-    EXPECT_EQ(g_screens.controlOption[1], 3);
+    ASSERT_EQ(screens::g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_screens.controlOption[1], 3);
     StartMatchFromMenu();
     EXPECT_EQ(cpu::g_opponents.ControlOf(1), Control::Hard);
 }

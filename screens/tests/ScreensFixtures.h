@@ -36,7 +36,7 @@ private:
 // One draw of screen-space vertices, read back as the quad or glyphs it drew.
 struct ScreenDraw {
     D3DPRIMITIVETYPE type = D3DPT_TRIANGLEFAN;
-    std::vector<ScreenVertex> vertices;
+    std::vector<overlay::ScreenVertex> vertices;
     const IDirect3DTexture9* texture = nullptr;
     bool blending = false;  // alpha blending was on
     // Of a panel's quad: the middle of its bottom edge is exact, so the centre
@@ -53,13 +53,13 @@ inline std::vector<ScreenDraw> ScreenDraws(const IDirect3DDevice9& device)
 {
     std::vector<ScreenDraw> draws;
     bool blending = false;
-    for (const DeviceCall& call : device.Calls()) {
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device)) {
         if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ALPHABLENDENABLE)) blending = call.args[1] != 0;
-        if (call.name != "DrawPrimitiveUP" || call.fvf != kScreenVertexFvf) continue;
+        if (call.name != "DrawPrimitiveUP" || call.fvf != overlay::kScreenVertexFvf) continue;
         ScreenDraw draw;
         draw.type = D3DPRIMITIVETYPE(call.args[0]);
-        draw.vertices.resize(call.vertices.size() / sizeof(ScreenVertex));
-        std::memcpy(draw.vertices.data(), call.vertices.data(), draw.vertices.size() * sizeof(ScreenVertex));
+        draw.vertices.resize(call.vertices.size() / sizeof(overlay::ScreenVertex));
+        std::memcpy(draw.vertices.data(), call.vertices.data(), draw.vertices.size() * sizeof(overlay::ScreenVertex));
         draw.texture = call.textures[0];
         draw.blending = blending;
         draws.push_back(std::move(draw));
@@ -77,7 +77,7 @@ struct TextLine {
 inline std::vector<TextLine> TextLines(const IDirect3DDevice9& device)
 {
     std::vector<TextLine> lines;
-    for (const DeviceCall& call : device.Calls())
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "DrawTextA") lines.push_back({call.args[0], call.args[1], uint32_t(call.args[4]), call.text});
     return lines;
 }
@@ -101,18 +101,18 @@ protected:
     // One frame with the key newly pressed, its draws recorded alone.
     void RecordedFrame(std::initializer_list<int> held = {})
     {
-        m_driver->Device().ClearCalls();
+        testsupport::ClearRecordedCalls(m_driver->Device());
         Frame(held);
     }
     std::vector<ScreenDraw> Draws() const { return ScreenDraws(m_driver->Device()); }
-    int MenuSounds() const { return g_gameAssets.soundPlays.menu; }
+    int MenuSounds() const { return game::g_gameAssets.soundPlays.menu; }
 
     // From the opening logo to the main menu.
     void SkipIntro() { Press(DIK_SPACE); }
     // From the main menu into a match, with the options as they are.
     void StartMatchFromMenu()
     {
-        while (g_screens.selectedItem != kStartItem) Press(DIK_UP);
+        while (screens::g_screens.selectedItem != screens::kStartItem) Press(DIK_UP);
         Press(DIK_RETURN);
     }
 
@@ -132,7 +132,7 @@ protected:
     }
     void Select(int32_t item)
     {
-        while (g_screens.selectedItem != item) Press(DIK_DOWN);
+        while (screens::g_screens.selectedItem != item) Press(DIK_DOWN);
     }
 };
 

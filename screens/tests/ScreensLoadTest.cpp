@@ -1,6 +1,8 @@
 // Loading the screens' pictures and fonts, and what a missing picture leaves.
 #include "screens/tests/ScreensFixtures.h"
 
+#include "shell/platform/faults.h"
+
 #include <algorithm>
 
 namespace screenstest {
@@ -23,15 +25,15 @@ TEST_F(LoadTest, EveryPictureAndFontLoadsAndTheStateStartsFresh)
     EXPECT_NE(largeFont, std::string::npos);
     // The credits' backdrop after them all.
     EXPECT_GT(log.find("  AddFrame: 0 textures/menu/creditsback.jpg"), largeFont);
-    EXPECT_NE(g_screens.textFont, nullptr);
+    EXPECT_NE(screens::g_screens.textFont, nullptr);
 
-    EXPECT_EQ(g_screens.inMenu, 1);
-    EXPECT_EQ(g_screens.inIntro, 1);
-    EXPECT_EQ(g_screens.inMainMenu, 0);
-    EXPECT_EQ(std::make_tuple(g_screens.bonusOption, g_screens.wallsOption, g_screens.winsOption),
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_screens.inIntro, 1);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 0);
+    EXPECT_EQ(std::make_tuple(screens::g_screens.bonusOption, screens::g_screens.wallsOption, screens::g_screens.winsOption),
               std::make_tuple(5, 65, 3));
-    EXPECT_EQ(std::make_tuple(g_screens.textRect.left, g_screens.textRect.top, g_screens.textRect.right,
-                              g_screens.textRect.bottom),
+    EXPECT_EQ(std::make_tuple(screens::g_screens.textRect.left, screens::g_screens.textRect.top, screens::g_screens.textRect.right,
+                              screens::g_screens.textRect.bottom),
               std::make_tuple(0, 0, 800, 600));
 }
 
@@ -39,7 +41,7 @@ TEST_F(LoadTest, StatusBoxesKeepTheirMagentaWhileMenuPicturesLoseIt)
 {
     // The boxes' key has alpha 0, so no opaque texel matches it.
     SkipIntro();
-    g_screens.selectedItem = kStartItem;
+    screens::g_screens.selectedItem = screens::kStartItem;
     Press(DIK_RETURN);
     RecordedFrame();
     const std::vector<ScreenDraw> draws = Draws();
@@ -54,9 +56,9 @@ TEST_F(LoadTest, StatusBoxesKeepTheirMagentaWhileMenuPicturesLoseIt)
 TEST_F(LoadTest, ReleaseLetsEveryTextureGo)
 {
     const int before = Driver().Device().LiveTextures();
-    g_screens.Release();
+    screens::g_screens.Release();
     EXPECT_EQ(Driver().Device().LiveTextures(), before - 28);  // 25 panels, two font grids, the credits' backdrop
-    EXPECT_EQ(g_screens.textFont, nullptr);
+    EXPECT_EQ(screens::g_screens.textFont, nullptr);
 }
 
 // A game folder whose pictures are the generated ones but for one file.
@@ -86,11 +88,35 @@ TEST(LoadMissing, AMissingPictureLeavesItsPanelBlankAndTheRestLoads)
     TestDriver driver(folder.Path());
     EXPECT_NE(driver.Log().find("  chyba pri vytvarani textury: textures/menu/help.jpg"), std::string::npos);
     driver.Press(DIK_SPACE);
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     const std::vector<ScreenDraw> draws = ScreenDraws(driver.Device());
     ASSERT_EQ(draws.size(), 10u);
     for (size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(draws[i].texture == nullptr, i == 7) << i;
+}
+
+TEST(LoadMissing, ATextWriterThatFailsIsLoggedWithTheFontFileTriedAndTheCreditsStillDraw)
+{
+    if (!GameDataFolder::Generated()) GTEST_SKIP();
+    const GameDataFolder data;
+    platform::SetPlatformFaults(platform::kFailTextWriter);
+    TestDriver driver(data.Path());
+    platform::SetPlatformFaults(0);
+    // The normal weight of the system's sans-serif face is the one asked for.
+    EXPECT_NE(driver.Log().find("  chyba pri vytvarani fontu: Arial "
+                                "(subor /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf)\n"),
+              std::string::npos)
+        << driver.Log();
+    EXPECT_EQ(screens::g_screens.textFont, nullptr);
+    // The credits page writes its names with the text writer: without one it
+    // draws its pictures alone.
+    driver.Press(DIK_SPACE);
+    screens::g_screens.selectedItem = screens::kCreditsItem;
+    driver.Press(DIK_RETURN);
+    ASSERT_EQ(screens::g_screens.inCredits, 1);
+    testsupport::ClearRecordedCalls(driver.Device());
+    driver.Frame();
+    EXPECT_FALSE(ScreenDraws(driver.Device()).empty());
 }
 
 TEST(LoadMissing, WithoutItsBackdropTheCreditsStandOnBlack)
@@ -101,10 +127,10 @@ TEST(LoadMissing, WithoutItsBackdropTheCreditsStandOnBlack)
     TestDriver driver(folder.Path());
     EXPECT_NE(driver.Log().find("  chyba pri vytvarani textury: textures/menu/creditsback.jpg"), std::string::npos);
     driver.Press(DIK_SPACE);
-    g_screens.selectedItem = kCreditsItem;
+    screens::g_screens.selectedItem = screens::kCreditsItem;
     driver.Press(DIK_RETURN);
-    ASSERT_EQ(g_screens.inCredits, 1);
-    driver.Device().ClearCalls();
+    ASSERT_EQ(screens::g_screens.inCredits, 1);
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     const std::vector<ScreenDraw> draws = ScreenDraws(driver.Device());
     ASSERT_EQ(draws.size(), 8u);  // the logos, three headings and three portraits

@@ -287,9 +287,9 @@ TEST_F(ScreenshotTest, AttractModeCaptionOverTheArena)
 {
     Press(DIK_SPACE);
     Frames(31 * 30);  // the main menu left alone for 31 s
-    ASSERT_EQ(g_screens.inAttract, 1);
+    ASSERT_EQ(screens::g_screens.inAttract, 1);
     // The caption blinks: on for 900 ms of every 1200.
-    while (std::fmod(g_screens.menuIdleMs, 1200.0f) >= 800.0f) Frame();
+    while (std::fmod(screens::g_screens.menuIdleMs, 1200.0f) >= 800.0f) Frame();
     Frame();
     const std::vector<uint32_t> shot = Shot("attract");
     if (shot.size() == size_t(kWidth * kHeight)) {
@@ -321,9 +321,9 @@ TEST_F(ScreenshotTest, PlayersPage)
 TEST_F(ScreenshotTest, ScreensOverAMatch)
 {
     Press(DIK_SPACE);
-    g_screens.bonusOption = 3;
+    screens::g_screens.bonusOption = 3;
     Press(DIK_RETURN);
-    ASSERT_EQ(g_screens.inMenu, 0);
+    ASSERT_EQ(screens::g_screens.inMenu, 0);
     // Both players drop a bomb each and walk away from it.
     Frame({DIK_RCONTROL, DIK_LCONTROL});
     for (int i = 0; i < 20; ++i) Frame({DIK_DOWN, DIK_W});
@@ -337,19 +337,19 @@ TEST_F(ScreenshotTest, ScreensOverAMatch)
     Shot("exit_prompt");
     Press(DIK_ESCAPE);
 
-    g_match.roundWins = {1, 1};
-    g_gameWorld.blasts[0] = {g_gameWorld.players[0].position, 0.0f, true};
+    game::g_match.roundWins = {1, 1};
+    game::g_gameWorld.blasts[0] = {game::g_gameWorld.players[0].position, 0.0f, true};
     Frame();
-    ASSERT_EQ(g_match.roundOver, 1);
+    ASSERT_EQ(game::g_match.roundOver, 1);
     Frames(25);
     Shot("scoreboard_fading_in");
-    while (g_screens.roundEndTimer < 1.0f) Frame();
+    while (screens::g_screens.roundEndTimer < 1.0f) Frame();
     Frame();
     Shot("scoreboard");
 
-    g_match.roundWins = {1, 3};
+    game::g_match.roundWins = {1, 3};
     Press(DIK_RETURN);
-    ASSERT_EQ(g_match.matchOver, 1);
+    ASSERT_EQ(game::g_match.matchOver, 1);
     Frame();
     Shot("winner");
 }
@@ -358,11 +358,11 @@ TEST_F(ScreenshotTest, CameraHintAndExitPromptReadOverTheArenaFromEveryCamera)
 {
     Press(DIK_SPACE);
     Press(DIK_RETURN);
-    ASSERT_EQ(g_screens.inMenu, 0);
+    ASSERT_EQ(screens::g_screens.inMenu, 0);
     // A bomb goes off near the middle: flames and sparks under the prompt.
-    g_gameWorld.bombs[0] = {{60.0f, 0.0f, 60.0f}, 2900.0f, true, 3, 0};
+    game::g_gameWorld.bombs[0] = {{60.0f, 0.0f, 60.0f}, 2900.0f, true, 3, 0};
     Press(DIK_ESCAPE);
-    ASSERT_EQ(g_screens.exitPrompt, 1);
+    ASSERT_EQ(screens::g_screens.exitPrompt, 1);
     const int cameras[] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
     for (int camera = 0; camera < 7; ++camera) {
         SCOPED_TRACE(camera + 1);

@@ -28,7 +28,7 @@ public:
     explicit Script(std::vector<Step> steps) : m_steps(std::move(steps)) { Begin(); }
     void EndOfFrame()
     {
-        AdvanceScriptedClock(kFrameMs);
+        platform::AdvanceScriptedClock(kFrameMs);
         if (++m_frame < m_steps[m_step].frames) return;
         m_frame = 0;
         if (++m_step == m_steps.size()) {
@@ -46,8 +46,8 @@ private:
     {
         const Step& step = m_steps[m_step];
         if (step.check) step.check();
-        ClearScriptedKeys();
-        for (int key : step.keys) SetScriptedKey(key, true);
+        platform::ClearScriptedKeys();
+        for (int key : step.keys) platform::SetScriptedKey(key, true);
     }
     std::vector<Step> m_steps;
     size_t m_step = 0;
@@ -69,11 +69,11 @@ void AddRoundLostToOwnBomb(std::vector<Step>& steps, int32_t secondPlayerWins)
     AddPress(steps, DIK_RCONTROL);
     steps.push_back({{}, kBombFrames, nullptr});
     steps.push_back({{}, kFadeFrames, [=] {
-                         EXPECT_EQ(g_match.roundOver, 1);
-                         EXPECT_TRUE(g_gameWorld.players[0].dead);
-                         EXPECT_EQ(g_match.roundWins, (std::array<int32_t, 2>{0, secondPlayerWins}));
+                         EXPECT_EQ(game::g_match.roundOver, 1);
+                         EXPECT_TRUE(game::g_gameWorld.players[0].dead);
+                         EXPECT_EQ(game::g_match.roundWins, (std::array<int32_t, 2>{0, secondPlayerWins}));
                      }});
-    steps.push_back({{}, 1, [] { EXPECT_GE(g_screens.roundEndTimer, 1.0f); }});
+    steps.push_back({{}, 1, [] { EXPECT_GE(screens::g_screens.roundEndTimer, 1.0f); }});
 }
 
 TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
@@ -81,38 +81,38 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     if (!GameDataFolder::Generated()) GTEST_SKIP() << "no generated game data in " << FUSEWICK_GAME_DIR;
     std::vector<Step> steps;
     steps.push_back({{}, 10, nullptr});
-    steps.push_back({{DIK_SPACE}, 1, [] { EXPECT_EQ(g_screens.inIntro, 1); }});
+    steps.push_back({{DIK_SPACE}, 1, [] { EXPECT_EQ(screens::g_screens.inIntro, 1); }});
     steps.push_back({{}, 1, nullptr});
     // Bonuses 5 -> 4, wins 3 -> 2, walls 65 -> 66, back up to the start item.
     for (int key : {DIK_DOWN, DIK_LEFT, DIK_DOWN, DIK_LEFT, DIK_DOWN, DIK_RIGHT, DIK_UP, DIK_UP, DIK_UP, DIK_RETURN})
         AddPress(steps, key);
     steps.push_back({{}, 1, [] {
-                         EXPECT_EQ(g_screens.inMenu, 0);
-                         EXPECT_EQ(g_gameWorld.bonusesPerKind, 4);
-                         EXPECT_EQ(g_gameWorld.winsNeeded, 2);
-                         EXPECT_EQ(g_gameWorld.wallCount, 66);
-                         EXPECT_EQ(g_gameWorld.bonusCount, 12);
+                         EXPECT_EQ(screens::g_screens.inMenu, 0);
+                         EXPECT_EQ(game::g_gameWorld.bonusesPerKind, 4);
+                         EXPECT_EQ(game::g_gameWorld.winsNeeded, 2);
+                         EXPECT_EQ(game::g_gameWorld.wallCount, 66);
+                         EXPECT_EQ(game::g_gameWorld.bonusCount, 12);
                      }});
     AddRoundLostToOwnBomb(steps, 1);
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, kFadeFrames, [] {
-                         EXPECT_FALSE(g_gameWorld.players[0].dead);  // the next round is set up
-                         EXPECT_GT(g_screens.roundEndTimer, 2.0f);
+                         EXPECT_FALSE(game::g_gameWorld.players[0].dead);  // the next round is set up
+                         EXPECT_GT(screens::g_screens.roundEndTimer, 2.0f);
                      }});
     AddRoundLostToOwnBomb(steps, 2);
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, 5, [] {
-                         EXPECT_EQ(g_match.matchOver, 1);
-                         EXPECT_EQ(g_match.roundOver, 0);
+                         EXPECT_EQ(game::g_match.matchOver, 1);
+                         EXPECT_EQ(game::g_match.roundOver, 0);
                      }});
     AddPress(steps, DIK_RETURN);
     steps.push_back({{}, 1, [] {
-                         EXPECT_EQ(g_screens.inMenu, 1);
-                         EXPECT_EQ(g_screens.inMainMenu, 1);
-                         EXPECT_EQ(g_screens.selectedItem, kStartItem);
+                         EXPECT_EQ(screens::g_screens.inMenu, 1);
+                         EXPECT_EQ(screens::g_screens.inMainMenu, 1);
+                         EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
                      }});
     AddPress(steps, DIK_UP);
-    steps.push_back({{DIK_RETURN}, 1, [] { EXPECT_EQ(g_screens.selectedItem, kExitItem); }});
+    steps.push_back({{DIK_RETURN}, 1, [] { EXPECT_EQ(screens::g_screens.selectedItem, screens::kExitItem); }});
     steps.push_back({{}, 10, nullptr});  // the loop ends before this step does
     const size_t lastStep = steps.size() - 1;
 
@@ -120,23 +120,23 @@ TEST(ScriptedMatch, FromTheOpeningThroughAWholeMatchToTheExitItem)
     testsupport::ScopedWorkingDirectory cwd(data.Path());
     const DeviceMode previousMode = GetDeviceMode();
     SetDeviceMode(DeviceMode::Headless);
-    SetScriptedClock(true);
-    SetScriptedKeyboard(true);
-    g_frameClock = FrameClock{};
-    g_input = InputState{};
-    g_screens = Screens{};
-    g_match = MatchState{};
-    g_gameWorld = GameWorld{};
+    platform::SetScriptedClock(true);
+    platform::SetScriptedKeyboard(true);
+    shell::g_frameClock = shell::FrameClock{};
+    shell::g_input = shell::InputState{};
+    screens::g_screens = screens::Screens{};
+    game::g_match = game::MatchState{};
+    game::g_gameWorld = game::GameWorld{};
     Script script(std::move(steps));
-    SetFrameEndHook([&script] { script.EndOfFrame(); });
+    loop::SetFrameEndHook([&script] { script.EndOfFrame(); });
 
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
     EXPECT_FALSE(script.RanOut());
     EXPECT_EQ(script.StepsDone(), lastStep);
 
-    SetFrameEndHook(nullptr);
-    SetScriptedKeyboard(false);
-    SetScriptedClock(false);
+    loop::SetFrameEndHook(nullptr);
+    platform::SetScriptedKeyboard(false);
+    platform::SetScriptedClock(false);
     SetDeviceMode(previousMode);
 }
 

@@ -4,6 +4,8 @@
 #include "shell/Input.h"
 #include "shell/loop/ModeFlags.h"
 
+namespace loop {
+
 const CameraPreset kCameraPresets[kCameraPresetCount] = {
     {{75.0f, 164.0f, 165.0f}, {65.0f, 74.0f, 111.0f}},
     {{84.0f, 170.0f, 148.0f}, {76.0f, 75.0f, 103.0f}},
@@ -16,17 +18,19 @@ const CameraPreset kCameraPresets[kCameraPresetCount] = {
 
 void ReadCameraKeys()
 {
-    if (g_input.keyPressed[DIK_ESCAPE] && *g_modeFlags.roundOver == 0 && *g_modeFlags.matchOver == 0)
+    if (shell::g_input.keyPressed[DIK_ESCAPE] && *g_modeFlags.roundOver == 0 && *g_modeFlags.matchOver == 0)
         *g_modeFlags.exitPrompt = *g_modeFlags.exitPrompt == 0 ? 1 : 0;
     // DIK_1 .. DIK_7 are consecutive codes; later keys overwrite earlier ones.
     for (int preset = 0; preset < kCameraPresetCount; ++preset)
-        if (g_input.keyPressed[DIK_1 + preset]) *g_modeFlags.cameraPreset = preset;
+        if (shell::g_input.keyPressed[DIK_1 + preset]) *g_modeFlags.cameraPreset = preset;
 }
 
 void ApplyCameraPreset()
 {
     const int32_t preset = *g_modeFlags.cameraPreset;
     if (preset < 0 || preset >= kCameraPresetCount) return;
-    g_camera.eye = kCameraPresets[preset].eye;
-    g_camera.target = kCameraPresets[preset].target;
+    scene::g_camera.eye = kCameraPresets[preset].eye;
+    scene::g_camera.target = kCameraPresets[preset].target;
 }
+
+}  // namespace loop

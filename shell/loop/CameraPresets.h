@@ -2,9 +2,11 @@
 // The seven fixed camera positions of game mode, chosen with the keys 1 to 7.
 #include "math/Types.h"
 
+namespace loop {
+
 struct CameraPreset {
-    Vector3 eye;     // scene units
-    Vector3 target;  // scene units
+    math::Vector3 eye;     // scene units
+    math::Vector3 target;  // scene units
 };
 
 inline constexpr int kCameraPresetCount = 7;
@@ -17,3 +19,5 @@ void ReadCameraKeys();
 // Puts the chosen preset into the camera every game frame; a value outside
 // 0-6 leaves the camera where it is.
 void ApplyCameraPreset();
+
+}  // namespace loop

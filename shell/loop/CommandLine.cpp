@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+namespace loop {
+
 namespace {
 
 struct CommandLineOption {
@@ -66,7 +68,7 @@ void WriteUsage(std::FILE* out)
 {
     std::fprintf(out, "Usage: fusewick [--windowed | --fullscreen] [--no-vsync] [OPTION]\n"
                       "With no option the game starts. Its settings are kept in %s.\n\n",
-                 SettingsFilePath().empty() ? "$XDG_CONFIG_HOME/fusewick/settings.ini" : SettingsFilePath().c_str());
+                 shell::SettingsFilePath().empty() ? "$XDG_CONFIG_HOME/fusewick/settings.ini" : shell::SettingsFilePath().c_str());
     for (const StartSwitch& option : kSwitches) std::fprintf(out, "  %-22s %s\n", option.name, option.help);
     for (const CommandLineOption& option : kOptions) {
         const std::string left = std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "");
@@ -95,13 +97,13 @@ int RunCommandLine(int argc, char** argv)
     if (argc <= 1) {
         LoadSettings();
         // An installed game reads its data from its own share folder, wherever it was started from.
-        EnterInstalledDataFolder();
+        platform::EnterInstalledDataFolder();
         return WinMain(nullptr, nullptr, nullptr, 0);
     }
     for (const CommandLineOption& option : kOptions) {
         if (std::strcmp(argv[1], option.name) != 0) continue;
         if (option.runWords) {
-            EnterInstalledDataFolder();
+            platform::EnterInstalledDataFolder();
             return option.runWords(argc - 2, argv + 2);
         }
         const int needed = option.argument ? 3 : 2;
@@ -117,10 +119,12 @@ int RunCommandLine(int argc, char** argv)
         const std::string argument = !option.argument        ? std::string()
                                      : option.argumentIsFile ? std::filesystem::absolute(argv[2], error).string()
                                                              : std::string(argv[2]);
-        EnterInstalledDataFolder();
+        platform::EnterInstalledDataFolder();
         return option.run(option.argument ? argument.c_str() : nullptr);
     }
     std::fprintf(stderr, "fusewick: unknown option %s\n\n", argv[1]);
     WriteUsage(stderr);
     return 2;
 }
+
+}  // namespace loop

@@ -1,5 +1,6 @@
 #include "shell/loop/Entry.h"
 
+#include "game/AssetPaths.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
@@ -18,6 +19,7 @@
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/audio.h"
 #include "shell/platform/d3dx9.h"
+#include "shell/platform/job_pool.h"
 #include "shell/platform/memory.h"
 #include "sound/Sound.h"
 
@@ -25,10 +27,11 @@
 #include <cstdlib>
 #include <string>
 
+namespace loop {
+
 LaunchSwitches g_launchSwitches;
 
 namespace {
-constexpr const char* kScenePath = "models/scene.geo";
 
 bool Uncapped()
 {
@@ -37,11 +40,11 @@ bool Uncapped()
 }
 
 // The window and the vertical sync: the settings', then the command line's, then the benchmarks'.
-void ApplyDisplaySettings(GraphicsSettings& graphics)
+void ApplyDisplaySettings(shell::GraphicsSettings& graphics)
 {
-    if (g_settings.Loaded()) {
-        graphics.windowed = g_settings.current.fullscreen ? 0 : 1;
-        graphics.verticalSync = g_settings.current.vsync ? 1 : 0;
+    if (shell::g_settings.Loaded()) {
+        graphics.windowed = shell::g_settings.current.fullscreen ? 0 : 1;
+        graphics.verticalSync = shell::g_settings.current.vsync ? 1 : 0;
     }
     if (g_launchSwitches.fullScreen >= 0) graphics.windowed = g_launchSwitches.fullScreen ? 0 : 1;
     if (g_launchSwitches.noVsync || Uncapped()) graphics.verticalSync = 0;
@@ -51,16 +54,17 @@ void ApplyDisplaySettings(GraphicsSettings& graphics)
 // replay, the menu's options and who drives each player, once those exist.
 void ApplyKeptSettings()
 {
-    if (!g_settings.Loaded()) return;
-    const Settings& kept = g_settings.current;
-    SetAudioVolumes(kept.musicVolume, kept.effectsVolume);
-    g_playerKeys = kept.keys;
-    g_instantReplayOn = kept.instantReplay;
-    g_screens.bonusOption = kept.bonuses;
-    g_screens.winsOption = kept.wins;
-    g_screens.wallsOption = kept.crates;
+    if (!shell::g_settings.Loaded()) return;
+    const shell::Settings& kept = shell::g_settings.current;
+    platform::SetAudioVolumes(kept.musicVolume, kept.effectsVolume);
+    game::g_playerKeys = kept.keys;
+    screens::g_instantReplayOn = kept.instantReplay;
+    shell::SetFastFiltering(kept.fastFiltering);
+    screens::g_screens.bonusOption = kept.bonuses;
+    screens::g_screens.winsOption = kept.wins;
+    screens::g_screens.wallsOption = kept.crates;
     // The settings' drivers run human to hard in the players page's order.
-    for (size_t i = 0; i < kept.drivers.size(); ++i) g_screens.controlOption[i] = int32_t(kept.drivers[i]);
+    for (size_t i = 0; i < kept.drivers.size(); ++i) screens::g_screens.controlOption[i] = int32_t(kept.drivers[i]);
 }
 
 void RegisterWindowClass(HINSTANCE instance)
@@ -69,17 +73,17 @@ void RegisterWindowClass(HINSTANCE instance)
     windowClass.style = CS_CLASSDC;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kWindowTitle;
+    windowClass.lpszClassName = shell::kWindowTitle;
     RegisterClassExA(&windowClass);
 }
 
 // Full screen (a popup at the origin) unless the settings ask for a window.
-HWND CreateMainWindow(const GraphicsSettings& settings, HINSTANCE instance)
+HWND CreateMainWindow(const shell::GraphicsSettings& settings, HINSTANCE instance)
 {
     if (settings.windowed == 1)
-        return CreateWindowExA(0, kWindowTitle, kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, settings.width,
+        return CreateWindowExA(0, shell::kWindowTitle, shell::kWindowTitle, WS_OVERLAPPEDWINDOW, 0, 0, settings.width,
                                settings.height, GetDesktopWindow(), nullptr, instance, nullptr);
-    return CreateWindowExA(WS_EX_APPWINDOW, kWindowTitle, kWindowTitle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+    return CreateWindowExA(WS_EX_APPWINDOW, shell::kWindowTitle, shell::kWindowTitle, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                            0, 0, settings.width, settings.height, nullptr, nullptr, instance, nullptr);
 }
 
@@ -92,24 +96,24 @@ void ShowMainWindow()
 // The full-screen picture under the game, centred; pure red is its colour key.
 void CreateBackground()
 {
-    g_background.CreatePanel(800.0f, 600.0f, 1);
-    g_background.SetPosition(0.5f, 0.5f);
-    g_background.AddFrame("textures/background.jpg", {1.0f, 0.0f, 0.0f, 1.0f});
+    overlay::g_background.CreatePanel(800.0f, 600.0f, 1);
+    overlay::g_background.SetPosition(0.5f, 0.5f);
+    overlay::g_background.AddFrame("textures/background.jpg", {1.0f, 0.0f, 0.0f, 1.0f});
 }
 
 // Everything that holds device resources lets them go while the device is still there.
 void ReleaseDeviceObjects()
 {
-    g_gameAssets.Release();
-    g_background.Release();
-    g_scene = Scene();
-    g_screens.Release();
+    game::g_gameAssets.Release();
+    overlay::g_background.Release();
+    scene::g_scene = scene::Scene();
+    screens::g_screens.Release();
 }
 
 void AddLight()
 {
-    g_lights.Reserve(1);
-    AddSceneLight(g_lights);
+    shell::g_lights.Reserve(1);
+    shell::AddSceneLight(shell::g_lights);
 }
 
 bool DisplayNamed()
@@ -121,7 +125,7 @@ bool DisplayNamed()
 
 void ReportMissingDevice()
 {
-    const std::string log = LogFilePath();
+    const std::string log = shell::LogFilePath();
     const char* why =
         g_hWnd ? "no OpenGL device on this display (OpenGL 3.3, or 2.1 with framebuffer and sampler objects, is needed)"
         : DisplayNamed() ? "no OpenGL window could be opened on this display (it offers no OpenGL: GLX or EGL)"
@@ -132,76 +136,80 @@ void ReportMissingDevice()
 
 void StartMusic()
 {
-    g_music.CreateMusic();
-    g_music.Load("sounds/music.mp3");
-    g_music.Play(0);
+    sound::g_music.CreateMusic();
+    sound::g_music.Load(game::kMusicPath);
+    sound::g_music.Play(0);
 }
 }  // namespace
 
 void StartUp(HINSTANCE instance)
 {
-    LimitHeapArenas();
-    // The scene file and the pictures are read on other threads while the window and the device start.
-    PrefetchSceneFile(kScenePath);
+    platform::LimitHeapArenas();
+    // The scene file and the pictures are read on the job pool while the
+    // window and the device start; their loaders wait for them.
+    scene::PrefetchSceneFile(game::kScenePath);
     PrefetchTextureFiles("textures");
     RegisterWindowClass(instance);
-    g_graphicsSettings = FixedGraphicsSettings();
-    ApplyDisplaySettings(g_graphicsSettings);
-    g_hWnd = CreateMainWindow(g_graphicsSettings, instance);
+    shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+    ApplyDisplaySettings(shell::g_graphicsSettings);
+    g_hWnd = CreateMainWindow(shell::g_graphicsSettings, instance);
     g_hInstance = instance;
-    InitGraphics(g_graphicsSettings);
+    shell::InitGraphics(shell::g_graphicsSettings);
     // The log starts in InitGraphics: a window that could not be opened (no
     // display, or none with OpenGL) is reported right after it.
-    if (!g_hWnd) LogWrite("chyba: nepodarilo sa otvorit okno pre g_pD3D");
-    g_settings.LogLoadLines();
-    SetDefaultDeviceStates();
-    g_graphicsSettings.textureMipLevels = 8;
-    g_input.InitInput();
-    InitSound();
+    if (!g_hWnd) shell::LogWrite("chyba: nepodarilo sa otvorit okno pre g_pD3D");
+    shell::g_settings.LogLoadLines();
+    shell::SetDefaultDeviceStates();
+    shell::g_graphicsSettings.textureMipLevels = 8;
+    shell::g_input.InitInput();
+    sound::InitSound();
     ShowMainWindow();
-    g_screens.LoadScreens();
+    screens::g_screens.LoadScreens();
     ApplyKeptSettings();
     *g_modeFlags.inMenu = 1;
-    g_scene.LoadScene(kScenePath);
+    scene::g_scene.LoadScene(game::kScenePath);
     CreateBackground();
     *g_modeFlags.cameraPreset = 0;
-    g_gameAssets.LoadGameAssets();
+    game::g_gameAssets.LoadGameAssets();
     FinishTexturePrefetch();
-    ReturnFreedMemory();
+    platform::g_jobPool.Finish();
+    platform::ReturnFreedMemory();
     AddLight();
     StartMusic();
 }
 
-void LoadSettings() { g_settings.Load(); }
+void LoadSettings() { shell::g_settings.Load(); }
 
-int FrameCap() { return g_settings.Loaded() && !Uncapped() ? g_settings.current.frameCap : 0; }
+int FrameCap() { return shell::g_settings.Loaded() && !Uncapped() ? shell::g_settings.current.frameCap : 0; }
 
 void ShutDown()
 {
     g_replaySession.ShutDown();
-    g_settings.SaveIfChanged();
-    g_lights.Free();
-    g_input.ReleaseInput();
-    ShutdownSound();
+    shell::g_settings.SaveIfChanged();
+    shell::g_lights.Free();
+    shell::g_input.ReleaseInput();
+    sound::ShutdownSound();
     ReleaseDeviceObjects();
-    ReleaseGraphics();
+    shell::ReleaseGraphics();
     // A quit from the menu leaves the window open; closing it ended with WM_DESTROY.
     if (g_hWnd) DestroyWindow(g_hWnd);
-    UnregisterClassA(kWindowTitle, g_hInstance);
+    UnregisterClassA(shell::kWindowTitle, g_hInstance);
 }
+
+}  // namespace loop
 
 int WinMain(HINSTANCE instance, HINSTANCE, char*, int)
 {
-    StartUp(instance);
+    loop::StartUp(instance);
     if (!g_pD3DDevice) {
         // Every frame draws through the device: without one the program
         // would show nothing, so it ends here, after start-up has logged
         // what failed.
-        ReportMissingDevice();
-        ShutDown();
-        return kExitNoDevice;
+        loop::ReportMissingDevice();
+        loop::ShutDown();
+        return loop::kExitNoDevice;
     }
-    RunMessageLoop();
-    ShutDown();
+    loop::RunMessageLoop();
+    loop::ShutDown();
     return 0;
 }

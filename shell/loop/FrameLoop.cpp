@@ -22,6 +22,8 @@
 #include "shell/platform/pacing.h"
 #include "sound/Sound.h"
 
+namespace loop {
+
 double g_musicTimer = 0.0;
 
 namespace {
@@ -38,7 +40,7 @@ void BeginDrawing()
     if (!g_pD3DDevice) return;
     const bool menu = *g_modeFlags.inMenu == 1;
     const DWORD buffers = menu ? D3DCLEAR_TARGET : D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
-    g_pD3DDevice->Clear(0, nullptr, buffers, BackColorARGB(g_graphicsSettings), 1.0f, 0);
+    g_pD3DDevice->Clear(0, nullptr, buffers, shell::BackColorARGB(shell::g_graphicsSettings), 1.0f, 0);
     g_pD3DDevice->BeginScene();
 }
 
@@ -54,10 +56,10 @@ void EndDrawing()
 void ChooseControllerKeys()
 {
     const bool menus = *g_modeFlags.inMenu == 1;
-    for (int i = 0; i < kPlayerCount; ++i) {
-        const Player& player = g_gameWorld.players[size_t(i)];
-        SetControllerKeys(i, menus ? ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
-                                   : ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
+    for (int i = 0; i < game::kPlayerCount; ++i) {
+        const game::Player& player = game::g_gameWorld.players[size_t(i)];
+        platform::SetControllerKeys(i, menus ? platform::ControllerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0}
+                                   : platform::ControllerKeys{player.leftKey, player.rightKey, player.upKey, player.downKey,
                                                     player.bombKey});
     }
 }
@@ -68,52 +70,68 @@ void ChooseControllerKeys()
 void PaceFrame()
 {
     const int cap = FrameCap();
-    if (cap <= 0 || PresentWaitsForVerticalSync()) return;
-    SleepUntilMilliseconds(g_frameClock.frameStart + 1000.0 / cap);
+    if (cap <= 0 || platform::PresentWaitsForVerticalSync()) return;
+    platform::SleepUntilMilliseconds(shell::g_frameClock.frameStart + 1000.0 / cap);
 }
 
 void ReadInput()
 {
     ChooseControllerKeys();
-    g_input.ReadKeyboard();
-    g_input.ReadMouse();
+    shell::g_input.ReadKeyboard();
+    shell::g_input.ReadMouse();
 }
 
-// The background and the camera, projection and light of game mode; the
-// scene, the game world and the status boxes run under them while the
-// match-winner screen is not up; the screens whose flags are set go on top.
+// The background, with the states the frame starts with, drawn behind the
+// opaque part of the scene: it fills only the pixels the scene left clear
+// (the sky), as the scene would have covered the rest of it, and none of the
+// other pixels are shaded twice.
+void DrawBackgroundBehind(const shell::DrawStates& frameStart)
+{
+    const shell::DrawStates scene = shell::DrawStates::Capture();
+    frameStart.Apply();
+    overlay::g_background.depth = overlay::kBehindEverythingDepth;
+    overlay::g_background.Draw();
+    scene.Apply();
+}
+
+// The camera, projection and light of game mode; the scene (with the
+// background behind it), the game world and the status boxes run under
+// them while the match-winner screen is not up; the screens whose flags are
+// set go on top.
 void RunGameFrame()
 {
     const bool playing = *g_modeFlags.matchOver == 0;
     // An unseen frame skips what only draws (nothing in it feeds the rules).
-    const bool seen = !g_gameAssets.unseen;
-    SetDepthWrite(0);
-    if (playing && seen) g_background.Draw();
-    SetDepthWrite(1);
+    const bool seen = !game::g_gameAssets.unseen;
+    shell::DrawStates frameStart = shell::DrawStates::Capture();
+    frameStart.SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    frameStart.SetRenderState(D3DRS_ZENABLE, TRUE);
+    frameStart.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    shell::SetDepthWrite(1);
     ReadCameraKeys();
     ApplyCameraPreset();
-    g_camera.UpdateCamera();
-    SetProjection();
-    g_lights.Apply();
+    scene::g_camera.UpdateCamera();
+    shell::SetProjection();
+    shell::g_lights.Apply();
     if (playing) {
-        if (seen) g_scene.DrawScene();
+        if (seen) scene::g_scene.DrawScene([&frameStart] { DrawBackgroundBehind(frameStart); });
         // Computer players answer with their keys after the keyboard was
         // read and before the recording takes the frame's keys; a recording
         // played back (or an instant replay) brings its own keys instead.
         if (!g_replaySession.KeysFromRecording())
-            cpu::g_opponents.WriteKeys(g_gameWorld, g_input, g_frameClock.FrameMs(1.0f));
+            cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, shell::g_frameClock.FrameMs(1.0f));
         g_replaySession.BeforeWorld();
         if (g_gameKeysHook) g_gameKeysHook();
-        g_gameWorld.UpdateWorld();
-        g_gameAssets.DrawEffects();
+        game::g_gameWorld.UpdateWorld();
+        game::g_gameAssets.DrawEffects();
         if (seen) {
-            g_screens.DrawStatus();
-            g_screens.DrawAttractCaption();
+            screens::g_screens.DrawStatus();
+            screens::g_screens.DrawAttractCaption();
         }
     }
-    g_screens.DrawMatchWinner();
-    g_screens.DrawRoundEnd();
-    g_screens.DrawExitPrompt();
+    screens::g_screens.DrawMatchWinner();
+    screens::g_screens.DrawRoundEnd();
+    screens::g_screens.DrawExitPrompt();
     g_replaySession.DrawOverlay();
 }
 }  // namespace
@@ -130,16 +148,16 @@ bool AdvanceMusicTimer(double& timer, float frameMs)
 
 void RunFrame()
 {
-    g_frameClock.BeginFrame();
+    shell::g_frameClock.BeginFrame();
     BeginDrawing();
     ReadInput();
     // Attract mode sees the keyboard's own keys, before a playback writes its recorded ones.
-    g_screens.WatchAttract();
+    screens::g_screens.WatchAttract();
     g_replaySession.AfterInput();
     if (g_gameKeysHook) g_gameKeysHook();
-    if (AdvanceMusicTimer(g_musicTimer, g_frameClock.FrameMs(1.0f))) g_music.Play(0);
+    if (AdvanceMusicTimer(g_musicTimer, shell::g_frameClock.FrameMs(1.0f))) sound::g_music.Play(0);
     if (*g_modeFlags.inMenu == 1)
-        g_screens.RunMenu();
+        screens::g_screens.RunMenu();
     else
         RunGameFrame();
     ShowCursor(FALSE);
@@ -147,7 +165,7 @@ void RunFrame()
     g_replaySession.FrameDone();
     if (g_frameEndHook) g_frameEndHook();
     PaceFrame();
-    g_frameClock.EndFrame();
+    shell::g_frameClock.EndFrame();
 }
 
 void RunMessageLoop()
@@ -183,8 +201,10 @@ void RunUnseenGameFrame()
     if (*g_modeFlags.inMenu == 1) return;
     if (g_gameKeysHook) g_gameKeysHook();
     if (g_pD3DDevice) g_pD3DDevice->DiscardDraws(true);
-    g_gameAssets.unseen = true;
+    game::g_gameAssets.unseen = true;
     RunGameFrame();
-    g_gameAssets.unseen = false;
+    game::g_gameAssets.unseen = false;
     if (g_pD3DDevice) g_pD3DDevice->DiscardDraws(false);
 }
+
+}  // namespace loop

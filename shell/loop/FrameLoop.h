@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace loop {
+
 // Milliseconds of frame time accumulated since the music was last started.
 extern double g_musicTimer;
 
@@ -34,3 +36,5 @@ void SetGameKeysHook(std::function<void()> hook);
 // its sounds muted. Does nothing while the menu is up. An online match steps
 // forward and rolls back through it.
 void RunUnseenGameFrame();
+
+}  // namespace loop

@@ -4,5 +4,9 @@
 #include "screens/Screens.h"
 #include "shell/loop/ModeFlags.h"
 
-ModeFlags g_modeFlags = {&g_screens.inMenu, &g_match.matchOver, &g_match.roundOver, &g_screens.exitPrompt,
-                         &g_gameWorld.cameraPreset};
+namespace loop {
+
+ModeFlags g_modeFlags = {&screens::g_screens.inMenu, &game::g_match.matchOver, &game::g_match.roundOver, &screens::g_screens.exitPrompt,
+                         &game::g_gameWorld.cameraPreset};
+
+}  // namespace loop

@@ -16,18 +16,22 @@
 #include <bit>
 #include <thread>
 
+using namespace math;
+
+namespace loop {
+
 namespace {
 constexpr Vector3 kCameraOffset{4.0f, 48.0f, 40.0f};  // from the caught player up and toward the viewer
 constexpr const char* kCaption = "INSTANT REPLAY";
 constexpr const char* kSkipHint = "RETURN SKIPS";
 
-double FrameMs(const ReplayFrame& frame) { return 1000.0 / double(std::bit_cast<float>(frame.framesPerSecondBits)); }
+double FrameMs(const game::ReplayFrame& frame) { return 1000.0 / double(std::bit_cast<float>(frame.framesPerSecondBits)); }
 
-void ApplyKeys(const ReplayFrame& frame, const std::array<uint8_t, kReplayKeyCount>& keys)
+void ApplyKeys(const game::ReplayFrame& frame, const std::array<uint8_t, game::kReplayKeyCount>& keys)
 {
     for (size_t k = 0; k < keys.size(); ++k) {
-        g_input.keyDown[keys[k]] = (frame.keysDown >> k) & 1u;
-        g_input.keyPressed[keys[k]] = (frame.keysPressed >> k) & 1u;
+        shell::g_input.keyDown[keys[k]] = (frame.keysDown >> k) & 1u;
+        shell::g_input.keyPressed[keys[k]] = (frame.keysPressed >> k) & 1u;
     }
 }
 }  // namespace
@@ -35,11 +39,11 @@ void ApplyKeys(const ReplayFrame& frame, const std::array<uint8_t, kReplayKeyCou
 void InstantReplay::TakeSnapshot(uint32_t nextFrame)
 {
     m_newest = (m_newest + 1) % kRing;
-    m_ring[m_newest].Capture(RoundSeedsTaken(), nextFrame);
+    m_ring[m_newest].Capture(game::RoundSeedsTaken(), nextFrame);
     m_msSinceSnapshot = 0.0;
 }
 
-void InstantReplay::AfterRecordedFrame(const std::vector<ReplayFrame>& frames, bool roundSetUp, bool caught)
+void InstantReplay::AfterRecordedFrame(const std::vector<game::ReplayFrame>& frames, bool roundSetUp, bool caught)
 {
     const uint32_t next = static_cast<uint32_t>(frames.size());
     if (caught) {
@@ -52,13 +56,13 @@ void InstantReplay::AfterRecordedFrame(const std::vector<ReplayFrame>& frames, b
 
 // The newest snapshot of this round taken at least four seconds of play
 // before the catch, or else the round's oldest.
-void InstantReplay::Start(const std::vector<ReplayFrame>& frames)
+void InstantReplay::Start(const std::vector<game::ReplayFrame>& frames)
 {
     const uint32_t catchFrame = static_cast<uint32_t>(frames.size() - 1);
     const WorldSnapshot* chosen = nullptr;
     const WorldSnapshot* oldest = nullptr;
     for (const WorldSnapshot& s : m_ring) {
-        if (!s.taken || s.round != RoundSeedsTaken() || s.nextFrame > catchFrame) continue;
+        if (!s.taken || s.round != game::RoundSeedsTaken() || s.nextFrame > catchFrame) continue;
         if (!oldest || s.nextFrame < oldest->nextFrame) oldest = &s;
         double ms = 0.0;
         for (uint32_t f = s.nextFrame; f <= catchFrame; ++f) ms += FrameMs(frames[f]);
@@ -66,8 +70,8 @@ void InstantReplay::Start(const std::vector<ReplayFrame>& frames)
     }
     if (!chosen) chosen = oldest;
     if (!chosen) return;
-    m_live.Capture(RoundSeedsTaken(), catchFrame + 1);
-    m_liveCamera = g_gameWorld.cameraPreset;
+    m_live.Capture(game::RoundSeedsTaken(), catchFrame + 1);
+    m_liveCamera = game::g_gameWorld.cameraPreset;
     chosen->Restore();
     m_next = chosen->nextFrame;
     m_last = catchFrame;
@@ -75,19 +79,19 @@ void InstantReplay::Start(const std::vector<ReplayFrame>& frames)
     m_active = true;
 }
 
-void InstantReplay::AfterInput(const std::vector<ReplayFrame>& frames, const std::array<uint8_t, kReplayKeyCount>& keys)
+void InstantReplay::AfterInput(const std::vector<game::ReplayFrame>& frames, const std::array<uint8_t, game::kReplayKeyCount>& keys)
 {
     m_frameStart = std::chrono::steady_clock::now();
     // The viewer's RETURN, from the keyboard itself: the key table holds the recorded keys.
-    const bool returnDown = (g_input.rawKeys[DIK_RETURN] & 0x80) != 0;
+    const bool returnDown = (shell::g_input.rawKeys[DIK_RETURN] & 0x80) != 0;
     const bool skip = returnDown && !m_returnWasDown;
     m_returnWasDown = returnDown;
     if (skip) {
         Finish();
         return;
     }
-    const ReplayFrame& frame = frames[m_next];
-    g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
+    const game::ReplayFrame& frame = frames[m_next];
+    shell::g_frameClock.framesPerSecond = std::bit_cast<float>(frame.framesPerSecondBits);
     m_frameMs = FrameMs(frame);
     ApplyKeys(frame, keys);
     // Frames the caught player (both, when both were caught) where it is in the replayed round.
@@ -95,16 +99,16 @@ void InstantReplay::AfterInput(const std::vector<ReplayFrame>& frames, const std
     int count = 0;
     for (size_t i = 0; i < m_live.world.players.size(); ++i)
         if (m_live.world.players[i].dead) {
-            focus = Vec3Add(focus, g_gameWorld.players[i].position);
+            focus = Vec3Add(focus, game::g_gameWorld.players[i].position);
             ++count;
         }
     if (count > 0) focus = Vec3Scale(focus, 1.0f / float(count));
-    g_camera.target = focus;
-    g_camera.eye = Vec3Add(focus, kCameraOffset);
-    g_gameWorld.cameraPreset = -1;  // the preset cameras leave it alone
+    scene::g_camera.target = focus;
+    scene::g_camera.eye = Vec3Add(focus, kCameraOffset);
+    game::g_gameWorld.cameraPreset = -1;  // the preset cameras leave it alone
 }
 
-void InstantReplay::BeforeWorld(const std::vector<ReplayFrame>& frames, const std::array<uint8_t, kReplayKeyCount>& keys)
+void InstantReplay::BeforeWorld(const std::vector<game::ReplayFrame>& frames, const std::array<uint8_t, game::kReplayKeyCount>& keys)
 {
     if (!m_active) return;
     ApplyKeys(frames[m_next], keys);
@@ -114,17 +118,17 @@ void InstantReplay::BeforeWorld(const std::vector<ReplayFrame>& frames, const st
 void InstantReplay::DrawCaption() const
 {
     if (!m_active) return;
-    BlendAlpha();
-    BitmapFont& font = g_screens.largeFont;
+    shell::BlendAlpha();
+    overlay::BitmapFont& font = screens::g_screens.largeFont;
     font.color = screens::kRed;  // a red copy under the yellow one, as the exit prompt's shadow
     font.DrawString(290.0f, 98.0f, kCaption);
     font.color = screens::kYellow;
     font.DrawString(292.0f, 100.0f, kCaption);
     font.Flush();
-    g_screens.smallFont.color = screens::kYellow;
-    g_screens.smallFont.DrawString(344.0f, 130.0f, kSkipHint);
-    g_screens.smallFont.Flush();
-    BlendOff();
+    screens::g_screens.smallFont.color = screens::kYellow;
+    screens::g_screens.smallFont.DrawString(344.0f, 130.0f, kSkipHint);
+    screens::g_screens.smallFont.Flush();
+    shell::BlendOff();
 }
 
 void InstantReplay::FrameDone()
@@ -142,6 +146,8 @@ void InstantReplay::Finish()
 {
     if (!m_active) return;
     m_live.Restore();
-    g_gameWorld.cameraPreset = m_liveCamera;
+    game::g_gameWorld.cameraPreset = m_liveCamera;
     m_active = false;
 }
+
+}  // namespace loop

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace loop {
+
 class InstantReplay {
 public:
     static constexpr double kReplayedMs = 4000.0;
@@ -27,14 +29,14 @@ public:
     // A match starts (its first round is set up) or a round is set up.
     void Reset() { m_ring = {}; m_newest = 0; m_msSinceSnapshot = 0.0; }
     // After each recorded frame (`frames` holds it as its last entry).
-    void AfterRecordedFrame(const std::vector<ReplayFrame>& frames, bool roundSetUp, bool caught);
+    void AfterRecordedFrame(const std::vector<game::ReplayFrame>& frames, bool roundSetUp, bool caught);
     void TakeSnapshot(uint32_t nextFrame);
 
     bool Active() const { return m_active; }
     // The hooks of the frame loop while it is active: the frame's rate and
     // keys from the recording, the framing camera, the caption, the pacing.
-    void AfterInput(const std::vector<ReplayFrame>& frames, const std::array<uint8_t, kReplayKeyCount>& keys);
-    void BeforeWorld(const std::vector<ReplayFrame>& frames, const std::array<uint8_t, kReplayKeyCount>& keys);
+    void AfterInput(const std::vector<game::ReplayFrame>& frames, const std::array<uint8_t, game::kReplayKeyCount>& keys);
+    void BeforeWorld(const std::vector<game::ReplayFrame>& frames, const std::array<uint8_t, game::kReplayKeyCount>& keys);
     void DrawCaption() const;
     void FrameDone();
     // Ends it at once: the live state comes back.
@@ -44,7 +46,7 @@ public:
     bool pacing = true;
 
 private:
-    void Start(const std::vector<ReplayFrame>& frames);
+    void Start(const std::vector<game::ReplayFrame>& frames);
 
     std::array<WorldSnapshot, kRing> m_ring{};
     size_t m_newest = 0;
@@ -58,3 +60,5 @@ private:
     std::chrono::steady_clock::time_point m_frameStart;
     double m_frameMs = 0.0;
 };
+
+}  // namespace loop

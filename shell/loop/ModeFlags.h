@@ -5,6 +5,8 @@
 // owner's field is the one truth.
 #include <cstdint>
 
+namespace loop {
+
 struct ModeFlags {
     uint8_t* inMenu;        // 1: the menu runs the frame; 0: game mode
     uint8_t* matchOver;     // 1 while the match-winner screen is up: the world is frozen
@@ -14,3 +16,5 @@ struct ModeFlags {
 };
 
 extern ModeFlags g_modeFlags;
+
+}  // namespace loop

@@ -15,6 +15,10 @@
 #include <bit>
 #include <ctime>
 
+using namespace math;
+
+namespace loop {
+
 namespace {
 constexpr size_t kRoundSeeds = 4096;  // rounds a match may take, draws and all
 constexpr uint16_t kPlayerKeyBits = 0x1F;
@@ -27,9 +31,9 @@ uint16_t GameKeysDown(net::StepInputs inputs)
 }
 }  // namespace
 
-ReplayFrame MergeOnlineInputs(net::StepInputs inputs, net::StepInputs previous)
+game::ReplayFrame MergeOnlineInputs(net::StepInputs inputs, net::StepInputs previous)
 {
-    ReplayFrame frame;
+    game::ReplayFrame frame;
     frame.framesPerSecondBits = std::bit_cast<uint32_t>(float(net::kStepsPerSecond));
     frame.keysDown = GameKeysDown(inputs);
     frame.keysPressed = uint16_t(frame.keysDown & ~GameKeysDown(previous));
@@ -39,13 +43,13 @@ ReplayFrame MergeOnlineInputs(net::StepInputs inputs, net::StepInputs previous)
 uint8_t ReadLocalOnlineInput()
 {
     uint8_t input = 0;
-    for (const Player& p : g_gameWorld.players) {
+    for (const game::Player& p : game::g_gameWorld.players) {
         const int32_t codes[5] = {p.leftKey, p.rightKey, p.upKey, p.downKey, p.bombKey};
         for (int k = 0; k < 5; ++k)
-            if (g_input.keyDown[size_t(codes[k] & 0xFF)]) input |= uint8_t(1u << k);
+            if (shell::g_input.keyDown[size_t(codes[k] & 0xFF)]) input |= uint8_t(1u << k);
     }
-    if (g_input.keyDown[DIK_RETURN]) input |= kOnlineReturn;
-    if (g_input.keyDown[DIK_ESCAPE]) input |= kOnlineEscape;
+    if (shell::g_input.keyDown[DIK_RETURN]) input |= kOnlineReturn;
+    if (shell::g_input.keyDown[DIK_ESCAPE]) input |= kOnlineEscape;
     return input;
 }
 
@@ -76,20 +80,20 @@ void OnlineGame::Begin(const net::MatchSettings& settings)
     Activate();
     // Both machines start with no sparks or flames, whatever they showed before.
     for (size_t k = 0; k < 2; ++k) {
-        const std::vector<EmitterParticle> none(EffectEmitter(k).Particles().size());
+        const std::vector<effects::EmitterParticle> none(EffectEmitter(k).Particles().size());
         EffectEmitter(k).RestoreParticles(none, 0);
     }
-    g_screens.bonusOption = settings.bonusesPerKind;
-    g_screens.wallsOption = settings.wallCount;
-    g_screens.winsOption = settings.winsNeeded;
-    g_screens.exitPrompt = 0;
-    g_screens.StartMatch();
+    screens::g_screens.bonusOption = settings.bonusesPerKind;
+    screens::g_screens.wallsOption = settings.wallCount;
+    screens::g_screens.winsOption = settings.winsNeeded;
+    screens::g_screens.exitPrompt = 0;
+    screens::g_screens.StartMatch();
 
-    m_replay = Replay{};
+    m_replay = game::Replay{};
     m_replay.date = static_cast<int64_t>(std::time(nullptr));
-    m_replay.bonusesPerKind = g_gameWorld.bonusesPerKind;
-    m_replay.wallCount = g_gameWorld.wallCount;
-    m_replay.winsNeeded = g_gameWorld.winsNeeded;
+    m_replay.bonusesPerKind = game::g_gameWorld.bonusesPerKind;
+    m_replay.wallCount = game::g_gameWorld.wallCount;
+    m_replay.winsNeeded = game::g_gameWorld.winsNeeded;
     m_replay.arenaDigest = ArenaFileDigest();
     m_replay.keys = ReplayGameKeys();
     for (size_t k = 0; k < m_replay.effects.size(); ++k) {
@@ -100,24 +104,24 @@ void OnlineGame::Begin(const net::MatchSettings& settings)
 
 void OnlineGame::Activate()
 {
-    PlayRoundSeeds(&m_seeds);
+    game::PlayRoundSeeds(&m_seeds);
     SetGameKeysHook([this] { ApplyKeys(); });
 }
 
 void OnlineGame::End()
 {
     SetGameKeysHook(nullptr);
-    PlayRoundSeeds(nullptr);
+    game::PlayRoundSeeds(nullptr);
     g_replaySession.SetRecordingEnabled(true);
 }
 
 void OnlineGame::ApplyKeys() const
 {
-    g_frameClock.framesPerSecond = std::bit_cast<float>(m_keys.framesPerSecondBits);
+    shell::g_frameClock.framesPerSecond = std::bit_cast<float>(m_keys.framesPerSecondBits);
     for (size_t k = 0; k < m_replay.keys.size(); ++k) {
         const uint8_t code = m_replay.keys[k];
-        g_input.keyDown[code] = (m_keys.keysDown >> k) & 1u;
-        g_input.keyPressed[code] = (m_keys.keysPressed >> k) & 1u;
+        shell::g_input.keyDown[code] = (m_keys.keysDown >> k) & 1u;
+        shell::g_input.keyPressed[code] = (m_keys.keysPressed >> k) & 1u;
     }
 }
 
@@ -125,7 +129,7 @@ void OnlineGame::Step(uint32_t step, net::StepInputs inputs, net::StepInputs pre
 {
     m_keys = MergeOnlineInputs(inputs, previous);
     ++stepsRun;
-    if (step == m_drawStep && g_screens.inMenu == 0)
+    if (step == m_drawStep && screens::g_screens.inMenu == 0)
         RunFrame();
     else
         RunUnseenGameFrame();
@@ -157,3 +161,5 @@ void OnlineGame::Finish()
 }
 
 uint64_t OnlineGame::Digest(size_t slot) { return WorldDigest(m_slots[slot]); }
+
+}  // namespace loop

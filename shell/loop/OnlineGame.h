@@ -18,12 +18,14 @@
 #include <cstdint>
 #include <vector>
 
+namespace loop {
+
 inline constexpr uint8_t kOnlineReturn = 1u << 5;
 inline constexpr uint8_t kOnlineEscape = 1u << 6;
 
 // The game keys of a step: down as the inputs say, pressed where a key is down
 // and was not in the step before.
-ReplayFrame MergeOnlineInputs(net::StepInputs inputs, net::StepInputs previous);
+game::ReplayFrame MergeOnlineInputs(net::StepInputs inputs, net::StepInputs previous);
 // The local player's input byte from the keyboard as last read: either
 // player's keys steer the local player.
 uint8_t ReadLocalOnlineInput();
@@ -60,18 +62,20 @@ public:
     // closed) gets the digest of its last confirmed step.
     void Finish();
     // The replay of the confirmed steps; `score` as the last confirmed state has it.
-    const Replay& Recorded() const { return m_replay; }
+    const game::Replay& Recorded() const { return m_replay; }
     uint64_t stepsRun = 0;
 
 private:
     void ApplyKeys() const;
 
     std::array<WorldSnapshot, net::kStateSlots> m_slots{};
-    ReplayFrame m_keys;
+    game::ReplayFrame m_keys;
     uint32_t m_drawStep = UINT32_MAX;
     std::vector<uint32_t> m_seeds;
-    Replay m_replay;
+    game::Replay m_replay;
     size_t m_lastSlot = 0;  // holds the state after the last confirmed step
     bool m_over = false;
     bool m_decided = false;
 };
+
+}  // namespace loop

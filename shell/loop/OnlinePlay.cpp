@@ -28,6 +28,10 @@
 #include <random>
 #include <thread>
 
+using namespace math;
+
+namespace loop {
+
 namespace {
 
 constexpr double kStepMs = 1000.0 / net::kStepsPerSecond;
@@ -58,22 +62,22 @@ void DrawNotice(const std::string& line1, const std::string& line2)
     if (!g_pD3DDevice) return;
     g_pD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     g_pD3DDevice->BeginScene();
-    BlendAlpha();
-    g_screens.largeFont.color = screens::kYellow;
-    g_screens.largeFont.DrawString(80.0f, 260.0f, line1);
-    g_screens.largeFont.Flush();
-    g_screens.smallFont.color = screens::kYellow;
-    g_screens.smallFont.DrawString(80.0f, 300.0f, line2);
-    g_screens.smallFont.Flush();
-    BlendOff();
+    shell::BlendAlpha();
+    screens::g_screens.largeFont.color = screens::kYellow;
+    screens::g_screens.largeFont.DrawString(80.0f, 260.0f, line1);
+    screens::g_screens.largeFont.Flush();
+    screens::g_screens.smallFont.color = screens::kYellow;
+    screens::g_screens.smallFont.DrawString(80.0f, 300.0f, line2);
+    screens::g_screens.smallFont.Flush();
+    shell::BlendOff();
     g_pD3DDevice->EndScene();
     g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 bool EscapePressed()
 {
-    g_input.ReadKeyboard();
-    return g_input.keyPressed[DIK_ESCAPE] != 0;
+    shell::g_input.ReadKeyboard();
+    return shell::g_input.keyPressed[DIK_ESCAPE] != 0;
 }
 
 void Send(net::Connection& link, const net::Message& message, bool reliable)
@@ -125,9 +129,9 @@ std::optional<Agreed> Connect(net::Connection& link, bool host, const std::strin
                 welcome.type = net::MessageType::Welcome;
                 welcome.matchId = random();
                 welcome.settings.seed = random();
-                welcome.settings.bonusesPerKind = uint8_t(g_screens.bonusOption);
-                welcome.settings.wallCount = uint8_t(g_screens.wallsOption);
-                welcome.settings.winsNeeded = uint8_t(g_screens.winsOption);
+                welcome.settings.bonusesPerKind = uint8_t(screens::g_screens.bonusOption);
+                welcome.settings.wallCount = uint8_t(screens::g_screens.wallsOption);
+                welcome.settings.winsNeeded = uint8_t(screens::g_screens.winsOption);
                 Send(link, welcome, true);
                 return Agreed{welcome.matchId, welcome.settings};
             }
@@ -149,7 +153,7 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
 {
     game.Begin(agreed.settings);
     net::MatchPeer peer(game, host ? 0 : 1, agreed.matchId);
-    LogFormat("sietova hra: zapas %08x sa zacal", agreed.matchId);
+    shell::LogFormat("sietova hra: zapas %08x sa zacal", agreed.matchId);
     MatchReport report;
     double start = PlatformMilliseconds();
     double lastHeard = start;
@@ -190,13 +194,13 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
             start += double(due - kMostStepsPerFrame) * kStepMs;
             due = kMostStepsPerFrame;
         }
-        g_input.ReadKeyboard();
+        shell::g_input.ReadKeyboard();
         const uint8_t local = ReadLocalOnlineInput();
         game.DrawStep(current + due - 1);
         bool ran = peer.Frame(local);
         for (uint32_t k = 1; k < due && ran; ++k) ran = peer.ExtraStep(local);
         if (!ran) {
-            if (!waitingLogged) LogWrite("sietova hra: caka sa na spoluhraca");
+            if (!waitingLogged) shell::LogWrite("sietova hra: caka sa na spoluhraca");
             // The schedule waits too: the next try, and the next message, a step later.
             start += double(dueSteps - peer.Session().Current()) * kStepMs;
         }
@@ -226,7 +230,7 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
     report.steps = peer.Session().ConfirmedSteps();
     report.seconds = (PlatformMilliseconds() - start) / 1000.0;
     const net::RollbackSession& session = peer.Session();
-    LogFormat("sietova hra: %u krokov, %" PRIu64 " navratov (najhlbsi %u krokov), %" PRIu64 " krokov znova, odozva %u ms",
+    shell::LogFormat("sietova hra: %u krokov, %" PRIu64 " navratov (najhlbsi %u krokov), %" PRIu64 " krokov znova, odozva %u ms",
               session.Current(), session.rollbacks, session.deepestRollback, session.stepsRerun, link.RoundTripMs());
     return report;
 }
@@ -235,7 +239,7 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
 void ShowWinner()
 {
     SetGameKeysHook([] {
-        for (uint8_t code : ReplayGameKeys()) g_input.keyDown[code] = g_input.keyPressed[code] = 0;
+        for (uint8_t code : ReplayGameKeys()) shell::g_input.keyDown[code] = shell::g_input.keyPressed[code] = 0;
     });
     const double start = PlatformMilliseconds();
     while (PlatformMilliseconds() - start < kWinnerShownMs && PumpMessages()) RunFrame();
@@ -268,7 +272,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     const std::string problem = host ? link.Host(port) : link.Join(address, port);
     if (!problem.empty()) {
         std::fprintf(stderr, "online: %s\n", problem.c_str());
-        LogFormat("chyba: sietova hra: %s", problem.c_str());
+        shell::LogFormat("chyba: sietova hra: %s", problem.c_str());
         ShutDown();
         return 2;
     }
@@ -285,7 +289,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
         std::printf("online: joining %s port %u\n", address.c_str(), unsigned(port));
     }
     std::fflush(stdout);
-    LogFormat(host ? "sietova hra: caka sa na hraca na porte %u" : "sietova hra: pripaja sa na port %u", unsigned(port));
+    shell::LogFormat(host ? "sietova hra: caka sa na hraca na porte %u" : "sietova hra: pripaja sa na port %u", unsigned(port));
 
     Outcome outcome = Outcome::Cancelled;
     const std::optional<Agreed> agreed = Connect(link, host, host ? std::to_string(port) : address, code, outcome);
@@ -297,9 +301,9 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
         game.End();
         game.Finish();
         std::filesystem::path saved;
-        const std::string notSaved = SaveReplayInto(ReplayLibraryFolder(), game.Recorded(), &saved);
-        if (!notSaved.empty()) LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", notSaved.c_str());
-        const Replay& r = game.Recorded();
+        const std::string notSaved = SaveReplayInto(game::ReplayLibraryFolder(), game.Recorded(), &saved);
+        if (!notSaved.empty()) shell::LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", notSaved.c_str());
+        const game::Replay& r = game.Recorded();
         const double sent = report.seconds > 0.0 ? double(link.BytesSent()) / report.seconds : 0.0;
         std::printf("online: %zu steps confirmed, score %d-%d, round trip %u ms, %.0f bytes sent a second\n",
                     r.frames.size(), r.score[0], r.score[1], link.RoundTripMs(), sent);
@@ -319,8 +323,8 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     std::printf("online: %s\n", ending);
     std::fflush(stdout);
     if (agreed && report.outcome != Outcome::Decided) ShowNotice(ending);
-    if (report.outcome == Outcome::Desync) LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
-    else if (report.outcome == Outcome::Lost) LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
+    if (report.outcome == Outcome::Desync) shell::LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
+    else if (report.outcome == Outcome::Lost) shell::LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
     link.Close(300);
     ShutDown();
     switch (report.outcome) {
@@ -362,3 +366,5 @@ int JoinOnlineMatch(const char* addressAndPort)
     }
     return RunOnline(false, address, port);
 }
+
+}  // namespace loop

@@ -14,5 +14,9 @@
 // other player came, or the connection was lost.
 #include <string>
 
+namespace loop {
+
 int HostOnlineMatch(const char* port);
 int JoinOnlineMatch(const char* addressAndPort);
+
+}  // namespace loop

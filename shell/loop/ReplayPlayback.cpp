@@ -18,6 +18,8 @@
 #include <optional>
 #include <thread>
 
+namespace loop {
+
 namespace {
 constexpr float kSpeeds[] = {0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
 // A renderer slower than the chosen speed falls behind by at most this much
@@ -31,7 +33,7 @@ public:
     void Read()
     {
         std::array<uint8_t, 256> raw{};
-        if (g_input.keyboard) g_input.keyboard->GetDeviceState(static_cast<DWORD>(raw.size()), raw.data());
+        if (shell::g_input.keyboard) shell::g_input.keyboard->GetDeviceState(static_cast<DWORD>(raw.size()), raw.data());
         for (size_t k = 0; k < raw.size(); ++k) {
             const bool down = (raw[k] & 0x80) != 0;
             m_pressed[k] = down && !m_down[k];
@@ -85,15 +87,15 @@ bool RunPlaybackLoop()
         owedMs -= dueMs;
         RunFrame();
         if (g_replaySession.Result() == PlaybackResult::Desync)
-            LogFormat("zaznam sa rozchadza so hrou v snimke %u", g_replaySession.ResultFrame());
+            shell::LogFormat("zaznam sa rozchadza so hrou v snimke %u", g_replaySession.ResultFrame());
     }
     return false;
 }
 
 int PlayReplayInWindow(const char* path)
 {
-    Replay replay;
-    std::string problem = ReadReplayFile(path, replay);
+    game::Replay replay;
+    std::string problem = game::ReadReplayFile(path, replay);
     if (!problem.empty()) {
         std::fprintf(stderr, "replay refused: %s\n", problem.c_str());
         return 2;
@@ -104,7 +106,7 @@ int PlayReplayInWindow(const char* path)
         RunPlaybackLoop();
     } else {
         std::fprintf(stderr, "replay refused: %s: %s\n", path, problem.c_str());
-        LogFormat("chyba: zaznam %s sa neda prehrat: %s", path, problem.c_str());
+        shell::LogFormat("chyba: zaznam %s sa neda prehrat: %s", path, problem.c_str());
     }
     g_replaySession.StopPlayback();
     ShutDown();
@@ -113,15 +115,15 @@ int PlayReplayInWindow(const char* path)
 
 void WatchChosenReplay()
 {
-    const std::optional<std::filesystem::path> chosen = g_replaysPage.TakeChosenReplay();
+    const std::optional<std::filesystem::path> chosen = screens::g_replaysPage.TakeChosenReplay();
     if (!chosen) return;
-    const int32_t options[3] = {g_screens.bonusOption, g_screens.wallsOption, g_screens.winsOption};
-    Replay replay;
-    std::string problem = ReadReplayFile(chosen->string(), replay);
+    const int32_t options[3] = {screens::g_screens.bonusOption, screens::g_screens.wallsOption, screens::g_screens.winsOption};
+    game::Replay replay;
+    std::string problem = game::ReadReplayFile(chosen->string(), replay);
     if (problem.empty()) problem = g_replaySession.StartPlayback(std::move(replay));
     if (!problem.empty()) {
-        LogFormat("chyba: zaznam sa neda prehrat: %s", problem.c_str());
-        for (ReplayListEntry& entry : g_replaysPage.entries)
+        shell::LogFormat("chyba: zaznam sa neda prehrat: %s", problem.c_str());
+        for (screens::ReplayListEntry& entry : screens::g_replaysPage.entries)
             if (entry.path == *chosen) {
                 entry.readable = false;
                 entry.label = "UNREADABLE  " + entry.path.filename().string();
@@ -130,15 +132,17 @@ void WatchChosenReplay()
     }
     const bool windowOpen = RunPlaybackLoop();
     g_replaySession.StopPlayback();
-    g_screens.bonusOption = options[0];
-    g_screens.wallsOption = options[1];
-    g_screens.winsOption = options[2];
-    g_screens.inMenu = 1;
-    g_match.matchOver = 0;
-    g_match.roundOver = 0;
-    g_screens.roundEndTimer = 0.0f;
-    g_screens.exitPrompt = 0;
+    screens::g_screens.bonusOption = options[0];
+    screens::g_screens.wallsOption = options[1];
+    screens::g_screens.winsOption = options[2];
+    screens::g_screens.inMenu = 1;
+    game::g_match.matchOver = 0;
+    game::g_match.roundOver = 0;
+    screens::g_screens.roundEndTimer = 0.0f;
+    screens::g_screens.exitPrompt = 0;
     // The key that ended the playback is still down: not a press on the page.
-    g_input.ReadKeyboard();
+    shell::g_input.ReadKeyboard();
     if (!windowOpen) PostQuitMessage(0);
 }
+
+}  // namespace loop

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace loop {
+
 // Watching a recorded match in the window: the match as it was played, at
 // its own pace. Keys 1-7 choose the camera, SPACE pauses, RIGHT and LEFT play
 // faster and slower (0.25x to 4x), ESC stops.
@@ -14,3 +17,5 @@ int PlayReplayInWindow(const char* path);
 void WatchChosenReplay();
 // The speed a step from `speed` gives: one of 0.25, 0.5, 1, 2, 4.
 float StepPlaybackSpeed(float speed, int step);
+
+}  // namespace loop

@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+namespace loop {
+
 enum class PlaybackResult { Running, Finished, Desync };
 
 class ReplaySession {
@@ -35,7 +37,7 @@ public:
     // Starts playing `replay` (kept by the session) as a new match: the
     // options, the effects at its start and its rounds' seeds. Returns why it
     // can't be played, or an empty string.
-    std::string StartPlayback(Replay replay);
+    std::string StartPlayback(game::Replay replay);
     // Ends a playback early; the match stays where it is.
     void StopPlayback();
     bool Playing() const { return m_mode == Mode::Playing; }
@@ -47,12 +49,12 @@ public:
     // The frame at which a playback ended or diverged, counted from 0.
     uint32_t ResultFrame() const { return m_resultFrame; }
     uint32_t NextFrame() const { return m_next; }
-    const Replay& Played() const { return m_replay; }
+    const game::Replay& Played() const { return m_replay; }
     // Playback: the frame rate of the frame about to run (+infinity at the end).
     float NextFrameRate() const;
 
     // Where a finished recording goes; by default the replay library.
-    void SetSaver(std::function<void(const Replay&)> saver) { m_saver = std::move(saver); }
+    void SetSaver(std::function<void(const game::Replay&)> saver) { m_saver = std::move(saver); }
     // Whether matches are recorded at all (true by default).
     void SetRecordingEnabled(bool enabled) { m_recordingEnabled = enabled; }
     InstantReplay& Instant() { return m_instant; }
@@ -62,7 +64,7 @@ private:
     void BeginRecording();
     void CaptureFrame();
     void FinishRecording(bool ended);
-    void ApplyFrame(const ReplayFrame& frame) const;
+    void ApplyFrame(const game::ReplayFrame& frame) const;
     void CheckPlayedFrame();
     void EndPlayback(PlaybackResult result, uint32_t frame);
 
@@ -71,7 +73,7 @@ private:
     bool m_wasInMenu = true;
     bool m_wasRoundOver = false;   // recording: the scoreboard was up after the last frame
     InstantReplay m_instant;
-    Replay m_replay;
+    game::Replay m_replay;
     uint64_t m_seedsSeen = 0;
     double m_msSinceCheckpoint = 0.0;
     uint32_t m_next = 0;           // playback: the frame about to run
@@ -79,14 +81,16 @@ private:
     bool m_advanced = false;       // playback: this frame ran the rules
     PlaybackResult m_result = PlaybackResult::Running;
     uint32_t m_resultFrame = 0;
-    std::function<void(const Replay&)> m_saver;
-    KeyTable m_keysBeforePlayback{};  // the settings' keys, given back when a playback ends
+    std::function<void(const game::Replay&)> m_saver;
+    shell::KeyTable m_keysBeforePlayback{};  // the settings' keys, given back when a playback ends
 };
 
 extern ReplaySession g_replaySession;
 
 // The keys a replay records, in its order: each player's left, right, up,
 // down and bomb keys as the players are set up now, then RETURN and ESCAPE.
-std::array<uint8_t, kReplayKeyCount> ReplayGameKeys();
+std::array<uint8_t, game::kReplayKeyCount> ReplayGameKeys();
 // The digest of the level file the rounds are laid out from (0 when it can't be read).
 uint64_t ArenaFileDigest();
+
+}  // namespace loop

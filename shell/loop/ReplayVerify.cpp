@@ -10,6 +10,8 @@
 #include <cinttypes>
 #include <string>
 
+namespace loop {
+
 namespace {
 
 // A device that draws nothing and keeps no record: the frames make their
@@ -33,30 +35,32 @@ bool CreateHeadlessDevice()
 
 int VerifyReplayFile(const char* path, std::FILE* out)
 {
-    Replay replay;
-    std::string problem = ReadReplayFile(path, replay);
+    game::Replay replay;
+    std::string problem = game::ReadReplayFile(path, replay);
     if (problem.empty() && !CreateHeadlessDevice()) problem = "no headless device";
     if (problem.empty()) {
-        g_gameAssets.AttachEmitters();
+        game::g_gameAssets.AttachEmitters();
         g_replaySession.SetRecordingEnabled(false);
         problem = g_replaySession.StartPlayback(std::move(replay));
         if (!problem.empty()) problem = std::string(path) + ": " + problem;
     }
     if (!problem.empty()) {
         std::fprintf(out, "replay refused: %s\n", problem.c_str());
-        ReleaseGraphics();
+        shell::ReleaseGraphics();
         return 2;
     }
     while (g_replaySession.Playing()) RunFrame();
-    const Replay& played = g_replaySession.Played();
+    const game::Replay& played = g_replaySession.Played();
     int status = 0;
     if (g_replaySession.Result() == PlaybackResult::Finished) {
         std::fprintf(out, "replay ok: %zu frames, %zu rounds, score %d-%d, state %016" PRIx64 "\n", played.frames.size(),
-                     played.roundSeeds.size(), g_match.roundWins[0], g_match.roundWins[1], WorldDigest());
+                     played.roundSeeds.size(), game::g_match.roundWins[0], game::g_match.roundWins[1], WorldDigest());
     } else {
         std::fprintf(out, "replay desync at frame %u\n", g_replaySession.ResultFrame());
         status = 1;
     }
-    ReleaseGraphics();
+    shell::ReleaseGraphics();
     return status;
 }
+
+}  // namespace loop

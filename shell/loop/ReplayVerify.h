@@ -7,4 +7,8 @@
 // The arena file is read from the working folder, as the game reads it.
 #include <cstdio>
 
+namespace loop {
+
 int VerifyReplayFile(const char* path, std::FILE* out = stdout);
+
+}  // namespace loop

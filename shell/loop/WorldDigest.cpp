@@ -8,6 +8,10 @@
 
 #include <bit>
 
+using namespace math;
+
+namespace loop {
+
 namespace {
 
 // Feeds fields one by one: padding bytes never reach the digest.
@@ -22,7 +26,7 @@ public:
             return *this << uint8_t(value ? 1 : 0);
         } else {
             const auto bytes = std::bit_cast<std::array<uint8_t, sizeof(T)>>(value);
-            m_hash = Fnv1a(bytes, m_hash);
+            m_hash = game::Fnv1a(bytes, m_hash);
             return *this;
         }
     }
@@ -45,16 +49,16 @@ struct MatchFlags {
     unsigned int random;
 };
 
-uint64_t DigestOf(const GameWorld& w, const MatchFlags& m)
+uint64_t DigestOf(const game::GameWorld& w, const MatchFlags& m)
 {
     Digest d;
     d << w.bonusesPerKind << w.wallCount << w.winsNeeded;
     d << w.blockCount << w.nextBomb << w.nextBlast << w.bonusCount;
-    for (const Block& b : w.blocks) d << b.active << b.kind << b.fade << b.position;
-    for (const Bomb& b : w.bombs) d << b.active << b.elapsedMs << b.range << b.owner << b.position;
-    for (const Blast& b : w.blasts) d << b.active << b.elapsedMs << b.position;
-    for (const Bonus& b : w.bonuses) d << b.active << b.kind << b.position;
-    for (const Player& p : w.players)
+    for (const game::Block& b : w.blocks) d << b.active << b.kind << b.fade << b.position;
+    for (const game::Bomb& b : w.bombs) d << b.active << b.elapsedMs << b.range << b.owner << b.position;
+    for (const game::Blast& b : w.blasts) d << b.active << b.elapsedMs << b.position;
+    for (const game::Bonus& b : w.bonuses) d << b.active << b.kind << b.position;
+    for (const game::Player& p : w.players)
         d << p.position << p.heading << p.figure << p.speed << p.maxBombs << p.bombsPlaced << p.range << p.speedLevel
           << p.animFrame << p.dead;
     d << m.roundWins[0] << m.roundWins[1] << m.roundOver << m.roundEndTimer << m.matchOver << m.exitPrompt << m.inMenu;
@@ -66,8 +70,8 @@ uint64_t DigestOf(const GameWorld& w, const MatchFlags& m)
 
 uint64_t WorldDigest()
 {
-    const Screens& s = g_screens;
-    return DigestOf(g_gameWorld, {g_match.roundWins, g_match.roundOver, s.roundEndTimer, g_match.matchOver,
+    const screens::Screens& s = screens::g_screens;
+    return DigestOf(game::g_gameWorld, {game::g_match.roundWins, game::g_match.roundOver, s.roundEndTimer, game::g_match.matchOver,
                                   s.exitPrompt, s.inMenu, RandomState()});
 }
 
@@ -75,3 +79,5 @@ uint64_t WorldDigest(const WorldSnapshot& s)
 {
     return DigestOf(s.world, {s.roundWins, s.roundOver, s.roundEndTimer, s.matchOver, s.exitPrompt, s.inMenu, s.random});
 }
+
+}  // namespace loop

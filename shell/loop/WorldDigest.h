@@ -5,8 +5,12 @@
 // runs of a match that agree on it are in the same state.
 #include <cstdint>
 
+namespace loop {
+
 struct WorldSnapshot;
 
 uint64_t WorldDigest();
 // The same digest of a snapshot: what WorldDigest() gives once it is restored.
 uint64_t WorldDigest(const WorldSnapshot& snapshot);
+
+}  // namespace loop

@@ -11,10 +11,14 @@
 #include <array>
 #include <cstdint>
 
+namespace effects {
 class Emitter;
+}
+
+namespace loop {
 
 struct WorldSnapshot {
-    GameWorld world;
+    game::GameWorld world;
     std::array<int32_t, 2> roundWins{};
     uint8_t roundOver = 0;
     float roundEndTimer = 0.0f;
@@ -22,8 +26,8 @@ struct WorldSnapshot {
     uint8_t exitPrompt = 0;
     uint8_t inMenu = 0;
     unsigned int random = 0;
-    RoundSeedCursor seeds;
-    std::array<EffectRing, 2> effects;
+    game::RoundSeedCursor seeds;
+    std::array<game::EffectRing, 2> effects;
     uint64_t round = 0;      // RoundSeedsTaken() when it was taken
     uint32_t nextFrame = 0;  // the recorded frame that follows it
     bool taken = false;
@@ -34,4 +38,6 @@ struct WorldSnapshot {
 };
 
 // The burst (0) and the flame (1) effect.
-Emitter& EffectEmitter(size_t k);
+effects::Emitter& EffectEmitter(size_t k);
+
+}  // namespace loop

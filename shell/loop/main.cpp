@@ -1,3 +1,3 @@
 #include "shell/loop/CommandLine.h"
 
-int main(int argc, char** argv) { return RunCommandLine(argc, argv); }
+int main(int argc, char** argv) { return loop::RunCommandLine(argc, argv); }

@@ -25,17 +25,17 @@ constexpr int kMusicVolume = MIX_MAX_VOLUME * 85 / 128;
 bool g_open = false;
 bool g_unavailable = false;
 // The player's volumes, 0-10 (10: the mixer's full volume for the effects, kMusicVolume for the music).
-int g_musicLevel = kAudioVolumeSteps;
-int g_effectsLevel = kAudioVolumeSteps;
+int g_musicLevel = platform::kAudioVolumeSteps;
+int g_effectsLevel = platform::kAudioVolumeSteps;
 
-int MusicVolume() { return kMusicVolume * g_musicLevel / kAudioVolumeSteps; }
-int EffectsVolume() { return MIX_MAX_VOLUME * g_effectsLevel / kAudioVolumeSteps; }
+int MusicVolume() { return kMusicVolume * g_musicLevel / platform::kAudioVolumeSteps; }
+int EffectsVolume() { return MIX_MAX_VOLUME * g_effectsLevel / platform::kAudioVolumeSteps; }
 
 // What is alive, so that closing the output can empty it (see audio.h).
 struct LiveObjects {
-    std::vector<AudioClip*> clips;
-    std::vector<AudioChannel*> channels;
-    std::vector<AudioTrack*> tracks;
+    std::vector<platform::AudioClip*> clips;
+    std::vector<platform::AudioChannel*> channels;
+    std::vector<platform::AudioTrack*> tracks;
     std::vector<bool> channelTaken;  // by SDL_mixer channel index
 };
 
@@ -48,13 +48,13 @@ LiveObjects& Live()
     return *live;
 }
 
-const AudioTrack* g_playingTrack = nullptr;
+const platform::AudioTrack* g_playingTrack = nullptr;
 
 // The header's opaque records are the mixer's own, under names of ours.
-Mix_Chunk* MixerChunk(PlatformClip* clip) { return reinterpret_cast<Mix_Chunk*>(clip); }
-Mix_Music* MixerMusic(PlatformMusic* music) { return reinterpret_cast<Mix_Music*>(music); }
+Mix_Chunk* MixerChunk(platform::PlatformClip* clip) { return reinterpret_cast<Mix_Chunk*>(clip); }
+Mix_Music* MixerMusic(platform::PlatformMusic* music) { return reinterpret_cast<Mix_Music*>(music); }
 
-AudioPostMix g_postMixHook = nullptr;
+platform::AudioPostMix g_postMixHook = nullptr;
 void* g_postMixUser = nullptr;
 
 void PostMix(void*, Uint8* stream, int bytes)
@@ -172,10 +172,10 @@ bool OpenMixerOn(const char* driver, std::string& error)
 }
 }  // namespace
 
-AudioOutputReport OpenAudioOutput()
+platform::AudioOutputReport platform::OpenAudioOutput()
 {
-    CloseAudioOutput();
-    AudioOutputReport report;
+    platform::CloseAudioOutput();
+    platform::AudioOutputReport report;
     if (g_unavailable) {
         report.deviceError = report.silentError = "no audio driver";
         return report;
@@ -192,18 +192,18 @@ AudioOutputReport OpenAudioOutput()
     return report;
 }
 
-void CloseAudioOutput()
+void platform::CloseAudioOutput()
 {
     if (!g_open) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     Mix_SetPostMix(nullptr, nullptr);
-    for (AudioClip* clip : Live().clips) {
+    for (platform::AudioClip* clip : Live().clips) {
         Mix_FreeChunk(MixerChunk(clip->m_chunk));
         clip->m_chunk = nullptr;
     }
-    for (AudioChannel* channel : Live().channels) channel->m_index = -1;
-    for (AudioTrack* track : Live().tracks) track->Free();
+    for (platform::AudioChannel* channel : Live().channels) channel->m_index = -1;
+    for (platform::AudioTrack* track : Live().tracks) track->Free();
     Live().channelTaken.clear();
     g_playingTrack = nullptr;
     Mix_CloseAudio();
@@ -212,11 +212,11 @@ void CloseAudioOutput()
     g_open = false;
 }
 
-bool AudioOutputIsOpen() { return g_open; }
+bool platform::AudioOutputIsOpen() { return g_open; }
 
-void SetAudioUnavailable(bool unavailable) { g_unavailable = unavailable; }
+void platform::SetAudioUnavailable(bool unavailable) { g_unavailable = unavailable; }
 
-void SetAudioPostMix(AudioPostMix hook, void* user)
+void platform::SetAudioPostMix(platform::AudioPostMix hook, void* user)
 {
     // Unhooking takes SDL's audio lock, so the audio thread is not inside PostMix
     // while the hook changes.
@@ -226,37 +226,37 @@ void SetAudioPostMix(AudioPostMix hook, void* user)
     if (g_open) Mix_SetPostMix(PostMix, nullptr);
 }
 
-AudioClip::AudioClip(PlatformClip* chunk) : m_chunk(chunk) { Live().clips.push_back(this); }
+platform::AudioClip::AudioClip(platform::PlatformClip* chunk) : m_chunk(chunk) { Live().clips.push_back(this); }
 
-AudioClip::~AudioClip()
+platform::AudioClip::~AudioClip()
 {
     Mix_FreeChunk(MixerChunk(m_chunk));  // also stops every channel that plays it
     Forget(Live().clips, this);
 }
 
-std::unique_ptr<AudioLoader> AudioLoader::Create()
+std::unique_ptr<platform::AudioLoader> platform::AudioLoader::Create()
 {
     if (!g_open || !Mix_HasChunkDecoder("WAVE")) return nullptr;
-    return std::unique_ptr<AudioLoader>(new AudioLoader());
+    return std::unique_ptr<platform::AudioLoader>(new platform::AudioLoader());
 }
 
-std::unique_ptr<AudioClip> AudioLoader::LoadWav(const char* path) const
+std::unique_ptr<platform::AudioClip> platform::AudioLoader::LoadWav(const char* path) const
 {
     if (!g_open || !path) return nullptr;
     // A file whose samples stop before its data chunk says is cut short: refuse it
     // rather than play part of it (SDL would drop the missing end silently).
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     std::string refusal;  // the caller logs its own line for a clip it could not load
-    const std::optional<std::string> bytes = ReadDataFileQuietly(path, kEffectFileLimit, refusal);
+    const std::optional<std::string> bytes = platform::ReadDataFileQuietly(path, kEffectFileLimit, refusal);
     if (!bytes || !WavFitsBudget(*bytes)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!chunk) return nullptr;
-    return std::unique_ptr<AudioClip>(new AudioClip(reinterpret_cast<PlatformClip*>(chunk)));
+    return std::unique_ptr<platform::AudioClip>(new platform::AudioClip(reinterpret_cast<platform::PlatformClip*>(chunk)));
 }
 
-AudioChannel::AudioChannel(int index) : m_index(index) { Live().channels.push_back(this); }
+platform::AudioChannel::AudioChannel(int index) : m_index(index) { Live().channels.push_back(this); }
 
-AudioChannel::~AudioChannel()
+platform::AudioChannel::~AudioChannel()
 {
     if (m_index >= 0) {
         Mix_HaltChannel(m_index);
@@ -265,7 +265,7 @@ AudioChannel::~AudioChannel()
     Forget(Live().channels, this);
 }
 
-std::unique_ptr<AudioChannel> AudioChannel::Reserve()
+std::unique_ptr<platform::AudioChannel> platform::AudioChannel::Reserve()
 {
     if (!g_open) return nullptr;
     std::vector<bool>& taken = Live().channelTaken;
@@ -274,10 +274,10 @@ std::unique_ptr<AudioChannel> AudioChannel::Reserve()
     if (slot == taken.end()) taken.push_back(true);
     else *slot = true;
     if (index >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(index + 1);
-    return std::unique_ptr<AudioChannel>(new AudioChannel(index));
+    return std::unique_ptr<platform::AudioChannel>(new platform::AudioChannel(index));
 }
 
-void AudioChannel::Play(const AudioClip& clip, int32_t repeats)
+void platform::AudioChannel::Play(const platform::AudioClip& clip, int32_t repeats)
 {
     // Playing on a busy channel first halts what it plays.
     if (m_index < 0 || !clip.m_chunk) return;
@@ -285,31 +285,31 @@ void AudioChannel::Play(const AudioClip& clip, int32_t repeats)
     Mix_PlayChannel(m_index, MixerChunk(clip.m_chunk), repeats);
 }
 
-void SetAudioVolumes(int music, int effects)
+void platform::SetAudioVolumes(int music, int effects)
 {
-    g_musicLevel = std::clamp(music, 0, kAudioVolumeSteps);
-    g_effectsLevel = std::clamp(effects, 0, kAudioVolumeSteps);
+    g_musicLevel = std::clamp(music, 0, platform::kAudioVolumeSteps);
+    g_effectsLevel = std::clamp(effects, 0, platform::kAudioVolumeSteps);
     if (!g_open) return;
     Mix_VolumeMusic(MusicVolume());
     Mix_Volume(-1, EffectsVolume());  // the effects that sound now, too
 }
 
-void AudioChannel::Stop()
+void platform::AudioChannel::Stop()
 {
     if (m_index >= 0) Mix_HaltChannel(m_index);
 }
 
-bool AudioChannel::Playing() const { return m_index >= 0 && Mix_Playing(m_index) != 0; }
+bool platform::AudioChannel::Playing() const { return m_index >= 0 && Mix_Playing(m_index) != 0; }
 
-AudioTrack::AudioTrack() { Live().tracks.push_back(this); }
+platform::AudioTrack::AudioTrack() { Live().tracks.push_back(this); }
 
-AudioTrack::~AudioTrack()
+platform::AudioTrack::~AudioTrack()
 {
     Free();
     Forget(Live().tracks, this);
 }
 
-void AudioTrack::Free()
+void platform::AudioTrack::Free()
 {
     if (g_playingTrack == this) g_playingTrack = nullptr;
     Mix_FreeMusic(MixerMusic(m_music));  // halts it first if it plays
@@ -317,20 +317,20 @@ void AudioTrack::Free()
     m_bytes.clear();
 }
 
-bool AudioTrack::Open(const char* path)
+bool platform::AudioTrack::Open(const char* path)
 {
     Free();
     if (!g_open || !path) return false;
     std::string refusal;
-    std::optional<std::string> bytes = ReadDataFileQuietly(path, kMusicFileLimit, refusal);
+    std::optional<std::string> bytes = platform::ReadDataFileQuietly(path, kMusicFileLimit, refusal);
     if (!bytes || IsCutShortMp3(*bytes)) return false;
     m_bytes = std::move(*bytes);
-    m_music = reinterpret_cast<PlatformMusic*>(Mix_LoadMUS_RW(SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size())), 1));
+    m_music = reinterpret_cast<platform::PlatformMusic*>(Mix_LoadMUS_RW(SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size())), 1));
     if (!m_music) m_bytes.clear();
     return m_music != nullptr;
 }
 
-void AudioTrack::PlayFromStart()
+void platform::AudioTrack::PlayFromStart()
 {
     if (!m_music) return;
     // Starting the music halts any that plays, this track included, and
@@ -338,9 +338,9 @@ void AudioTrack::PlayFromStart()
     if (Mix_PlayMusic(MixerMusic(m_music), 0) == 0) g_playingTrack = this;
 }
 
-void AudioTrack::Stop()
+void platform::AudioTrack::Stop()
 {
     if (m_music && g_playingTrack == this) Mix_HaltMusic();
 }
 
-bool AudioTrack::Playing() const { return m_music && g_playingTrack == this && Mix_PlayingMusic() != 0; }
+bool platform::AudioTrack::Playing() const { return m_music && g_playingTrack == this && Mix_PlayingMusic() != 0; }

@@ -21,17 +21,17 @@ double SteadyMilliseconds()
 double PlatformMilliseconds() { return g_scripted ? g_scriptedNow : SteadyMilliseconds(); }
 DWORD timeGetTime() { return static_cast<DWORD>(std::floor(PlatformMilliseconds())); }
 
-void SleepUntilMilliseconds(double milliseconds)
+void platform::SleepUntilMilliseconds(double milliseconds)
 {
     if (g_scripted) return;
     const double remaining = milliseconds - SteadyMilliseconds();
     if (remaining > 0.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(remaining));
 }
 
-void SetScriptedClock(bool enabled)
+void platform::SetScriptedClock(bool enabled)
 {
     g_scripted = enabled;
     g_scriptedNow = 0.0;
 }
 
-void AdvanceScriptedClock(double milliseconds) { g_scriptedNow += milliseconds; }
+void platform::AdvanceScriptedClock(double milliseconds) { g_scriptedNow += milliseconds; }

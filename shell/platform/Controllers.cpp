@@ -28,7 +28,7 @@ constexpr int kStickDeadZone = 8192;
 constexpr size_t kMostReports = 32;   // lines kept for the log while nobody takes them
 constexpr size_t kIgnoredCapacity = 16;
 
-constexpr ControllerKeys kArrowKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0};
+constexpr platform::ControllerKeys kArrowKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, 0};
 
 // The events that never drive the keys: the game reads the controllers'
 // state, so SDL need not queue a message for every button and axis change.
@@ -48,7 +48,7 @@ struct Seat {
 bool g_started = false;
 bool g_virtualOnly = false;
 std::array<Seat, kPlayers> g_seats;
-std::array<ControllerKeys, kPlayers> g_keys{kArrowKeys, kArrowKeys};
+std::array<platform::ControllerKeys, kPlayers> g_keys{kArrowKeys, kArrowKeys};
 // Devices already refused, by instance (SDL never gives a number twice), so
 // each is logged once; the oldest is forgotten when the table is full.
 std::array<SDL_JoystickID, kIgnoredCapacity> g_ignored{};
@@ -169,7 +169,7 @@ void Press(BYTE* keys, int key, bool held)
 
 // One controller's keys. The stick walks toward the axis pushed furthest,
 // so a stick a little off straight never holds two directions.
-void PressKeysOf(SDL_GameController* controller, const ControllerKeys& mapped, BYTE* keys)
+void PressKeysOf(SDL_GameController* controller, const platform::ControllerKeys& mapped, BYTE* keys)
 {
     const int64_t x = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX);
     const int64_t y = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY);
@@ -190,7 +190,7 @@ void SetUnusedEvents(int state)
 }
 }  // namespace
 
-void StartControllers()
+void platform::StartControllers()
 {
     if (g_started) return;
     // Like the keyboard, a controller keeps playing while another window has the focus.
@@ -202,7 +202,7 @@ void StartControllers()
     g_devicesChanged = true;  // the devices already plugged in
 }
 
-void StopControllers()
+void platform::StopControllers()
 {
     if (!g_started) return;
     g_started = false;
@@ -215,7 +215,7 @@ void StopControllers()
     g_reports.clear();
 }
 
-void PressControllerKeys(BYTE* keys)
+void platform::PressControllerKeys(BYTE* keys)
 {
     if (!g_started) return;
     SDL_GameControllerUpdate();
@@ -226,18 +226,18 @@ void PressControllerKeys(BYTE* keys)
             PressKeysOf(controller, g_keys[size_t(player)], keys);
 }
 
-void SetControllerKeys(int player, const ControllerKeys& keys)
+void platform::SetControllerKeys(int player, const platform::ControllerKeys& keys)
 {
     if (player >= 0 && player < kPlayers) g_keys[size_t(player)] = keys;
 }
 
-const char* AssignedControllerName(int player)
+const char* platform::AssignedControllerName(int player)
 {
     if (player < 0 || player >= kPlayers) return "";
     return g_seats[size_t(player)].name.c_str();
 }
 
-bool TakeControllerReport(std::string& line)
+bool platform::TakeControllerReport(std::string& line)
 {
     if (g_reports.empty()) return false;
     line = std::move(g_reports.front());
@@ -245,4 +245,4 @@ bool TakeControllerReport(std::string& line)
     return true;
 }
 
-void SetVirtualControllersOnly(bool only) { g_virtualOnly = only; }
+void platform::SetVirtualControllersOnly(bool only) { g_virtualOnly = only; }

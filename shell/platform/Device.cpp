@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+using namespace math;
+
 namespace {
 DeviceMode g_deviceMode = DeviceMode::OpenGL;
 }  // namespace
@@ -18,7 +20,7 @@ DeviceMode GetDeviceMode() { return g_deviceMode; }
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
-    if (sdkVersion != D3D_SDK_VERSION || PlatformFaultSet(kFailDirect3D)) return nullptr;
+    if (sdkVersion != D3D_SDK_VERSION || platform::PlatformFaultSet(platform::kFailDirect3D)) return nullptr;
     return new IDirect3D9();
 }
 
@@ -33,16 +35,16 @@ HRESULT IDirect3D9::CreateDevice(UINT, D3DDEVTYPE, HWND focusWindow, DWORD, D3DP
 {
     if (!device || !params) return D3DERR_INVALIDCALL;
     *device = nullptr;
-    if (PlatformFaultSet(kFailDevice)) return D3DERR_NOTAVAILABLE;
+    if (platform::PlatformFaultSet(platform::kFailDevice)) return D3DERR_NOTAVAILABLE;
     auto* created = new IDirect3DDevice9();
     created->m_params = *params;
     MatrixIdentity(created->m_world);
     MatrixIdentity(created->m_view);
     MatrixIdentity(created->m_projection);
     created->SetDefaultStates();
-    std::unique_ptr<DeviceBackend> backend = g_deviceMode == DeviceMode::Headless
-                                                 ? CreateRecordingBackend(*created)
-                                                 : CreateOpenGlBackend(*created, focusWindow, *params);
+    std::unique_ptr<platform::DeviceBackend> backend = g_deviceMode == DeviceMode::Headless
+                                                 ? platform::CreateRecordingBackend(*created)
+                                                 : platform::CreateOpenGlBackend(*created, focusWindow, *params);
     if (!backend) {
         delete created;
         return D3DERR_NOTAVAILABLE;
@@ -101,15 +103,6 @@ void IDirect3DDevice9::DeleteWhenUnused()
 IDirect3DDevice9::~IDirect3DDevice9() { delete m_backend; }
 
 bool IDirect3DDevice9::IsHeadless() const { return !m_backend->Draws(); }
-
-const std::vector<DeviceCall>& IDirect3DDevice9::Calls() const
-{
-    static const std::vector<DeviceCall> none;
-    const std::vector<DeviceCall>* calls = m_backend->Calls();
-    return calls ? *calls : none;
-}
-
-void IDirect3DDevice9::ClearCalls() { m_backend->ClearCalls(); }
 
 void IDirect3DDevice9::KeepCalls(bool keep) { m_backend->KeepCalls(keep); }
 

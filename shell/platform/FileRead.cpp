@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 
 struct MemoryFiles {
@@ -125,3 +127,5 @@ void StopServingFilesFromMemory()
     const std::lock_guard lock(served.mutex);
     served.files.clear();
 }
+
+}  // namespace platform

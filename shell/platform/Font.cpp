@@ -2,6 +2,7 @@
 // that the GL side draws; headless, draws are recorded.
 #include "shell/platform/d3dx9.h"
 #include "shell/platform/device_backend.h"
+#include "shell/platform/faults.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -58,6 +59,7 @@ HRESULT D3DXCreateFont(IDirect3DDevice9* device, HFONT font, ID3DXFont** created
 {
     if (!device || !font || !created) return D3DERR_INVALIDCALL;
     *created = nullptr;
+    if (platform::PlatformFaultSet(platform::kFailTextWriter)) return D3DERR_NOTAVAILABLE;
     TTF_Font* face = nullptr;
     if (!device->IsHeadless()) {
         const char* path = TextWriterFaceFile(font);

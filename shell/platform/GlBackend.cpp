@@ -32,11 +32,13 @@
 #include <utility>
 #include <vector>
 
+using namespace math;
+
 namespace {
 std::atomic<bool> g_presentWaitsForVerticalSync{false};
 }  // namespace
 
-bool PresentWaitsForVerticalSync() { return g_presentWaitsForVerticalSync; }
+bool platform::PresentWaitsForVerticalSync() { return g_presentWaitsForVerticalSync; }
 
 // A piece of GL state as the backend last set it. Unknown after the context
 // is made or after GL was called outside the tracked paths, so that the next
@@ -167,6 +169,7 @@ struct GlContext {
     GLuint streamBuffer = 0;
     size_t streamCapacity = 0;  // bytes
     size_t streamUsed = 0;
+    bool mapBufferRange = false;  // GL 3.0, or its extension
 
     GlContext() = default;
     GlContext(const GlContext&) = delete;
@@ -826,6 +829,11 @@ bool HasClipControl(std::pair<int, int> version)
     return AtLeast(version, 4, 5) || SDL_GL_ExtensionSupported("GL_ARB_clip_control");
 }
 
+bool HasMapBufferRange(std::pair<int, int> version)
+{
+    return AtLeast(version, 3, 0) || SDL_GL_ExtensionSupported("GL_ARB_map_buffer_range");
+}
+
 bool HasProvokingVertex(std::pair<int, int> version)
 {
     return AtLeast(version, 3, 2) || SDL_GL_ExtensionSupported("GL_ARB_provoking_vertex");
@@ -903,21 +911,32 @@ void SetTextStates(const GlContext& context, GLuint image)
 namespace {
 // A vertex buffer's GL copy (`name`, 0 before there is one) of `bytes`,
 // brought up to date through byte `end`: what the game wrote since the last
-// upload is sent once, at the first draw that needs it.
-GLuint UpToDate(GlShadow& gl, unsigned& name, UINT& currentBytes, std::span<const uint8_t> bytes, size_t end)
+// upload is sent once, at the first draw that needs it. A store that draws
+// have already read from is never written again but replaced by a fresh
+// one: a software renderer would first finish every draw queued so far
+// (writing to a store that queued draws read makes it wait for them), and
+// the frame would be rasterized in as many small pieces as there are rewrites.
+GLuint UpToDate(GlShadow& gl, unsigned& name, UINT& currentBytes, bool& drawnFrom, std::span<const uint8_t> bytes,
+                size_t end)
 {
     if (name == 0) {
         glGenBuffers(1, &name);
         BindArrayBuffer(gl, name);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
         currentBytes = 0;
+        drawnFrom = false;
     }
     if (currentBytes < end) {
         BindArrayBuffer(gl, name);
+        if (drawnFrom) {
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
+            currentBytes = 0;
+        }
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(currentBytes), GLsizeiptr(end - currentBytes),
                         bytes.data() + currentBytes);
         currentBytes = UINT(end);
     }
+    drawnFrom = true;
     return name;
 }
 
@@ -931,13 +950,26 @@ VertexSource Streamed(GlContext& context, const uint8_t* vertices, size_t bytes,
     if (context.streamBuffer == 0) glGenBuffers(1, &context.streamBuffer);
     BindArrayBuffer(context.shadow, context.streamBuffer);
     size_t offset = (context.streamUsed + stride - 1) / stride * stride;
-    if (offset + bytes > context.streamCapacity) {
+    // Each draw's vertices go where no draw has read yet. Written through an
+    // unsynchronized map, the store is never waited for; without maps
+    // (GL 2.1 and no extension) every draw gets a fresh store instead, as a
+    // write into a store queued draws read waits for them (see UpToDate).
+    if (offset + bytes > context.streamCapacity || !context.mapBufferRange) {
         // A fresh store: draws already made keep reading the old one.
         context.streamCapacity = std::max({context.streamCapacity, std::bit_ceil(bytes), kMinimumStreamBytes});
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(context.streamCapacity), nullptr, GL_STREAM_DRAW);
         offset = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), vertices);
+    void* mapped = context.mapBufferRange
+                       ? glMapBufferRange(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes),
+                                          GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT)
+                       : nullptr;
+    if (mapped) {
+        std::memcpy(mapped, vertices, bytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), vertices);
+    }
     context.streamUsed = offset + bytes;
     return {context.streamBuffer, 0, GLint(offset / stride)};
 }
@@ -960,7 +992,7 @@ namespace {
 // at each draw the backend hands GL the states that differ from what it last
 // set there. The GL names of the device's textures and vertex buffers are
 // kept here, by resource.
-class OpenGlBackend final : public DeviceBackend {
+class OpenGlBackend final : public platform::DeviceBackend {
 public:
     OpenGlBackend(const IDirect3DDevice9& device, std::unique_ptr<GlContext> context)
         : m_device(device), m_gl(std::move(context))
@@ -994,6 +1026,7 @@ private:
     struct BufferCopy {
         GLuint name = 0;
         UINT currentBytes = 0;
+        bool drawnFrom = false;  // a draw has read the store
     };
     // Forgets what the backend has set in GL, so that the next draw sets
     // every state again: for any GL call made outside the backend's draws.
@@ -1014,10 +1047,10 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& device, HWND deviceWindow,
+std::unique_ptr<platform::DeviceBackend> platform::CreateOpenGlBackend(const IDirect3DDevice9& device, HWND deviceWindow,
                                                    const D3DPRESENT_PARAMETERS& params)
 {
-    SDL_Window* window = SdlWindowOf(deviceWindow);
+    SDL_Window* window = platform::SdlWindowOf(deviceWindow);
     if (!window) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "OpenGL device: no window to draw into");
         return nullptr;
@@ -1039,6 +1072,7 @@ std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& devic
         return nullptr;
     }
     context->clipControl = HasClipControl(version);
+    context->mapBufferRange = HasMapBufferRange(version);
     // Vsync, as Direct3D's default presentation interval; X servers without it just refuse.
     const bool vsyncAsked = params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE;
     const bool vsyncGranted = SDL_GL_SetSwapInterval(vsyncAsked ? 1 : 0) == 0 && SDL_GL_GetSwapInterval() != 0;
@@ -1093,7 +1127,7 @@ void OpenGlBackend::Present()
     }
     int areaWidth = 0, areaHeight = 0;
     SDL_GL_GetDrawableSize(context->window, &areaWidth, &areaHeight);
-    const PictureRect picture = FitPicture(areaWidth, areaHeight, context->width, context->height);
+    const platform::PictureRect picture = platform::FitPicture(areaWidth, areaHeight, context->width, context->height);
     const bool unscaled = picture.width == context->width && picture.height == context->height;
     const int bottom = areaHeight - picture.y - picture.height;  // GL counts rows from the bottom
 
@@ -1192,7 +1226,7 @@ void OpenGlBackend::DrawPrimitive(D3DPRIMITIVETYPE type, UINT first, UINT, UINT 
     if (!context || !buffer || !layout.valid || stride < layout.size) return;
     const size_t end = size_t(offset) + (size_t(first) + vertexCount) * stride;
     BufferCopy& copy = m_buffers[buffer];
-    const GLuint name = UpToDate(context->shadow, copy.name, copy.currentBytes, buffer->Bytes(), end);
+    const GLuint name = UpToDate(context->shadow, copy.name, copy.currentBytes, copy.drawnFrom, buffer->Bytes(), end);
     const VertexSource source{name, offset, GLint(first)};
     DrawFrom(*context, type, source, vertexCount, stride, layout);
 }

@@ -118,37 +118,37 @@ void ReadSystemMouse(DIMOUSESTATE* state)
 }
 }  // namespace
 
-int DikCodeOfScancode(int scancode)
+int platform::DikCodeOfScancode(int scancode)
 {
     for (const auto& [sdl, dik] : kKeyTable)
         if (sdl == scancode) return dik;
     return 0;
 }
 
-void SetScriptedKeyboard(bool enabled)
+void platform::SetScriptedKeyboard(bool enabled)
 {
     g_scriptedKeyboard = enabled;
     g_scriptedKeys.fill(0);
 }
 
-void SetScriptedKey(int dikCode, bool down)
+void platform::SetScriptedKey(int dikCode, bool down)
 {
     if (dikCode >= 0 && dikCode < 256) g_scriptedKeys[dikCode] = down ? 0x80 : 0;
 }
 
-void ClearScriptedKeys() { g_scriptedKeys.fill(0); }
+void platform::ClearScriptedKeys() { g_scriptedKeys.fill(0); }
 
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, IID interfaceId, void** object, void*)
 {
     if (!object || version != DIRECTINPUT_VERSION || interfaceId != IID_IDirectInput8A) return DIERR_GENERIC;
-    if (PlatformFaultSet(kFailDirectInput)) return DIERR_GENERIC;
+    if (platform::PlatformFaultSet(platform::kFailDirectInput)) return DIERR_GENERIC;
     *object = new IDirectInput8A();
     return DI_OK;
 }
 
 HRESULT IDirectInput8A::CreateDevice(GUID device, IDirectInputDevice8A** created, void*)
 {
-    if (!created || PlatformFaultSet(kFailInputDevice)) return DIERR_GENERIC;
+    if (!created || platform::PlatformFaultSet(platform::kFailInputDevice)) return DIERR_GENERIC;
     auto* input = new IDirectInputDevice8A();
     input->m_kind = device;
     *created = input;
@@ -163,7 +163,7 @@ ULONG IDirectInput8A::Release()
 
 HRESULT IDirectInputDevice8A::SetDataFormat(const DIDATAFORMAT* format)
 {
-    if (!format || PlatformFaultSet(kFailDataFormat)) return DIERR_GENERIC;
+    if (!format || platform::PlatformFaultSet(platform::kFailDataFormat)) return DIERR_GENERIC;
     const DWORD expected = m_kind == GUID_SysKeyboard ? c_dfDIKeyboard.size : c_dfDIMouse.size;
     if (format->size != expected) return DIERR_GENERIC;
     m_formatSize = format->size;
@@ -172,7 +172,7 @@ HRESULT IDirectInputDevice8A::SetDataFormat(const DIDATAFORMAT* format)
 
 HRESULT IDirectInputDevice8A::SetCooperativeLevel(HWND, DWORD flags)
 {
-    if (PlatformFaultSet(kFailCooperativeLevel)) return DIERR_GENERIC;
+    if (platform::PlatformFaultSet(platform::kFailCooperativeLevel)) return DIERR_GENERIC;
     const bool oneMode = ((flags & DISCL_EXCLUSIVE) != 0) != ((flags & DISCL_NONEXCLUSIVE) != 0);
     return oneMode ? DI_OK : DIERR_GENERIC;
 }
@@ -183,7 +183,7 @@ HRESULT IDirectInputDevice8A::Acquire()
     if (!m_acquired && HasWindowSystem()) {
         StartWatching();
         m_watching = true;
-        if (m_kind == GUID_SysKeyboard) StartControllers();
+        if (m_kind == GUID_SysKeyboard) platform::StartControllers();
     }
     m_acquired = true;
     return DI_OK;
@@ -193,7 +193,7 @@ HRESULT IDirectInputDevice8A::Unacquire()
 {
     if (m_watching) {
         StopWatching();
-        if (m_kind == GUID_SysKeyboard) StopControllers();
+        if (m_kind == GUID_SysKeyboard) platform::StopControllers();
     }
     m_watching = false;
     m_acquired = false;
@@ -208,7 +208,7 @@ HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, void* data)
             std::memcpy(data, g_scriptedKeys.data(), 256);
         else
             ReadSystemKeyboard(static_cast<BYTE*>(data));
-        if (m_watching) PressControllerKeys(static_cast<BYTE*>(data));
+        if (m_watching) platform::PressControllerKeys(static_cast<BYTE*>(data));
     } else {
         ReadSystemMouse(static_cast<DIMOUSESTATE*>(data));
     }

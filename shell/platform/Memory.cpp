@@ -2,6 +2,10 @@
 
 #include <malloc.h>
 
+namespace platform {
+
 void LimitHeapArenas() { mallopt(M_ARENA_MAX, 2); }
 
 void ReturnFreedMemory() { malloc_trim(0); }
+
+}  // namespace platform

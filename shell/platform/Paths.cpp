@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace platform {
+
 namespace {
 constexpr const char* kGameName = "fusewick";
 
@@ -64,3 +66,5 @@ std::filesystem::path UserStateFolder()
     const std::filesystem::path folder = base / kGameName;
     return MakeFolders(folder) ? folder : std::filesystem::path();
 }
+
+}  // namespace platform

@@ -1,17 +1,21 @@
 #include "shell/platform/d3dx9.h"
 
 #include "shell/platform/file_read.h"
+#include "shell/platform/job_pool.h"
 #include "shell/platform/sdl_cpu.h"
+#include "shell/platform/test_hooks.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -118,7 +122,7 @@ bool FitsTextureLimits(PictureSize size)
 DecodedImage DecodeImage(const std::string& path)
 {
     std::string refusal;  // this may run on a worker, which does not write the log
-    const std::optional<std::string> read = ReadDataFileQuietly(path.c_str(), kPictureFileLimit, refusal);
+    const std::optional<std::string> read = platform::ReadDataFileQuietly(path.c_str(), kPictureFileLimit, refusal);
     if (!read || read->empty() || IsCutShortJpeg(*read)) return {};
     const std::string& bytes = *read;
     const std::optional<PictureSize> claimed = ClaimedPictureSize(bytes);
@@ -145,94 +149,77 @@ DecodedImage DecodeImage(const std::string& path)
 
 std::string PathKey(const std::string& path) { return std::filesystem::path(path).lexically_normal().generic_string(); }
 
-// Pictures decoded ahead on worker threads. Whoever comes to a picture first
-// decodes it: a worker, or the loader that asks for it before any worker
-// has started on it. A loader that asks for a picture a worker is decoding
-// waits for it. Every decoded picture is kept for a second ask until Finish.
+// Longer than any picture within the texture limits takes to read and
+// decode, even on a busy machine under the sanitizers; a worker that takes
+// longer is stuck (a file system that never answers) and is not waited for.
+std::atomic<int64_t> g_pictureWaitLimitMs{std::chrono::milliseconds(platform::kStartUpWaitLimit).count()};
+std::atomic<void (*)()> g_pictureWorkerHook{nullptr};
+
+std::chrono::milliseconds PictureWaitLimit() { return std::chrono::milliseconds(g_pictureWaitLimitMs.load()); }
+
+// Pictures decoded ahead on the job pool. Whoever comes to a picture first
+// decodes it: a worker, or the loader that asks for it before any worker has
+// started on it. A loader that asks for a picture a worker is decoding waits
+// for it, up to PictureWaitLimit; a picture still not decoded then is
+// refused, and not waited for again. Every decoded picture is kept for a
+// second ask until Finish.
 class TexturePrefetch {
 public:
-    void Start(std::vector<std::string> paths, unsigned threads)
+    void Start(std::vector<std::string> paths, unsigned workers)
     {
         const std::lock_guard lock(m_mutex);
         for (std::string& path : paths) {
             std::string key = PathKey(path);
-            if (m_index.count(key)) continue;
-            m_index.emplace(key, m_jobs.size());
-            m_jobs.push_back({std::move(path), State::Waiting, {}});
+            if (m_pictures.count(key)) continue;
+            auto decoded = std::make_shared<DecodedImage>();
+            const platform::JobPool::JobId job = platform::g_jobPool.Submit(
+                [decoded, path = std::move(path)] {
+                    if (void (*hook)() = g_pictureWorkerHook.load()) hook();
+                    *decoded = DecodeImage(path);
+                },
+                workers);
+            m_pictures.emplace(std::move(key), Picture{job, std::move(decoded)});
         }
-        // SDL keeps error state for each thread that calls it and frees it
-        // by itself only for threads it made: a worker drops its own at the end.
-        for (unsigned t = 0; t < threads; ++t)
-            m_workers.emplace_back([this] {
-                Work();
-                SDL_TLSCleanup();
-            });
     }
 
     // The picture at path, when it is among those decoded ahead.
     std::optional<DecodedImage> Take(const std::string& path)
     {
         std::unique_lock lock(m_mutex);
-        const auto found = m_index.find(PathKey(path));
-        if (found == m_index.end()) return std::nullopt;
-        Job& job = m_jobs[found->second];
-        if (job.state == State::Waiting) {
-            job.state = State::Decoding;
-            lock.unlock();
-            DecodedImage image = DecodeImage(job.path);
-            lock.lock();
-            job.image = image;
-            job.state = State::Done;
-            m_decoded.notify_all();
-            return image;
+        const auto found = m_pictures.find(PathKey(path));
+        if (found == m_pictures.end()) return std::nullopt;
+        const Picture picture = found->second;
+        lock.unlock();
+        const auto limit = picture.givenUp->load() ? std::chrono::milliseconds(0) : PictureWaitLimit();
+        if (!platform::g_jobPool.Wait(picture.job, limit)) {
+            picture.givenUp->store(true);
+            return DecodedImage{};
         }
-        m_decoded.wait(lock, [&job] { return job.state == State::Done; });
-        return job.image;
+        return *picture.decoded;
     }
 
+    // Stops the workers from starting more pictures and waits for those they
+    // are decoding, up to PictureWaitLimit.
     void Finish()
     {
+        std::map<std::string, Picture> pictures;
         {
             const std::lock_guard lock(m_mutex);
-            m_next = m_jobs.size();  // the workers start nothing more
+            pictures.swap(m_pictures);
         }
-        m_workers.clear();  // joins them
-        m_jobs.clear();
-        m_index.clear();
-        m_next = 0;
+        for (const auto& [key, picture] : pictures) platform::g_jobPool.Cancel(picture.job);  // start nothing more
+        for (const auto& [key, picture] : pictures)
+            if (!picture.givenUp->load()) platform::g_jobPool.Wait(picture.job, PictureWaitLimit());
     }
 
 private:
-    enum class State { Waiting, Decoding, Done };
-    struct Job {
-        std::string path;
-        State state = State::Waiting;
-        DecodedImage image;
+    struct Picture {
+        platform::JobPool::JobId job = 0;
+        std::shared_ptr<DecodedImage> decoded;  // written by the job alone, read once it has ended
+        std::shared_ptr<std::atomic<bool>> givenUp = std::make_shared<std::atomic<bool>>(false);  // waited its limit for
     };
-
-    void Work()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            while (m_next < m_jobs.size() && m_jobs[m_next].state != State::Waiting) ++m_next;
-            if (m_next == m_jobs.size()) return;
-            Job& job = m_jobs[m_next];
-            job.state = State::Decoding;
-            lock.unlock();
-            DecodedImage image = DecodeImage(job.path);
-            lock.lock();
-            job.image = std::move(image);
-            job.state = State::Done;
-            m_decoded.notify_all();
-        }
-    }
-
     std::mutex m_mutex;
-    std::condition_variable m_decoded;
-    std::vector<Job> m_jobs;  // never grows while the workers run
-    std::map<std::string, size_t> m_index;
-    size_t m_next = 0;  // jobs before it are taken
-    std::vector<std::jthread> m_workers;
+    std::map<std::string, Picture> m_pictures;  // by PathKey
 };
 
 TexturePrefetch g_prefetch;
@@ -286,3 +273,10 @@ void PrefetchTextureFiles(const char* folder)
 }
 
 void FinishTexturePrefetch() { g_prefetch.Finish(); }
+
+void platform::SetPictureWaitLimit(int64_t milliseconds)
+{
+    g_pictureWaitLimitMs = milliseconds >= 0 ? milliseconds : std::chrono::milliseconds(platform::kStartUpWaitLimit).count();
+}
+
+void platform::SetPictureWorkerHook(void (*hook)()) { g_pictureWorkerHook = hook; }

@@ -66,7 +66,7 @@ SDL_Rect DesktopBounds()
 // so the borderless window over the desktop stands as the full-screen one.
 void AskForFullScreen(PlatformWindow& window)
 {
-    if (WindowManagerRuns(window.sdl)) {
+    if (platform::WindowManagerRuns(window.sdl)) {
         SDL_SetWindowBordered(window.sdl, SDL_TRUE);
         SDL_SetWindowFullscreen(window.sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
@@ -186,13 +186,13 @@ void Translate(const SDL_Event& event)
 }
 }  // namespace
 
-SDL_Window* SdlWindowOf(HWND window) { return window && IsLive(window) ? window->sdl : nullptr; }
+SDL_Window* platform::SdlWindowOf(HWND window) { return window && IsLive(window) ? window->sdl : nullptr; }
 
-PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight)
+platform::PictureRect platform::FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight)
 {
     if (areaWidth <= 0 || areaHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {};
     // Compare areaWidth / pictureWidth with areaHeight / pictureHeight in integers.
-    PictureRect fit;
+    platform::PictureRect fit;
     if (int64_t(areaWidth) * pictureHeight <= int64_t(areaHeight) * pictureWidth) {
         fit.width = areaWidth;
         fit.height = int((int64_t(areaWidth) * pictureHeight + pictureWidth / 2) / pictureWidth);
@@ -329,7 +329,7 @@ BOOL ScreenToClient(HWND window, POINT* point)
     int left = 0, top = 0, areaWidth = 0, areaHeight = 0;
     SDL_GetWindowPosition(window->sdl, &left, &top);
     SDL_GetWindowSize(window->sdl, &areaWidth, &areaHeight);
-    const PictureRect picture = FitPicture(areaWidth, areaHeight, window->width, window->height);
+    const platform::PictureRect picture = platform::FitPicture(areaWidth, areaHeight, window->width, window->height);
     if (picture.width <= 0 || picture.height <= 0) return FALSE;
     const int64_t x = int64_t(point->x - left - picture.x) * window->width;
     const int64_t y = int64_t(point->y - top - picture.y) * window->height;
@@ -340,5 +340,5 @@ BOOL ScreenToClient(HWND window, POINT* point)
 
 bool IsFullScreenWindow(HWND window)
 {
-    return SdlWindowOf(window) && IsFullScreen(*window);
+    return platform::SdlWindowOf(window) && IsFullScreen(*window);
 }

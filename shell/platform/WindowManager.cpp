@@ -8,6 +8,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+namespace platform {
+
 bool WindowManagerRuns(SDL_Window* window)
 {
     SDL_SysWMinfo info;
@@ -27,3 +29,5 @@ bool WindowManagerRuns(SDL_Window* window)
     if (value) XFree(value);
     return marked;
 }
+
+}  // namespace platform

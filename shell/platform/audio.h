@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+
 // The mixer's own records behind a clip and a track, known only to Audio.cpp.
 struct PlatformClip;
 struct PlatformMusic;
@@ -109,3 +111,5 @@ private:
     PlatformMusic* m_music = nullptr;
     std::string m_bytes;  // the file, which the stream reads while it plays
 };
+
+}  // namespace platform

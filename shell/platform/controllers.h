@@ -11,6 +11,8 @@
 // blue) to 1 (second, red), as in the game's table of players.
 #include <string>
 
+namespace platform {
+
 // The keys one player's controller presses, DIK_ codes (0 presses none).
 // Until they are set: the arrow keys, and no key for the south button.
 struct ControllerKeys {
@@ -29,3 +31,5 @@ const char* AssignedControllerName(int player);
 // The oldest line for the log not yet taken, about a controller taken up,
 // dropped or ignored; false when there is none.
 bool TakeControllerReport(std::string& line);
+
+}  // namespace platform

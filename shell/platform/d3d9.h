@@ -16,10 +16,10 @@
 #include <vector>
 
 using D3DCOLOR = DWORD;
-using D3DMATRIX = Matrix4;
-using D3DMATERIAL9 = Material;
-using D3DCOLORVALUE = Color;
-using D3DVECTOR = Vector3;
+using D3DMATRIX = math::Matrix4;
+using D3DMATERIAL9 = math::Material;
+using D3DCOLORVALUE = math::Color;
+using D3DVECTOR = math::Vector3;
 
 constexpr HRESULT D3D_OK = 0;
 constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086CL);
@@ -194,9 +194,11 @@ struct D3DPRESENT_PARAMETERS {
     UINT PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
 };
 
+namespace platform {
+class DeviceBackend;
+}  // namespace platform
 class IDirect3DDevice9;
 class ID3DXFont;
-class DeviceBackend;
 struct PlatformFont;
 
 // A 2D texture of 32-bit ARGB texels. The recording (headless) device keeps
@@ -245,9 +247,6 @@ private:
     UINT m_lockOffset = 0;
 };
 
-// One call as the recording backend keeps it (shell/platform/recorded_call.h).
-struct DeviceCall;
-
 class IDirect3DDevice9 {
 public:
     HRESULT Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
@@ -291,12 +290,10 @@ public:
     // --- Beyond Direct3D: what the headless mode and the tests need. ---
     // Whether the backend draws nothing (the headless mode's recording backend).
     bool IsHeadless() const;
-    // Every call since creation or the last ClearCalls, in order (headless only; empty otherwise).
-    const std::vector<DeviceCall>& Calls() const;
-    void ClearCalls();
-    // Headless, whether calls are kept (true from creation). A run that only
-    // needs the frames' logic, such as a replay check, turns it off: keeping
-    // them costs more than the rules.
+    // Headless, whether calls are recorded for the tests (true from creation;
+    // shell/platform/test_hooks.h says where they go). A run that only needs
+    // the frames' logic, such as a replay check, turns it off: recording them
+    // costs more than the rules.
     void KeepCalls(bool keep);
     // While set, the draw calls (primitives and text) succeed and draw
     // nothing; state changes still take effect. Frames the rules run again
@@ -330,8 +327,8 @@ private:
     std::array<DWORD, 256> m_renderStates{};
     std::array<DWORD, 16> m_samplerStates[2]{};
     std::array<std::optional<DWORD>, 33> m_stageStates[2]{};
-    Matrix4 m_world, m_view, m_projection;
-    Material m_material;
+    math::Matrix4 m_world, m_view, m_projection;
+    math::Material m_material;
     std::array<std::optional<D3DLIGHT9>, 8> m_lights{};
     std::array<BOOL, 8> m_lightEnabled{};
     IDirect3DTexture9* m_textures[2] = {nullptr, nullptr};
@@ -344,7 +341,7 @@ private:
     int m_liveBuffers = 0;
     int m_liveFonts = 0;
     bool m_released = false;
-    DeviceBackend* m_backend = nullptr;  // owned; from creation until the device is deleted
+    platform::DeviceBackend* m_backend = nullptr;  // owned; from creation until the device is deleted
 };
 
 class IDirect3D9 {

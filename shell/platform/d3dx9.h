@@ -24,8 +24,10 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* path,
 // above then takes a file's texels from there instead of decoding it itself.
 // The outcome is the same either way, a refusal included.
 void PrefetchTextureFiles(const char* folder);
-// Joins the workers and forgets what they decoded. Loads after it decode
-// their files themselves again.
+// Waits for the workers to end (20 s at most; a worker stuck longer is left
+// to itself) and forgets what they decoded. Loads after it decode their
+// files themselves again. A picture a worker is decoding is waited for up to
+// the same limit by the loader above, which then refuses it.
 void FinishTexturePrefetch();
 
 // The system font the text writer is made from (CreateFontA's arguments).

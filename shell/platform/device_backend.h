@@ -4,14 +4,15 @@
 // backend is told each call the game made and what to draw. Two backends:
 // OpenGL (GlBackend.cpp), which draws with the front's current states, and
 // the recording one of the headless mode (RecordingBackend.cpp), which draws
-// nothing and keeps a record of every call for tests.
+// nothing and hands a record of every call to the tests' sink.
 #include "shell/platform/d3d9.h"
-#include "shell/platform/recorded_call.h"
 
 #include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+namespace platform {
 
 class DeviceBackend {
 public:
@@ -21,15 +22,12 @@ public:
 
     // Every call the game made, before the front checks it (only the recording backend keeps them).
     virtual void Called(const char* /*name*/, std::initializer_list<double> /*args*/) {}
-    virtual void CalledSetTransform(D3DTRANSFORMSTATETYPE /*state*/, const Matrix4& /*matrix*/) {}
-    virtual void CalledSetMaterial(const Material& /*material*/) {}
+    virtual void CalledSetTransform(D3DTRANSFORMSTATETYPE /*state*/, const math::Matrix4& /*matrix*/) {}
+    virtual void CalledSetMaterial(const math::Material& /*material*/) {}
     virtual void CalledSetLight(DWORD /*index*/, const D3DLIGHT9& /*light*/) {}
     virtual void CalledSetTexture(DWORD /*stage*/, const IDirect3DTexture9* /*texture*/) {}
     virtual void CalledDrawText(const RECT& /*rect*/, D3DCOLOR /*color*/, std::string_view /*text*/) {}
-    // What only a recording backend holds: the calls since creation or the last ClearCalls.
-    virtual const std::vector<DeviceCall>* Calls() const { return nullptr; }
-    virtual void ClearCalls() {}
-    // Whether calls are kept (the recording backend keeps them from creation).
+    // Whether calls are recorded (the recording backend records them from creation).
     virtual void KeepCalls(bool) {}
 
     virtual void Clear(DWORD flags, D3DCOLOR color, float z) = 0;
@@ -67,3 +65,5 @@ std::unique_ptr<DeviceBackend> CreateRecordingBackend(const IDirect3DDevice9& de
 // (with a line on stderr) when that fails.
 std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& device, HWND window,
                                                    const D3DPRESENT_PARAMETERS& params);
+
+}  // namespace platform

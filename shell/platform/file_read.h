@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+
 // The largest file a loader reads unless it names its own limit: several
 // times the largest data file the game ships (the arena scene).
 constexpr size_t kDataFileLimit = size_t{64} << 20;
@@ -36,3 +38,5 @@ bool SectionFits(int64_t offset, int64_t count, int64_t recordSize, size_t fileS
 void ServeFileFromMemory(const std::string& path, std::string bytes);
 // Ends every ServeFileFromMemory: reads go to the disk again.
 void StopServingFilesFromMemory();
+
+}  // namespace platform

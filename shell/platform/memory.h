@@ -1,4 +1,7 @@
 #pragma once
+
+namespace platform {
+
 // How the process's heap holds on to memory (glibc's allocator).
 
 // Caps the heap at two arenas: the main thread's and one that every other
@@ -10,3 +13,5 @@ void LimitHeapArenas();
 // Hands the pages of freed memory back to the system, as after start-up,
 // whose decoded pictures, file contents and scratch lists are gone by then.
 void ReturnFreedMemory();
+
+}  // namespace platform

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace platform {
+
 // What the frame loop paces its frames by: the display's vertical sync, when
 // the device got it, or else a sleep up to the next frame's time.
 
@@ -9,3 +12,5 @@ bool PresentWaitsForVerticalSync();
 // Sleeps until the platform clock (PlatformMilliseconds) reads `milliseconds`;
 // returns at once when that time has passed or the clock is scripted.
 void SleepUntilMilliseconds(double milliseconds);
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 // when that is not set): the data folder is the system's and stays read-only.
 #include <filesystem>
 
+namespace platform {
+
 // <prefix>/share/fusewick when the running executable is an installed one
 // (that folder holds the game's models), empty otherwise.
 std::filesystem::path InstalledDataFolder();
@@ -16,3 +18,5 @@ bool EnterInstalledDataFolder();
 // $XDG_STATE_HOME/fusewick, or $HOME/.local/state/fusewick, created (only
 // for its user) if missing; empty when neither variable names an absolute folder.
 std::filesystem::path UserStateFolder();
+
+}  // namespace platform

@@ -1,12 +1,16 @@
 #pragma once
-// The record the headless mode's recording backend keeps of each device call,
-// read by tests and benchmarks through IDirect3DDevice9::Calls.
+// The record the headless mode's recording backend makes of each device call,
+// and where it sends it: to the sink the tests and benchmarks set
+// (SetDeviceCallSink, in test_hooks.h), which keeps them. With no sink set the
+// backend makes no records at all.
 #include "shell/platform/d3d9.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace platform {
 
 // One recorded device call. Draws also carry the vertices they drew (as raw
 // bytes of the bound format), the format, and the textures bound to stages 0 and 1.
@@ -17,8 +21,21 @@ struct DeviceCall {
     DWORD fvf = 0;                 // draws only
     UINT stride = 0;               // draws only
     std::array<const IDirect3DTexture9*, 2> textures{};  // draws and SetTexture
-    Matrix4 matrix;                // SetTransform
-    Material material;             // SetMaterial
+    math::Matrix4 matrix;                // SetTransform
+    math::Material material;             // SetMaterial
     D3DLIGHT9 light;               // SetLight
     std::string text;              // DrawTextA
 };
+
+// Receives every call a headless device records, from the thread that uses the device.
+class DeviceCallSink {
+public:
+    virtual void Record(const IDirect3DDevice9& device, DeviceCall call) = 0;
+    // The device is released: no more calls come from it (and its address may be used again).
+    virtual void Released(const IDirect3DDevice9& device) = 0;
+
+protected:
+    ~DeviceCallSink() = default;
+};
+
+}  // namespace platform

@@ -9,4 +9,8 @@
 // which asks once while the program loads, before any thread exists.
 #include <SDL_cpuinfo.h>
 
+namespace platform {
+
 inline const bool g_sdlCpuFeaturesKnown = SDL_HasSSE2() || true;
+
+}  // namespace platform

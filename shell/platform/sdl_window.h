@@ -5,6 +5,8 @@
 
 struct SDL_Window;
 
+namespace platform {
+
 // The SDL window behind a window handle; null for a headless window.
 SDL_Window* SdlWindowOf(HWND window);
 
@@ -23,3 +25,5 @@ struct PictureRect {
 // it (black bars fill the rest). An area of the picture's own size gives the
 // picture unscaled at (0, 0).
 PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
+
+}  // namespace platform

@@ -1,10 +1,16 @@
 #pragma once
 // The platform layer's hooks for tests, benchmarks and fuzzers that drive the
 // program with nobody at the keyboard: a clock and a keyboard that move only
-// when told to, an audio system that refuses to open, and a look at every
-// block the mixer plays. The game itself never calls them.
+// when told to, an audio system that refuses to open, a look at every block
+// the mixer plays, game controllers limited to virtual ones, picture workers
+// held up as by a file system that does not answer, and where the headless
+// device's call records go. The game itself never calls them.
 #include <cstdint>
 #include <span>
+
+namespace platform {
+
+class DeviceCallSink;
 
 // The millisecond clock (timeGetTime, PlatformMilliseconds) replaced by a
 // scripted one that only moves when told to.
@@ -30,3 +36,15 @@ void SetAudioUnavailable(bool unavailable);
 // removes it. The hook must not call back into this layer.
 using AudioPostMix = void (*)(void* user, std::span<const int16_t> samples);
 void SetAudioPostMix(AudioPostMix hook, void* user);
+
+// The longest the texture loader and FinishTexturePrefetch wait for a picture
+// a worker decodes ahead (20 s); negative sets it back.
+void SetPictureWaitLimit(int64_t milliseconds);
+// Called on a picture worker before each picture it decodes ahead, as a slow
+// or stuck file system would hold it there; null removes it.
+void SetPictureWorkerHook(void (*hook)());
+// Where every headless device sends the calls it records (shell/platform/recorded_call.h);
+// null, as at start, makes them record nothing.
+void SetDeviceCallSink(DeviceCallSink* sink);
+
+}  // namespace platform

@@ -17,8 +17,8 @@ namespace {
 
 class FileReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { LogStart(); }
-    void TearDown() override { StopServingFilesFromMemory(); }
+    void SetUp() override { shell::LogStart(); }
+    void TearDown() override { platform::StopServingFilesFromMemory(); }
 
     // The log's lines after its banner, which ends in an empty line.
     std::string Logged() const
@@ -36,9 +36,9 @@ TEST_F(FileReaderTest, ReadsARegularFileWholeAndEmptyOnesAsEmpty)
     const std::string content("binary\0bytes\r\n\xFF", 15);
     dir.Write("models/a.md2", content);
     dir.Write("models/empty.txt", "");
-    EXPECT_EQ(ReadDataFile("models/a.md2"), content);
-    EXPECT_EQ(ReadDataFile("models/empty.txt"), std::string());
-    EXPECT_EQ(ReadDataFile("models/missing.txt"), std::nullopt);
+    EXPECT_EQ(shell::ReadDataFile("models/a.md2"), content);
+    EXPECT_EQ(shell::ReadDataFile("models/empty.txt"), std::string());
+    EXPECT_EQ(shell::ReadDataFile("models/missing.txt"), std::nullopt);
     EXPECT_EQ(Logged(), "") << "a missing file is the loader's to report";
 }
 
@@ -49,7 +49,7 @@ TEST_F(FileReaderTest, RefusesWhatIsNotARegularFileAtOnceWithALogLine)
     std::filesystem::create_symlink(dir.Path() / "music.mp3", dir.Path() / "link.wav");
     // Opening a FIFO that no one writes would wait for ever; the test's time-out catches a reader that does.
     for (const char* path : {"models/scene.geo", "music.mp3", "link.wav"}) {
-        EXPECT_EQ(ReadDataFile(path), std::nullopt) << path;
+        EXPECT_EQ(shell::ReadDataFile(path), std::nullopt) << path;
         EXPECT_NE(Logged().find(std::string("chyba: ") + path + " nie je obycajny subor"), std::string::npos)
             << Logged();
     }
@@ -58,8 +58,8 @@ TEST_F(FileReaderTest, RefusesWhatIsNotARegularFileAtOnceWithALogLine)
 TEST_F(FileReaderTest, RefusesAFileLargerThanItsLimit)
 {
     dir.Write("level.txt", std::string(101, '0'));
-    EXPECT_EQ(ReadDataFile("level.txt", 101), std::string(101, '0'));
-    EXPECT_EQ(ReadDataFile("level.txt", 100), std::nullopt);
+    EXPECT_EQ(shell::ReadDataFile("level.txt", 101), std::string(101, '0'));
+    EXPECT_EQ(shell::ReadDataFile("level.txt", 100), std::nullopt);
     EXPECT_NE(Logged().find("chyba: subor level.txt je prilis velky (101 B, najviac 100 B)"), std::string::npos)
         << Logged();
 }
@@ -68,25 +68,25 @@ TEST_F(FileReaderTest, QuietReadGivesTheLineInsteadOfLoggingIt)
 {
     std::filesystem::create_directory(dir.Path() / "font.bmp");
     std::string refusal;
-    EXPECT_EQ(ReadDataFileQuietly("font.bmp", kDataFileLimit, refusal), std::nullopt);
+    EXPECT_EQ(platform::ReadDataFileQuietly("font.bmp", platform::kDataFileLimit, refusal), std::nullopt);
     EXPECT_EQ(refusal, "  chyba: font.bmp nie je obycajny subor");
     EXPECT_EQ(Logged(), "");
     dir.Write("there.bmp", "BM");
-    EXPECT_EQ(ReadDataFileQuietly("there.bmp", kDataFileLimit, refusal), "BM");
+    EXPECT_EQ(platform::ReadDataFileQuietly("there.bmp", platform::kDataFileLimit, refusal), "BM");
     EXPECT_EQ(refusal, "");
 }
 
 TEST_F(FileReaderTest, ServesBytesFromMemoryUnderTheirPathUntilStopped)
 {
     dir.Write("models/level.txt", "on disk");
-    ServeFileFromMemory("models/level.txt", "in memory");
-    ServeFileFromMemory("models/nowhere.txt", "");
-    EXPECT_EQ(ReadDataFile("models/level.txt"), "in memory");
-    EXPECT_EQ(ReadDataFile("models/nowhere.txt"), "");
-    EXPECT_EQ(ReadDataFile("models/level.txt", 3), std::nullopt) << "the limit holds for served bytes too";
-    StopServingFilesFromMemory();
-    EXPECT_EQ(ReadDataFile("models/level.txt"), "on disk");
-    EXPECT_EQ(ReadDataFile("models/nowhere.txt"), std::nullopt);
+    platform::ServeFileFromMemory("models/level.txt", "in memory");
+    platform::ServeFileFromMemory("models/nowhere.txt", "");
+    EXPECT_EQ(shell::ReadDataFile("models/level.txt"), "in memory");
+    EXPECT_EQ(shell::ReadDataFile("models/nowhere.txt"), "");
+    EXPECT_EQ(shell::ReadDataFile("models/level.txt", 3), std::nullopt) << "the limit holds for served bytes too";
+    platform::StopServingFilesFromMemory();
+    EXPECT_EQ(shell::ReadDataFile("models/level.txt"), "on disk");
+    EXPECT_EQ(shell::ReadDataFile("models/nowhere.txt"), std::nullopt);
 }
 
 TEST(SectionFits, RecordsWithinTheFileOnlyWithoutOverflow)
@@ -109,7 +109,7 @@ TEST(SectionFits, RecordsWithinTheFileOnlyWithoutOverflow)
         {8, 1, kMax, 100, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SectionFits(c.offset, c.count, c.recordSize, c.fileSize), c.fits)
+        EXPECT_EQ(platform::SectionFits(c.offset, c.count, c.recordSize, c.fileSize), c.fits)
             << c.offset << " + " << c.count << " x " << c.recordSize << " in " << c.fileSize;
 }
 

@@ -11,15 +11,15 @@ namespace {
 
 class FrameClockTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetScriptedClock(true); }
-    void TearDown() override { SetScriptedClock(false); }
+    void SetUp() override { platform::SetScriptedClock(true); }
+    void TearDown() override { platform::SetScriptedClock(false); }
     void Measure(double frameMs)
     {
         clock.BeginFrame();
-        AdvanceScriptedClock(frameMs);
+        platform::AdvanceScriptedClock(frameMs);
         clock.EndFrame();
     }
-    FrameClock clock;
+    shell::FrameClock clock;
 };
 
 TEST_F(FrameClockTest, FirstFrameCountsAsOneMillisecond)
@@ -46,7 +46,7 @@ TEST_F(FrameClockTest, ZeroMillisecondFrameAdvancesNothingNext)
 
 TEST_F(FrameClockTest, KeepsSubMillisecondFramesAfterDaysOfRunning)
 {
-    AdvanceScriptedClock(3.0 * 24 * 3600 * 1000);  // three days
+    platform::AdvanceScriptedClock(3.0 * 24 * 3600 * 1000);  // three days
     for (double frameMs : {0.25, 16.6, 0.01}) {
         Measure(frameMs);
         EXPECT_NEAR(clock.FrameMs(1.0f), frameMs, frameMs * 1e-4) << frameMs;

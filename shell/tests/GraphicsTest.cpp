@@ -9,6 +9,8 @@
 #include <functional>
 #include <sstream>
 
+using namespace math;
+
 namespace {
 
 // One recorded state change: which kind, and its numeric arguments.
@@ -51,38 +53,38 @@ struct PresetCase {
 TEST(RenderStatePresets, EachSetsExactlyItsStatesInOrder)
 {
     const std::vector<PresetCase> cases = {
-        {"BlendOff", BlendOff,
+        {"BlendOff", shell::BlendOff,
          {RS(D3DRS_ALPHABLENDENABLE, 0), RS(D3DRS_SRCBLEND, D3DBLEND_ZERO), RS(D3DRS_DESTBLEND, D3DBLEND_ZERO)}},
-        {"BlendAdditive", BlendAdditive,
+        {"BlendAdditive", shell::BlendAdditive,
          {RS(D3DRS_ALPHABLENDENABLE, 1), RS(D3DRS_SRCBLEND, D3DBLEND_ONE), RS(D3DRS_DESTBLEND, D3DBLEND_ONE)}},
-        {"BlendAlpha", BlendAlpha,
+        {"BlendAlpha", shell::BlendAlpha,
          {RS(D3DRS_ALPHABLENDENABLE, 1), RS(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
           RS(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA)}},
-        {"BlendCustom", [] { BlendCustom(D3DBLEND_SRCALPHA, D3DBLEND_ONE); },
+        {"BlendCustom", [] { shell::BlendCustom(D3DBLEND_SRCALPHA, D3DBLEND_ONE); },
          {RS(D3DRS_ALPHABLENDENABLE, 1), RS(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), RS(D3DRS_DESTBLEND, D3DBLEND_ONE)}},
-        {"SetCullMode", [] { SetCullMode(D3DCULL_CW); }, {RS(D3DRS_CULLMODE, D3DCULL_CW)}},
-        {"SetFillMode", [] { SetFillMode(D3DFILL_WIREFRAME); }, {RS(D3DRS_FILLMODE, D3DFILL_WIREFRAME)}},
-        {"SetShadeMode", [] { SetShadeMode(D3DSHADE_GOURAUD); }, {RS(D3DRS_SHADEMODE, D3DSHADE_GOURAUD)}},
-        {"SetFilter", [] { SetFilter(1, D3DTEXF_LINEAR); },
+        {"SetCullMode", [] { shell::SetCullMode(D3DCULL_CW); }, {RS(D3DRS_CULLMODE, D3DCULL_CW)}},
+        {"SetFillMode", [] { shell::SetFillMode(D3DFILL_WIREFRAME); }, {RS(D3DRS_FILLMODE, D3DFILL_WIREFRAME)}},
+        {"SetShadeMode", [] { shell::SetShadeMode(D3DSHADE_GOURAUD); }, {RS(D3DRS_SHADEMODE, D3DSHADE_GOURAUD)}},
+        {"SetFilter", [] { shell::SetFilter(1, D3DTEXF_LINEAR); },
          {Samp(1, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), Samp(1, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR)}},
-        {"SetMipFilter on", [] { SetMipFilter(0, 1); }, {Samp(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR)}},
-        {"SetMipFilter 2 is off", [] { SetMipFilter(0, 2); }, {Samp(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE)}},
-        {"SetMipFilter off", [] { SetMipFilter(1, 0); }, {Samp(1, D3DSAMP_MIPFILTER, D3DTEXF_NONE)}},
-        {"SetDepthTest", [] { SetDepthTest(1); }, {RS(D3DRS_ZENABLE, 1)}},
-        {"SetDepthWrite", [] { SetDepthWrite(0); }, {RS(D3DRS_ZWRITEENABLE, 0)}},
-        {"SetLighting", [] { SetLighting(1); }, {RS(D3DRS_LIGHTING, 1)}},
-        {"SetSpecular", [] { SetSpecular(1); }, {RS(D3DRS_SPECULARENABLE, 1)}},
-        {"SetAlphaTest on", [] { SetAlphaTest(1); },
+        {"SetMipFilter on", [] { shell::SetMipFilter(0, 1); }, {Samp(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR)}},
+        {"SetMipFilter 2 is off", [] { shell::SetMipFilter(0, 2); }, {Samp(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE)}},
+        {"SetMipFilter off", [] { shell::SetMipFilter(1, 0); }, {Samp(1, D3DSAMP_MIPFILTER, D3DTEXF_NONE)}},
+        {"SetDepthTest", [] { shell::SetDepthTest(1); }, {RS(D3DRS_ZENABLE, 1)}},
+        {"SetDepthWrite", [] { shell::SetDepthWrite(0); }, {RS(D3DRS_ZWRITEENABLE, 0)}},
+        {"SetLighting", [] { shell::SetLighting(1); }, {RS(D3DRS_LIGHTING, 1)}},
+        {"SetSpecular", [] { shell::SetSpecular(1); }, {RS(D3DRS_SPECULARENABLE, 1)}},
+        {"SetAlphaTest on", [] { shell::SetAlphaTest(1); },
          {RS(D3DRS_ALPHATESTENABLE, 1), RS(D3DRS_ALPHAREF, 1), RS(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL)}},
-        {"SetAlphaTest off", [] { SetAlphaTest(0); },
+        {"SetAlphaTest off", [] { shell::SetAlphaTest(0); },
          {RS(D3DRS_ALPHATESTENABLE, 0), RS(D3DRS_ALPHAREF, 0), RS(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL)}},
-        {"TextureCombineDefault", TextureCombineDefault,
+        {"TextureCombineDefault", shell::TextureCombineDefault,
          {RS(D3DRS_LIGHTING, 0), RS(D3DRS_SPECULARENABLE, 0), Stage(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE),
           Stage(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), Stage(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT),
           Stage(0, D3DTSS_COLOROP, D3DTOP_MODULATE), Stage(0, D3DTSS_COLORARG1, D3DTA_TEXTURE),
           Stage(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE), Stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE),
           Stage(1, D3DTSS_COLORARG1, D3DTA_TEXTURE), Stage(1, D3DTSS_COLORARG2, D3DTA_CURRENT)}},
-        {"SetDefaultDeviceStates", SetDefaultDeviceStates,
+        {"SetDefaultDeviceStates", shell::SetDefaultDeviceStates,
          {RS(D3DRS_ZENABLE, 1), Samp(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), Samp(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR),
           Samp(1, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), Samp(1, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR),
           RS(D3DRS_CULLMODE, D3DCULL_NONE), RS(D3DRS_SHADEMODE, D3DSHADE_GOURAUD),
@@ -96,24 +98,46 @@ TEST(RenderStatePresets, EachSetsExactlyItsStatesInOrder)
     }
 }
 
+// Fast filtering (off by default) takes the nearest mip level in place of
+// blending the two nearest, and reaches samplers whose mip filter is already on.
+TEST(RenderStatePresets, FastFilteringPicksTheNearestMipLevel)
+{
+    testsupport::HeadlessDevice device;
+    ASSERT_FALSE(shell::FastFiltering());
+    shell::SetMipFilter(1, 0);
+    shell::SetDefaultDeviceStates();
+    device.ClearCalls();
+    shell::SetFastFiltering(true);
+    EXPECT_EQ(Recorded(device), std::vector<StateCall>{Samp(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT)});
+    device.ClearCalls();
+    shell::SetMipFilter(1, 1);
+    shell::SetMipFilter(0, 0);
+    EXPECT_EQ(Recorded(device), (std::vector<StateCall>{Samp(1, D3DSAMP_MIPFILTER, D3DTEXF_POINT),
+                                                         Samp(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE)}));
+    device.ClearCalls();
+    shell::SetFastFiltering(false);
+    EXPECT_EQ(Recorded(device), std::vector<StateCall>{Samp(1, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR)});
+    EXPECT_FALSE(shell::FastFiltering());
+}
+
 TEST(RenderStatePresets, DoNothingWithoutADevice)
 {
     IDirect3DDevice9* const previous = g_pD3DDevice;
     g_pD3DDevice = nullptr;
-    BlendAlpha();
-    SetAlphaTest(1);
-    TextureCombineDefault();
-    SetDefaultDeviceStates();
+    shell::BlendAlpha();
+    shell::SetAlphaTest(1);
+    shell::TextureCombineDefault();
+    shell::SetDefaultDeviceStates();
     g_pD3DDevice = previous;
 }
 
 TEST(Projection, FiftyDegreesFourByThreeFromTheNearAndFarDistances)
 {
     testsupport::HeadlessDevice device;
-    g_graphicsSettings = FixedGraphicsSettings();
-    SetProjection();
+    shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+    shell::SetProjection();
 
-    const Matrix4& p = g_graphicsSettings.projection;
+    const Matrix4& p = shell::g_graphicsSettings.projection;
     const float h = 2.1445069f;  // cot(25 degrees)
     const float q = 500.0f / 498.0f;
     const float expected[4][4] = {{h / 1.3333334f, 0, 0, 0}, {0, h, 0, 0}, {0, 0, q, 1}, {0, 0, -q * 2.0f, 0}};
@@ -126,19 +150,19 @@ TEST(Projection, FiftyDegreesFourByThreeFromTheNearAndFarDistances)
     EXPECT_EQ(0, std::memcmp(&transforms[0].matrix, &p, sizeof p));
 
     // The window's size does not enter: the aspect stays 4:3.
-    g_graphicsSettings.width = 1920;
-    g_graphicsSettings.height = 1080;
-    SetProjection();
-    EXPECT_EQ(0, std::memcmp(&g_graphicsSettings.projection, &transforms[0].matrix, sizeof p));
-    g_graphicsSettings = FixedGraphicsSettings();
+    shell::g_graphicsSettings.width = 1920;
+    shell::g_graphicsSettings.height = 1080;
+    shell::SetProjection();
+    EXPECT_EQ(0, std::memcmp(&shell::g_graphicsSettings.projection, &transforms[0].matrix, sizeof p));
+    shell::g_graphicsSettings = shell::FixedGraphicsSettings();
 }
 
 TEST(BackColor, PacksWithAlphaAlwaysOpaque)
 {
-    GraphicsSettings settings = FixedGraphicsSettings();
-    EXPECT_EQ(BackColorARGB(settings), 0xFF000000u);
+    shell::GraphicsSettings settings = shell::FixedGraphicsSettings();
+    EXPECT_EQ(shell::BackColorARGB(settings), 0xFF000000u);
     settings.backColor = Color{1.0f, 0.5f, 2.0f, 0.0f};
-    EXPECT_EQ(BackColorARGB(settings), 0xFFFF80FFu);
+    EXPECT_EQ(shell::BackColorARGB(settings), 0xFFFF80FFu);
 }
 
 std::vector<std::string> LogLinesAfterBanner(const testsupport::TempDir& dir)
@@ -154,7 +178,7 @@ protected:
     void SetUp() override { SetDeviceMode(DeviceMode::Headless); }
     void TearDown() override
     {
-        ReleaseGraphics();
+        shell::ReleaseGraphics();
         SetDeviceMode(DeviceMode::OpenGL);
     }
     testsupport::TempDir dir;
@@ -163,7 +187,7 @@ protected:
 
 TEST_F(InitGraphicsTest, LogsTheSettingsAndCreatesTheDevice)
 {
-    InitGraphics(FixedGraphicsSettings());
+    shell::InitGraphics(shell::FixedGraphicsSettings());
 
     const std::vector<std::string> expected = {
         "Fusewick v1.1",
@@ -185,10 +209,10 @@ TEST_F(InitGraphicsTest, LogsTheSettingsAndCreatesTheDevice)
     g_pD3DDevice->GetRenderState(D3DRS_NORMALIZENORMALS, &normalize);
     EXPECT_EQ(normalize, DWORD(TRUE));
 
-    ReleaseGraphics();
+    shell::ReleaseGraphics();
     EXPECT_EQ(g_pD3DDevice, nullptr);
     EXPECT_EQ(g_pD3D, nullptr);
-    ReleaseGraphics();  // nothing left to release
+    shell::ReleaseGraphics();  // nothing left to release
 }
 
 }  // namespace

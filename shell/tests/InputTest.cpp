@@ -14,26 +14,26 @@ class InputTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetScriptedKeyboard(true);
-        LogStart();
+        platform::SetScriptedKeyboard(true);
+        shell::LogStart();
         input.InitInput();
     }
     void TearDown() override
     {
         input.ReleaseInput();
-        SetScriptedKeyboard(false);
+        platform::SetScriptedKeyboard(false);
     }
     // Holds exactly these keys, then reads the keyboard as a frame does.
     void Frame(std::initializer_list<int> held)
     {
-        ClearScriptedKeys();
-        for (int key : held) SetScriptedKey(key, true);
+        platform::ClearScriptedKeys();
+        for (int key : held) platform::SetScriptedKey(key, true);
         input.ReadKeyboard();
     }
 
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd{dir.Path()};
-    InputState input;
+    shell::InputState input;
 };
 
 TEST_F(InputTest, StartUpLogsEveryStep)

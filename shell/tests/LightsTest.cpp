@@ -11,9 +11,9 @@ namespace {
 TEST(LightList, SceneLightReachesTheDeviceExactly)
 {
     testsupport::HeadlessDevice device;
-    LightList lights;
+    shell::LightList lights;
     lights.Reserve(1);
-    AddSceneLight(lights);
+    shell::AddSceneLight(lights);
     lights.Apply();
 
     D3DLIGHT9 expected{};  // every field not set below is 0
@@ -38,10 +38,10 @@ TEST(LightList, ALightThatIsNotExactlyOnOnlyDisablesItsSlot)
 {
     for (uint8_t enabled : {0, 2, 255}) {
         testsupport::HeadlessDevice device;
-        LightList lights;
+        shell::LightList lights;
         lights.Reserve(2);
-        AddSceneLight(lights);
-        AddSceneLight(lights);
+        shell::AddSceneLight(lights);
+        shell::AddSceneLight(lights);
         lights.definitions[1].enabled = enabled;
         lights.Apply();
 
@@ -55,7 +55,7 @@ TEST(LightList, ALightThatIsNotExactlyOnOnlyDisablesItsSlot)
 TEST(LightList, NeverGrowsPastItsRoomAndAppliesNothingWhenEmpty)
 {
     testsupport::HeadlessDevice device;
-    LightList lights;
+    shell::LightList lights;
     EXPECT_FALSE(lights.AddDirectional({}, {}, {}, {}));  // nothing reserved yet
     lights.Reserve(1);
     lights.Apply();

@@ -35,12 +35,12 @@ protected:
 
 TEST_F(LogTest, BannerThenEachMessageByteForByte)
 {
-    LogStart();
-    LogWrite("Nastavujem Direct Input");
-    LogWrite("");
-    LogWrite("   Nepodarilo sa vytvori\x9D m_pDirectInput");
-    LogWrite("dva\nriadky");
-    LogFormat("   Sirka: %d  Vyska: %d", 800, 600);
+    shell::LogStart();
+    shell::LogWrite("Nastavujem Direct Input");
+    shell::LogWrite("");
+    shell::LogWrite("   Nepodarilo sa vytvori\x9D m_pDirectInput");
+    shell::LogWrite("dva\nriadky");
+    shell::LogFormat("   Sirka: %d  Vyska: %d", 800, 600);
 
     EXPECT_EQ(dir.Read("log.txt"), kBanner +
                                        "Nastavujem Direct Input\n"
@@ -52,31 +52,31 @@ TEST_F(LogTest, BannerThenEachMessageByteForByte)
 
 TEST_F(LogTest, SecondStartReplacesTheWholeLog)
 {
-    LogStart();
-    LogWrite("z prveho behu");
-    LogStart();
-    LogWrite("z druheho");
+    shell::LogStart();
+    shell::LogWrite("z prveho behu");
+    shell::LogStart();
+    shell::LogWrite("z druheho");
     EXPECT_EQ(dir.Read("log.txt"), kBanner + "z druheho\n");
 }
 
 TEST_F(LogTest, LongFormattedMessageIsNotCut)
 {
-    LogStart();
+    shell::LogStart();
     const std::string name(5000, 'x');
-    LogFormat("Nahravam %s", name.c_str());
+    shell::LogFormat("Nahravam %s", name.c_str());
     EXPECT_EQ(dir.Read("log.txt"), kBanner + "Nahravam " + name + "\n");
 }
 
 TEST_F(LogTest, LogThatCannotBeWrittenIsDropped)
 {
     // Without LogStart there is no log to append to, and none is created.
-    LogWrite("bez logu");
+    shell::LogWrite("bez logu");
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "log.txt"));
 
     // A folder where the file should be: neither call can open it.
     std::filesystem::create_directory(dir.Path() / "log.txt");
-    LogStart();
-    LogWrite("stratene");
+    shell::LogStart();
+    shell::LogWrite("stratene");
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "log.txt"));
 }
 
@@ -84,8 +84,8 @@ TEST_F(LogTest, NeverWritesThroughASymbolicLink)
 {
     dir.Write("precious.txt", "keep me");
     std::filesystem::create_symlink(dir.Path() / "precious.txt", dir.Path() / "log.txt");
-    LogStart();
-    LogWrite("do logu");
+    shell::LogStart();
+    shell::LogWrite("do logu");
     EXPECT_EQ(dir.Read("precious.txt"), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / "log.txt"));
     EXPECT_EQ(dir.Read("log.txt"), kBanner + "do logu\n");
@@ -93,7 +93,7 @@ TEST_F(LogTest, NeverWritesThroughASymbolicLink)
     // A link to a file that does not exist yet: following it would create that file.
     std::filesystem::remove(dir.Path() / "log.txt");
     std::filesystem::create_symlink(dir.Path() / "planted.txt", dir.Path() / "log.txt");
-    LogStart();
+    shell::LogStart();
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "planted.txt"));
     EXPECT_EQ(dir.Read("log.txt"), kBanner);
 }
@@ -107,16 +107,16 @@ TEST_F(LogTest, ARunFindingTheLogHeldWritesTheNextFreeOneWhole)
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
 
-    LogStart();
-    LogWrite("tento beh");
+    shell::LogStart();
+    shell::LogWrite("tento beh");
     EXPECT_EQ(dir.Read("log.txt"), otherRun);
     EXPECT_EQ(dir.Read("log-2.txt"),
               kBanner + "log.txt pouziva iny beh programu, tento beh pise do log-2.txt\ntento beh\n");
 
     // Once the other run has ended, the next start takes log.txt again.
     close(held);
-    LogStart();
-    LogWrite("dalsi beh");
+    shell::LogStart();
+    shell::LogWrite("dalsi beh");
     EXPECT_EQ(dir.Read("log.txt"), kBanner + "dalsi beh\n");
 }
 
@@ -166,12 +166,12 @@ TEST_F(UserStateFolderTest, XdgStateHomeThenHomeLocalStateAndNeverARelativeFolde
     for (const Case& c : cases) {
         Set("XDG_STATE_HOME", c.stateHome);
         Set("HOME", c.home);
-        EXPECT_EQ(UserStateFolder().string(), c.expected) << c.name;
+        EXPECT_EQ(platform::UserStateFolder().string(), c.expected) << c.name;
         if (c.expected.empty()) continue;
         struct stat info {};
         ASSERT_EQ(stat(c.expected.c_str(), &info), 0) << c.name;
         EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.name;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
     }
-    EXPECT_EQ(LogFilePath(), "log.txt");
+    EXPECT_EQ(shell::LogFilePath(), "log.txt");
 }

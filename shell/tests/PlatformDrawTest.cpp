@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <functional>
 
+using namespace math;
+
 namespace {
 
 struct ScreenVertex {  // 0x144

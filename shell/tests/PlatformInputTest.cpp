@@ -31,14 +31,14 @@ TEST(PlatformKeyMap, GameKeysHaveTheirDirectInputCodes)
         {SDL_SCANCODE_RALT, DIK_RMENU}, {SDL_SCANCODE_NONUSBACKSLASH, DIK_OEM_102}, {SDL_SCANCODE_KP_0, DIK_NUMPAD0},
         {SDL_SCANCODE_VOLUMEUP, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(DikCodeOfScancode(c.scancode), c.dik) << SDL_GetScancodeName(c.scancode);
+    for (const Case& c : cases) EXPECT_EQ(platform::DikCodeOfScancode(c.scancode), c.dik) << SDL_GetScancodeName(c.scancode);
 }
 
 TEST(PlatformKeyMap, EveryKeyOfTheMainBlockHasItsOwnCode)
 {
     std::array<int, 256> users{};
     for (int scancode = SDL_SCANCODE_A; scancode <= SDL_SCANCODE_KP_PERIOD; ++scancode)
-        if (scancode != SDL_SCANCODE_NONUSHASH) ++users[DikCodeOfScancode(scancode)];
+        if (scancode != SDL_SCANCODE_NONUSHASH) ++users[platform::DikCodeOfScancode(scancode)];
     for (int dik = 1; dik < 256; ++dik) EXPECT_LE(users[dik], 1) << "DIK code " << dik;
     EXPECT_EQ(users[0], 0);
 }
@@ -57,7 +57,7 @@ protected:
         m_input->CreateDevice(GUID_SysMouse, &m_mouse, nullptr);
         m_mouse->SetDataFormat(&c_dfDIMouse);
         m_mouse->Acquire();
-        SDL_SetWindowInputFocus(SdlWindowOf(m_window));
+        SDL_SetWindowInputFocus(platform::SdlWindowOf(m_window));
         PumpAll();
     }
 
@@ -135,12 +135,12 @@ TEST_F(PlatformInputTest, MouseButtonsMotionAndWheelSinceTheLastRead)
 
 TEST_F(PlatformInputTest, TheScriptReplacesTheKeyboard)
 {
-    SetScriptedKeyboard(true);
-    SetScriptedKey(DIK_SPACE, true);
+    platform::SetScriptedKeyboard(true);
+    platform::SetScriptedKey(DIK_SPACE, true);
     const auto keys = Keys();
     EXPECT_EQ(keys[DIK_SPACE], 0x80);
     EXPECT_EQ(keys[DIK_W], 0);
-    SetScriptedKeyboard(false);
+    platform::SetScriptedKeyboard(false);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ inline void PushAltEnter(HWND window)
 {
     SDL_Event altEnter{};
     altEnter.type = SDL_KEYDOWN;
-    altEnter.key.windowID = SDL_GetWindowID(SdlWindowOf(window));
+    altEnter.key.windowID = SDL_GetWindowID(platform::SdlWindowOf(window));
     altEnter.key.keysym.scancode = SDL_SCANCODE_RETURN;
     altEnter.key.keysym.mod = KMOD_LALT;
     SDL_PushEvent(&altEnter);

@@ -1,6 +1,7 @@
 // Textures from image files: decoding, the colour key on the full ARGB value,
 // the mip count, and files that can't be read.
 #include "shell/platform/d3dx9.h"
+#include "shell/platform/test_hooks.h"
 #include "testsupport/TestSupport.h"
 
 #include <SDL.h>
@@ -8,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -160,6 +164,52 @@ TEST_F(PlatformTextureTest, PicturesDecodedAheadLoadAsTheyDoWithout)
     ASSERT_EQ(ahead.size(), alone.size());
     for (size_t i = 0; i < alone.size(); ++i) EXPECT_TRUE(ahead[i] == alone[i]) << loads[i].first;
     EXPECT_TRUE(alone[0].ok && alone[2].ok && !alone[4].ok && !alone[5].ok && !alone[6].ok);
+}
+
+// A picture worker held up as by a file system that does not answer: it
+// stays in the hook until released, or for 10 s at most, so that a loader
+// that waits without a limit makes the test fail instead of hang.
+std::atomic<int> g_workersHeld{0};
+std::atomic<bool> g_releaseWorkers{false};
+void HoldWorker()
+{
+    ++g_workersHeld;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!g_releaseWorkers && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(PlatformTextureTest, PictureAStuckWorkerHoldsIsRefusedAfterTheWaitLimit)
+{
+    SDL_Surface* picture = MakePicture();
+    std::filesystem::create_directories(m_dir.Path() / "pictures");
+    ASSERT_EQ(IMG_SaveJPG(picture, (m_dir.Path() / "pictures/stuck.jpg").c_str(), 90), 0);
+    SDL_FreeSurface(picture);
+    const testsupport::ScopedWorkingDirectory cwd(m_dir.Path());
+    g_workersHeld = 0;
+    g_releaseWorkers = false;
+    platform::SetPictureWaitLimit(100);
+    platform::SetPictureWorkerHook(HoldWorker);
+    PrefetchTextureFiles("pictures");
+    for (int i = 0; i < 10000 && g_workersHeld == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(g_workersHeld, 1) << "one worker took the one picture";
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Load("pictures/stuck.jpg", 0), nullptr);
+    EXPECT_EQ(m_result, D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(Load("pictures/stuck.jpg", 0), nullptr) << "given up on, not waited for again";
+    FinishTexturePrefetch();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::seconds(5)) << "three waits of 0.1 s each, not the worker's 10 s";
+
+    g_releaseWorkers = true;
+    platform::SetPictureWorkerHook(nullptr);
+    platform::SetPictureWaitLimit(-1);
+    // Once the read-ahead has ended, the loader decodes the picture itself.
+    IDirect3DTexture9* texture = Load("pictures/stuck.jpg", 0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), 16u);
+    texture->Release();
 }
 
 // The bytes of `surface` saved in `dir` as a BMP or (quality 90) a JPEG.

@@ -29,7 +29,7 @@ TEST_F(PlatformWindowTest, CloseRequestsEndInTheQuitMessage)
              SDL_Event close{};
              close.type = SDL_WINDOWEVENT;
              close.window.event = SDL_WINDOWEVENT_CLOSE;
-             close.window.windowID = SDL_GetWindowID(SdlWindowOf(window));
+             close.window.windowID = SDL_GetWindowID(platform::SdlWindowOf(window));
              SDL_PushEvent(&close);
          }},
         {"interrupt (Ctrl+C)", [](HWND) { std::raise(SIGINT); }},
@@ -76,7 +76,7 @@ TEST_F(PlatformWindowTest, PopupIsFullScreenAndAltEnterToggles)
     PumpAll();
     EXPECT_FALSE(IsFullScreenWindow(m_window));
     int width = 0, height = 0;
-    SDL_GetWindowSize(SdlWindowOf(m_window), &width, &height);
+    SDL_GetWindowSize(platform::SdlWindowOf(m_window), &width, &height);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
     PushAltEnter(m_window);
@@ -89,7 +89,7 @@ TEST_F(PlatformWindowTest, CursorPositionIsInBackBufferPixels)
     OpenWindow(true);  // 1024 x 768 desktop: the picture is scaled by 1.28
     if (IsSkipped()) return;
     PumpAll();
-    SDL_WarpMouseInWindow(SdlWindowOf(m_window), 512, 384);
+    SDL_WarpMouseInWindow(platform::SdlWindowOf(m_window), 512, 384);
     PumpAll();
     POINT cursor;
     ASSERT_TRUE(GetCursorPos(&cursor));
@@ -178,7 +178,7 @@ TEST(PlatformFitPicture, ScalesToFitAndCentres)
 {
     struct Case {
         int areaWidth, areaHeight;
-        PictureRect expected;
+        platform::PictureRect expected;
     };
     const Case cases[] = {
         {800, 600, {0, 0, 800, 600}},       {1024, 768, {0, 0, 1024, 768}},
@@ -186,7 +186,7 @@ TEST(PlatformFitPicture, ScalesToFitAndCentres)
         {800, 1000, {0, 200, 800, 600}},    {0, 600, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        const PictureRect fit = FitPicture(c.areaWidth, c.areaHeight, 800, 600);
+        const platform::PictureRect fit = platform::FitPicture(c.areaWidth, c.areaHeight, 800, 600);
         EXPECT_EQ(fit.x, c.expected.x) << c.areaWidth << " x " << c.areaHeight;
         EXPECT_EQ(fit.y, c.expected.y) << c.areaWidth << " x " << c.areaHeight;
         EXPECT_EQ(fit.width, c.expected.width) << c.areaWidth << " x " << c.areaHeight;
@@ -204,7 +204,7 @@ TEST(PlatformHeadlessWindow, OpensNoWindowSystem)
     HWND window = CreateWindowExA(0, platformtest::kClassName, platformtest::kClassName, WS_POPUP, 0, 0, 800, 600,
                                   nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(SdlWindowOf(window), nullptr);
+    EXPECT_EQ(platform::SdlWindowOf(window), nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     SeenMessages().clear();
     EXPECT_EQ(DefWindowProcA(window, WM_CLOSE, 0, 0), 0);  // the default close destroys the window

@@ -15,49 +15,52 @@
 
 namespace {
 
-Settings Parse(const std::string& text, std::vector<std::string>* problems = nullptr)
+shell::Settings Parse(const std::string& text, std::vector<std::string>* problems = nullptr)
 {
     std::vector<std::string> found;
-    Settings settings = ParseSettings(text, found);
+    shell::Settings settings = shell::ParseSettings(text, found);
     if (problems) *problems = found;
     return settings;
 }
 
 TEST(SettingsFile, AHandWrittenFileSetsEveryKind)
 {
-    const Settings s = Parse(
+    const shell::Settings s = Parse(
         "bonuses = 0\nWINS=10\n  crates =127  \n"
         "p1_left = j\np1_bomb = space\np2_up = kp8\np2 = hard\n"
-        "fullscreen = no\nvsync = off\nframe_cap = 144\nmusic_volume = 0\neffects_volume = 7\ninstant_replay = false\n");
+        "fullscreen = no\nvsync = off\nframe_cap = 144\nmusic_volume = 0\neffects_volume = 7\ninstant_replay = false\n"
+        "fast_filtering = yes\n");
     EXPECT_EQ(s.bonuses, 0);
     EXPECT_EQ(s.wins, 10);
     EXPECT_EQ(s.crates, 127);
-    EXPECT_EQ(s.keys[0][kWalkLeftKey], DIK_J);
-    EXPECT_EQ(s.keys[0][kBombKey], DIK_SPACE);
-    EXPECT_EQ(s.keys[0][kWalkRightKey], DIK_RIGHT);  // untouched: the README's
-    EXPECT_EQ(s.keys[1][kWalkUpKey], DIK_NUMPAD8);
-    EXPECT_EQ(s.drivers[1], PlayerDriver::Hard);
-    EXPECT_EQ(s.drivers[0], PlayerDriver::Human);
+    EXPECT_EQ(s.keys[0][shell::kWalkLeftKey], DIK_J);
+    EXPECT_EQ(s.keys[0][shell::kBombKey], DIK_SPACE);
+    EXPECT_EQ(s.keys[0][shell::kWalkRightKey], DIK_RIGHT);  // untouched: the README's
+    EXPECT_EQ(s.keys[1][shell::kWalkUpKey], DIK_NUMPAD8);
+    EXPECT_EQ(s.drivers[1], shell::PlayerDriver::Hard);
+    EXPECT_EQ(s.drivers[0], shell::PlayerDriver::Human);
     EXPECT_FALSE(s.fullscreen);
     EXPECT_FALSE(s.vsync);
     EXPECT_EQ(s.frameCap, 144);
     EXPECT_EQ(s.musicVolume, 0);
     EXPECT_EQ(s.effectsVolume, 7);
     EXPECT_FALSE(s.instantReplay);
+    EXPECT_TRUE(s.fastFiltering);
 }
 
 TEST(SettingsFile, TheDefaultsAreTheReadmesGame)
 {
-    const Settings s = Parse("");
+    const shell::Settings s = Parse("");
     EXPECT_EQ(s.bonuses, 5);
     EXPECT_EQ(s.wins, 3);
     EXPECT_EQ(s.crates, 65);
-    const KeyTable readme = {PlayerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_RCONTROL},
-                             PlayerKeys{DIK_A, DIK_D, DIK_W, DIK_S, DIK_LCONTROL}};
+    const shell::KeyTable readme = {shell::PlayerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_RCONTROL},
+                             shell::PlayerKeys{DIK_A, DIK_D, DIK_W, DIK_S, DIK_LCONTROL}};
     EXPECT_EQ(s.keys, readme);
     EXPECT_TRUE(s.fullscreen);
     EXPECT_TRUE(s.vsync);
     EXPECT_EQ(s.frameCap, 0);
+    EXPECT_FALSE(s.fastFiltering);
     EXPECT_EQ(s.musicVolume, 10);
     EXPECT_EQ(s.effectsVolume, 10);
     EXPECT_TRUE(s.instantReplay);
@@ -87,8 +90,8 @@ TEST(SettingsFile, ABadValueKeepsItsDefaultWithOneLine)
     };
     for (const Case& c : cases) {
         std::vector<std::string> problems;
-        const Settings s = Parse(std::string(c.line) + "\neffects_volume = 3\n", &problems);
-        Settings expected;
+        const shell::Settings s = Parse(std::string(c.line) + "\neffects_volume = 3\n", &problems);
+        shell::Settings expected;
         expected.effectsVolume = 3;
         EXPECT_EQ(s, expected) << c.line;
         ASSERT_EQ(problems.size(), 1u) << c.line;
@@ -103,11 +106,11 @@ TEST(SettingsFile, BinaryOrHugeTextGivesTheDefaults)
     const std::string cases[] = {
         std::string("wins = 1\n\0wins = 2\n", 20),
         "wins = 1\n\x01\x02\x03",
-        "wins = 1\n" + std::string(kMaxSettingsBytes, '#'),
+        "wins = 1\n" + std::string(shell::kMaxSettingsBytes, '#'),
     };
     for (const std::string& text : cases) {
         std::vector<std::string> problems;
-        EXPECT_EQ(Parse(text, &problems), Settings{});
+        EXPECT_EQ(Parse(text, &problems), shell::Settings{});
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].rfind("chyba: nastavenia", 0), 0u) << problems[0];
     }
@@ -116,7 +119,7 @@ TEST(SettingsFile, BinaryOrHugeTextGivesTheDefaults)
 TEST(SettingsFile, ALineWithoutAValueIsSkippedAndTheRestRead)
 {
     std::vector<std::string> problems;
-    const Settings s = Parse("wins = 2\nthis is no setting\ncrates = 10\n", &problems);
+    const shell::Settings s = Parse("wins = 2\nthis is no setting\ncrates = 10\n", &problems);
     EXPECT_EQ(s.wins, 2);
     EXPECT_EQ(s.crates, 10);
     ASSERT_EQ(problems.size(), 1u);
@@ -127,25 +130,25 @@ TEST(SettingsFile, ALineWithoutAValueIsSkippedAndTheRestRead)
 TEST(SettingsFile, AKeyGivenTwiceBringsBackTheDefaultKeys)
 {
     std::vector<std::string> problems;
-    const Settings s = Parse("p1_left = a\nwins = 4\n", &problems);  // a is the second player's left
-    EXPECT_EQ(s.keys, DefaultKeyTable());
+    const shell::Settings s = Parse("p1_left = a\nwins = 4\n", &problems);  // a is the second player's left
+    EXPECT_EQ(s.keys, shell::DefaultKeyTable());
     EXPECT_EQ(s.wins, 4);
     EXPECT_EQ(problems.size(), 1u);
 }
 
 TEST(SettingsFile, WhatIsWrittenReadsBackTheSameWithUnknownKeysKept)
 {
-    Settings s;
+    shell::Settings s;
     s.wins = 7;
-    s.keys[1][kBombKey] = DIK_TAB;
-    s.drivers[0] = PlayerDriver::Easy;
+    s.keys[1][shell::kBombKey] = DIK_TAB;
+    s.drivers[0] = shell::PlayerDriver::Easy;
     s.vsync = false;
     s.frameCap = 60;
     s.musicVolume = 4;
     s.unknown = {{"future_option", "some value"}, {"another", "1"}};
     std::vector<std::string> problems;
-    const std::string text = FormatSettings(s);
-    EXPECT_EQ(ParseSettings(text, problems), s) << text;
+    const std::string text = shell::FormatSettings(s);
+    EXPECT_EQ(shell::ParseSettings(text, problems), s) << text;
     EXPECT_TRUE(problems.empty());
     EXPECT_NE(text.find("future_option = some value\n"), std::string::npos) << text;
     EXPECT_NE(text.find("p2_bomb = tab\n"), std::string::npos) << text;
@@ -160,7 +163,7 @@ protected:
 TEST_F(SettingsOnDisk, AMissingFileGivesTheDefaultsWithAPlainLine)
 {
     std::vector<std::string> lines;
-    EXPECT_EQ(LoadSettingsFile(Path(), lines), Settings{});
+    EXPECT_EQ(shell::LoadSettingsFile(Path(), lines), shell::Settings{});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].find("chyba"), std::string::npos) << lines[0];
 }
@@ -169,26 +172,26 @@ TEST_F(SettingsOnDisk, AFolderOrAHugeFileGivesTheDefaultsWithAFailureLine)
 {
     std::filesystem::create_directories(Path());
     std::vector<std::string> lines;
-    EXPECT_EQ(LoadSettingsFile(Path(), lines), Settings{});
+    EXPECT_EQ(shell::LoadSettingsFile(Path(), lines), shell::Settings{});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("chyba: nastavenia", 0), 0u) << lines[0];
     std::filesystem::remove(Path());
 
-    m_dir.Write("fusewick/settings.ini", "wins = 1\n" + std::string(kMaxSettingsBytes, ' '));
+    m_dir.Write("fusewick/settings.ini", "wins = 1\n" + std::string(shell::kMaxSettingsBytes, ' '));
     lines.clear();
-    EXPECT_EQ(LoadSettingsFile(Path(), lines), Settings{});
+    EXPECT_EQ(shell::LoadSettingsFile(Path(), lines), shell::Settings{});
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines.back().rfind("chyba: nastavenia", 0), 0u) << lines.back();
 }
 
 TEST_F(SettingsOnDisk, SavedSettingsAreReadBackAndNoTemporaryFileStays)
 {
-    Settings s;
+    shell::Settings s;
     s.crates = 3;
     s.unknown = {{"kept", "yes please"}};
-    ASSERT_EQ(SaveSettingsFile(Path(), s), "");
+    ASSERT_EQ(shell::SaveSettingsFile(Path(), s), "");
     std::vector<std::string> lines;
-    EXPECT_EQ(LoadSettingsFile(Path(), lines), s);
+    EXPECT_EQ(shell::LoadSettingsFile(Path(), lines), s);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Path().parent_path())) {
         ++files;
@@ -203,7 +206,7 @@ TEST_F(SettingsOnDisk, ALinkInTheFilesPlaceIsReplacedNotWrittenThrough)
     const std::filesystem::path target = m_dir.Write("elsewhere.txt", "untouched");
     std::filesystem::create_directories(Path().parent_path());
     std::filesystem::create_symlink(target, Path());
-    ASSERT_EQ(SaveSettingsFile(Path(), Settings{}), "");
+    ASSERT_EQ(shell::SaveSettingsFile(Path(), shell::Settings{}), "");
     EXPECT_EQ(m_dir.Read("elsewhere.txt"), "untouched");
     EXPECT_FALSE(std::filesystem::is_symlink(Path()));
 }
@@ -211,7 +214,7 @@ TEST_F(SettingsOnDisk, ALinkInTheFilesPlaceIsReplacedNotWrittenThrough)
 TEST_F(SettingsOnDisk, AFolderThatCantBeMadeIsSaidAndNothingIsWritten)
 {
     m_dir.Write("fusewick", "a file where the folder goes");
-    EXPECT_NE(SaveSettingsFile(Path(), Settings{}), "");
+    EXPECT_NE(shell::SaveSettingsFile(Path(), shell::Settings{}), "");
     EXPECT_EQ(m_dir.Read("fusewick"), "a file where the folder goes");
 }
 
@@ -221,16 +224,16 @@ TEST_F(SettingsOnDisk, TheStoreWritesOnlyAChangeAndTheNextRunReadsIt)
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string before = saved ? saved : "";
     setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
-    SettingsStore first;
+    shell::SettingsStore first;
     first.Load();
     first.SaveIfChanged();
     EXPECT_FALSE(std::filesystem::exists(Path())) << "written with nothing changed";
-    first.current.keys[0][kWalkLeftKey] = DIK_J;
+    first.current.keys[0][shell::kWalkLeftKey] = DIK_J;
     first.SaveIfChanged();
     ASSERT_TRUE(std::filesystem::exists(Path()));
-    SettingsStore second;
+    shell::SettingsStore second;
     second.Load();
-    EXPECT_EQ(second.current.keys[0][kWalkLeftKey], DIK_J);
+    EXPECT_EQ(second.current.keys[0][shell::kWalkLeftKey], DIK_J);
     if (saved)
         setenv("XDG_CONFIG_HOME", before.c_str(), 1);
     else
@@ -241,14 +244,14 @@ TEST(SettingsKeys, EveryNamedKeyReadsBackByItsName)
 {
     int named = 0;
     for (int code = 1; code < 256; ++code) {
-        const char* name = KeyName(uint8_t(code));
+        const char* name = shell::KeyName(uint8_t(code));
         if (!*name) continue;
         ++named;
-        EXPECT_EQ(KeyCodeOfName(name), code) << name;
-        EXPECT_STRNE(KeyCaption(uint8_t(code)), "") << name;
+        EXPECT_EQ(shell::KeyCodeOfName(name), code) << name;
+        EXPECT_STRNE(shell::KeyCaption(uint8_t(code)), "") << name;
     }
     EXPECT_GT(named, 80);
-    EXPECT_EQ(KeyCodeOfName("rctrl"), DIK_RCONTROL);
+    EXPECT_EQ(shell::KeyCodeOfName("rctrl"), DIK_RCONTROL);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ protected:
     void SetUp() override { SetDeviceMode(DeviceMode::Headless); }
     void TearDown() override
     {
-        SetPlatformFaults(0);
-        ReleaseGraphics();
+        platform::SetPlatformFaults(0);
+        shell::ReleaseGraphics();
         SetDeviceMode(DeviceMode::OpenGL);
     }
     // The log's text after its start, as bytes.
@@ -43,17 +43,17 @@ TEST_F(StartUpFailures, GraphicsWithoutTheDirect3DObjectOrTheDevice)
         const char* lines;  // after the settings
     };
     const Case cases[] = {
-        {kFailDirect3D, "Nemozno vytvorit g_pD3D\nchyba pri inicializacii g_pD3D\n"},
-        {kFailDevice, "g_pD3D vytvorene\nchyba pri inicializacii g_pD3D\n"},
+        {platform::kFailDirect3D, "Nemozno vytvorit g_pD3D\nchyba pri inicializacii g_pD3D\n"},
+        {platform::kFailDevice, "g_pD3D vytvorene\nchyba pri inicializacii g_pD3D\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
-        SetPlatformFaults(c.faults);
-        InitGraphics(FixedGraphicsSettings());
+        platform::SetPlatformFaults(c.faults);
+        shell::InitGraphics(shell::FixedGraphicsSettings());
         EXPECT_EQ(LogAfter("   Format Textur: 21 \n"), std::string("   Format Textur: 21 \n") + c.lines);
         EXPECT_EQ(g_pD3DDevice, nullptr);
-        EXPECT_EQ(g_pD3D != nullptr, c.faults == kFailDevice);
-        ReleaseGraphics();
+        EXPECT_EQ(g_pD3D != nullptr, c.faults == platform::kFailDevice);
+        shell::ReleaseGraphics();
         EXPECT_EQ(g_pD3D, nullptr);
     }
 }
@@ -76,10 +76,10 @@ TEST_F(StartUpFailures, InputLogsEachFailedStepAndGoesOn)
         bool devices;  // both devices exist afterwards
     };
     const Case cases[] = {
-        {kFailDirectInput, "Nastavujem Direct Input\n" + noInputObject + noDevices, false},
-        {kFailInputDevice, "Nastavujem Direct Input\n   m_pDirectInput vytvoreny\n" + noDevices, false},
+        {platform::kFailDirectInput, "Nastavujem Direct Input\n" + noInputObject + noDevices, false},
+        {platform::kFailInputDevice, "Nastavujem Direct Input\n   m_pDirectInput vytvoreny\n" + noDevices, false},
         // A device that exists is acquired even when its set-up failed.
-        {kFailDataFormat | kFailCooperativeLevel,
+        {platform::kFailDataFormat | platform::kFailCooperativeLevel,
          "Nastavujem Direct Input\n"
          "   m_pDirectInput vytvoreny\n"
          "   Klavesnica nastavena\n"
@@ -94,9 +94,9 @@ TEST_F(StartUpFailures, InputLogsEachFailedStepAndGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.faults);
-        SetPlatformFaults(c.faults);
-        LogStart();
-        InputState input;
+        platform::SetPlatformFaults(c.faults);
+        shell::LogStart();
+        shell::InputState input;
         input.InitInput();
         EXPECT_EQ(LogAfter("Nastavujem"), c.log);
         EXPECT_EQ(input.keyboard != nullptr, c.devices);

@@ -22,14 +22,14 @@ using soundtest::ToneAmplitude;
 struct GameSound {
     const char* file;
     double hz;
-    void (GameAssets::*play)();
+    void (game::GameAssets::*play)();
 };
 
 const GameSound kSounds[] = {
-    {"sounds/explode.wav", 440.0, &GameAssets::PlayExplosionSound},
-    {"sounds/death.wav", 660.0, &GameAssets::PlayDeathSound},
-    {"sounds/bonus.wav", 880.0, &GameAssets::PlayBonusSound},
-    {"sounds/menu.wav", 1100.0, &GameAssets::PlayMenuSound},
+    {"sounds/explode.wav", 440.0, &game::GameAssets::PlayExplosionSound},
+    {"sounds/death.wav", 660.0, &game::GameAssets::PlayDeathSound},
+    {"sounds/bonus.wav", 880.0, &game::GameAssets::PlayBonusSound},
+    {"sounds/menu.wav", 1100.0, &game::GameAssets::PlayMenuSound},
 };
 
 constexpr double kToneSeconds = 0.3;
@@ -54,7 +54,7 @@ TEST_F(GameSoundsTest, EachEffectPlaysItsOwnFileOnceAndFallsSilent)
         SCOPED_TRACE(sound.file);
         MixCapture capture;
         const size_t start = capture.Size();
-        (g_gameAssets.*sound.play)();
+        (game::g_gameAssets.*sound.play)();
         const size_t heard = capture.AwaitWindow(start, kWindow, Hears(sound.hz));
         ASSERT_NE(heard, 0u) << "not heard";
         const std::vector<float> block = capture.Samples(heard - kWindow, kWindow);
@@ -75,10 +75,10 @@ TEST_F(GameSoundsTest, EachEffectPlaysItsOwnFileOnceAndFallsSilent)
 TEST_F(GameSoundsTest, AnExplodingBombSoundsTheExplosionAndACaughtPlayerTheDeath)
 {
     dir.Write("models/level.txt", gametest::LevelText());
-    *g_modeFlags.inMenu = 0;
-    g_gameWorld.wallCount = 0;
-    g_gameWorld.bonusesPerKind = 0;
-    g_gameWorld.SetupLevel();
+    *loop::g_modeFlags.inMenu = 0;
+    game::g_gameWorld.wallCount = 0;
+    game::g_gameWorld.bonusesPerKind = 0;
+    game::g_gameWorld.SetupLevel();
     const double explosionHz = kSounds[0].hz, deathHz = kSounds[1].hz;
 
     // Nobody near the bomb: the explosion alone.
@@ -86,7 +86,7 @@ TEST_F(GameSoundsTest, AnExplodingBombSoundsTheExplosionAndACaughtPlayerTheDeath
         MixCapture capture;
         gametest::BombAt(0, {60, 0, 60}, 1, 0, 2990.0f);
         driver.Frames(2, {}, 20.0);  // the first advances the fuse by the 1 ms measured before it
-        ASSERT_FALSE(g_gameWorld.bombs[0].active);
+        ASSERT_FALSE(game::g_gameWorld.bombs[0].active);
         const size_t heard = capture.AwaitWindow(0, kWindow, Hears(explosionHz));
         ASSERT_NE(heard, 0u) << "no explosion";
         EXPECT_LT(ToneAmplitude(capture.Samples(heard - kWindow, kWindow), deathHz), 0.05f);
@@ -95,7 +95,7 @@ TEST_F(GameSoundsTest, AnExplodingBombSoundsTheExplosionAndACaughtPlayerTheDeath
     MixCapture capture;
     gametest::PlayerAt(1, {60, 0, 60});
     driver.Frame({}, 20.0);
-    ASSERT_TRUE(g_gameWorld.players[1].dead);
+    ASSERT_TRUE(game::g_gameWorld.players[1].dead);
     EXPECT_NE(capture.AwaitWindow(0, kWindow, Hears(deathHz)), 0u) << "no death sound";
 }
 

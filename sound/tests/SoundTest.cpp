@@ -42,12 +42,12 @@ protected:
     SoundTest()
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // never a real sound card or server
-        LogStart();
+        shell::LogStart();
     }
     ~SoundTest() override
     {
-        ShutdownSound();
-        SetAudioUnavailable(false);
+        sound::ShutdownSound();
+        platform::SetAudioUnavailable(false);
     }
 
     // The log's lines after its six banner lines.
@@ -70,12 +70,12 @@ protected:
 
 TEST_F(SoundTest, EffectIsCreatedLoadedAndHeard)
 {
-    InitSound();
+    sound::InitSound();
     WriteWav(dir.Path() / "sounds/tone.wav", Tones({{440.0, 0.4}}));
     MixCapture capture;
-    Sound effect;
+    sound::Sound effect;
     effect.CreateEffect();
-    EXPECT_EQ(effect.kind, kSoundEffect);
+    EXPECT_EQ(effect.kind, sound::kSoundEffect);
     EXPECT_TRUE(effect.Load("sounds/tone.wav"));
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"Inicializujem Zvuk", "Vytvaram zvuk WavMidi",
                                                     "  Create Performance: OK", "  Create Loader: OK",
@@ -88,10 +88,10 @@ TEST_F(SoundTest, EffectIsCreatedLoadedAndHeard)
 
 TEST_F(SoundTest, PlayingAnEffectAgainRestartsIt)
 {
-    InitSound();
+    sound::InitSound();
     WriteWav(dir.Path() / "twopart.wav", Tones({{440.0, 0.25}, {1320.0, 1.5}}));
     MixCapture capture;
-    Sound effect;
+    sound::Sound effect;
     effect.CreateEffect();
     effect.Load("twopart.wav");
     effect.Play(0);
@@ -106,12 +106,12 @@ TEST_F(SoundTest, PlayingAnEffectAgainRestartsIt)
 
 TEST_F(SoundTest, DifferentEffectsSoundTogether)
 {
-    InitSound();
+    sound::InitSound();
     WriteWav(dir.Path() / "low.wav", Tones({{440.0, 1.0}}));
     WriteWav(dir.Path() / "high.wav", Tones({{990.0, 1.0}}));
     MixCapture capture;
-    Sound low;
-    Sound high;
+    sound::Sound low;
+    sound::Sound high;
     low.CreateEffect();
     high.CreateEffect();
     low.Load("low.wav");
@@ -126,12 +126,12 @@ TEST_F(SoundTest, DifferentEffectsSoundTogether)
 
 TEST_F(SoundTest, MusicPlaysFromItsStartAndPlayJumpsBack)
 {
-    InitSound();
+    sound::InitSound();
     WriteMp3(dir.Path() / "sounds/music.mp3", Tones({{440.0, 0.4}, {880.0, 2.5}}));
     MixCapture capture;
-    Sound music;
+    sound::Sound music;
     music.CreateMusic();
-    EXPECT_EQ(music.kind, kSoundMusic);
+    EXPECT_EQ(music.kind, sound::kSoundMusic);
     EXPECT_TRUE(music.Load("sounds/music.mp3"));
     EXPECT_TRUE(Logged("Vytvaram zvuk MP3"));
     EXPECT_TRUE(Logged("  Zvuk: sounds/music.mp3"));
@@ -155,12 +155,12 @@ TEST_F(SoundTest, MusicPlaysFromItsStartAndPlayJumpsBack)
 // are linear, so level 5 is half of level 10, and level 0 is silence.
 TEST_F(SoundTest, VolumesApplyAtOnceToTheEffectsAndTheMusicPlaying)
 {
-    InitSound();
+    sound::InitSound();
     WriteWav(dir.Path() / "long.wav", Tones({{440.0, 4.0}}));
     WriteMp3(dir.Path() / "long.mp3", Tones({{880.0, 4.0}}));
     MixCapture capture;
-    Sound effect;
-    Sound music;
+    sound::Sound effect;
+    sound::Sound music;
     effect.CreateEffect();
     music.CreateMusic();
     effect.Load("long.wav");
@@ -172,10 +172,10 @@ TEST_F(SoundTest, VolumesApplyAtOnceToTheEffectsAndTheMusicPlaying)
     };
     ASSERT_NE(capture.AwaitWindow(capture.Size(), kWindow, both), 0u);
     const std::vector<float> full = capture.Await(capture.Size(), kWindow * 2);
-    SetAudioVolumes(5, 0);
+    platform::SetAudioVolumes(5, 0);
     capture.Await(capture.Size(), kWindow * 2);  // the mix already queued before the change
     const std::vector<float> lowered = capture.Await(capture.Size(), kWindow * 2);
-    SetAudioVolumes(kAudioVolumeSteps, kAudioVolumeSteps);
+    platform::SetAudioVolumes(platform::kAudioVolumeSteps, platform::kAudioVolumeSteps);
     EXPECT_LT(ToneAmplitude(lowered, 440.0), 0.02f) << "the effect still sounds at volume 0";
     const float ratio = ToneAmplitude(lowered, 880.0) / ToneAmplitude(full, 880.0);
     EXPECT_GT(ratio, 0.4f);
@@ -184,17 +184,17 @@ TEST_F(SoundTest, VolumesApplyAtOnceToTheEffectsAndTheMusicPlaying)
 
 TEST_F(SoundTest, EffectAndMusicPlayOnceAndThenFallSilent)
 {
-    InitSound();
+    sound::InitSound();
     WriteWav(dir.Path() / "short.wav", Tones({{440.0, 0.3}}));
     WriteMp3(dir.Path() / "short.mp3", Tones({{880.0, 0.3}}));
-    Sound effect;
-    Sound music;
+    sound::Sound effect;
+    sound::Sound music;
     effect.CreateEffect();
     effect.Load("short.wav");
     music.CreateMusic();
     music.Load("short.mp3");
     const struct {
-        Sound& sound;
+        sound::Sound& sound;
         double hz;
     } cases[] = {{effect, 440.0}, {music, 880.0}};
     for (const auto& c : cases) {
@@ -212,26 +212,26 @@ TEST_F(SoundTest, EffectAndMusicPlayOnceAndThenFallSilent)
 
 TEST_F(SoundTest, LoadOnASoundNeverCreatedLogsAndLoadsNothing)
 {
-    InitSound();
-    Sound never;
+    sound::InitSound();
+    sound::Sound never;
     const std::string longName = "sounds/" + std::string(300, 'x') + ".wav";  // longer than any fixed buffer
     EXPECT_FALSE(never.Load("sounds/explode.wav"));
     EXPECT_FALSE(never.Load(longName));
     never.Play(0);
     never.Stop();
-    EXPECT_EQ(never.kind, kSoundNone);
+    EXPECT_EQ(never.kind, sound::kSoundNone);
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"Inicializujem Zvuk", "  Zvuk: sounds/explode.wav",
                                                     "  Zvuk: " + longName}));
 }
 
 TEST_F(SoundTest, FileThatCannotBeLoadedIsLoggedAndStaysSilent)
 {
-    InitSound();
+    sound::InitSound();
     dir.Write("sounds/broken.wav", std::string("RIFF\x10\0\0\0WAVEjunk", 16));
     MixCapture capture;
-    Sound missing;
-    Sound broken;
-    Sound music;
+    sound::Sound missing;
+    sound::Sound broken;
+    sound::Sound music;
     missing.CreateEffect();
     broken.CreateEffect();
     music.CreateMusic();
@@ -281,19 +281,19 @@ std::string SilentWav(uint32_t rate, uint32_t bytes)
 // at 8 kHz are half a second. A folder or a FIFO where a sound belongs is refused at once.
 TEST_F(SoundTest, EffectsTooLongOnceConvertedAndFilesThatAreNoFilesAreRefused)
 {
-    InitSound();
+    sound::InitSound();
     dir.Write("sounds/slow.wav", SilentWav(10, 8192));
     dir.Write("sounds/short.wav", SilentWav(8000, 8192));
     std::filesystem::create_directories(dir.Path() / "sounds/folder.wav");
     ASSERT_EQ(mkfifo((dir.Path() / "sounds/fifo.wav").c_str(), 0644), 0);
     ASSERT_EQ(mkfifo((dir.Path() / "sounds/fifo.mp3").c_str(), 0644), 0);
     for (const char* file : {"sounds/slow.wav", "sounds/folder.wav", "sounds/fifo.wav", "sounds/short.wav"}) {
-        Sound effect;
+        sound::Sound effect;
         effect.CreateEffect();
         effect.Load(file);
         EXPECT_EQ(effect.segment != nullptr, std::string(file) == "sounds/short.wav") << file;
     }
-    Sound music;
+    sound::Sound music;
     music.CreateMusic();
     music.Load("sounds/fifo.mp3");
     const auto lines = LogLines();
@@ -305,7 +305,7 @@ TEST_F(SoundTest, MissingSoundDeviceFallsBackToASilentOutput)
     // As on a machine without a sound card or server: the system's output
     // fails, the dummy driver stands in, and everything still plays.
     setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
-    InitSound();
+    sound::InitSound();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const auto lines = LogLines();
     ASSERT_EQ(lines.size(), 3u);
@@ -315,7 +315,7 @@ TEST_F(SoundTest, MissingSoundDeviceFallsBackToASilentOutput)
 
     WriteWav(dir.Path() / "tone.wav", Tones({{440.0, 0.5}}));
     MixCapture capture;
-    Sound effect;
+    sound::Sound effect;
     effect.CreateEffect();
     effect.Load("tone.wav");
     effect.Play(0);
@@ -324,13 +324,13 @@ TEST_F(SoundTest, MissingSoundDeviceFallsBackToASilentOutput)
 
 TEST_F(SoundTest, WithNoAudioOutputAtAllEveryCallIsSilent)
 {
-    SetAudioUnavailable(true);
-    InitSound();
+    platform::SetAudioUnavailable(true);
+    sound::InitSound();
     WriteWav(dir.Path() / "tone.wav", Tones({{440.0, 0.2}}));
     WriteMp3(dir.Path() / "music.mp3", Tones({{440.0, 0.2}}));
     {
-        Sound effect;
-        Sound music;
+        sound::Sound effect;
+        sound::Sound music;
         effect.CreateEffect();
         music.CreateMusic();
         EXPECT_TRUE(effect.Load("tone.wav"));
@@ -340,7 +340,7 @@ TEST_F(SoundTest, WithNoAudioOutputAtAllEveryCallIsSilent)
         effect.Stop();
         music.Stop();
     }
-    ShutdownSound();
+    sound::ShutdownSound();
     const auto lines = LogLines();
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[1], "  Zvukove zariadenie: CHYBA (no audio driver)");
@@ -356,34 +356,34 @@ TEST_F(SoundTest, SoundsOutliveTheOutputAndWorkAfterItReopens)
     // outlive one output and be used with the next.
     WriteWav(dir.Path() / "tone.wav", Tones({{440.0, 1.0}}));
     WriteMp3(dir.Path() / "music.mp3", Tones({{660.0, 1.0}}));
-    Sound effect;
-    Sound music;
-    InitSound();
+    sound::Sound effect;
+    sound::Sound music;
+    sound::InitSound();
     effect.CreateEffect();
     music.CreateMusic();
     effect.Load("tone.wav");
     music.Load("music.mp3");
     effect.Play(0);
     music.Play(0);
-    ShutdownSound();
+    sound::ShutdownSound();
     effect.Play(0);
     music.Play(0);
     music.Stop();
 
-    InitSound();
+    sound::InitSound();
     MixCapture capture;
     effect.CreateEffect();
     effect.Load("tone.wav");
     effect.Play(0);
     EXPECT_NE(capture.AwaitWindow(capture.Size(), kWindow, Hears(440.0)), 0u);
-    ShutdownSound();
+    sound::ShutdownSound();
 }
 
 TEST_F(SoundTest, MusicRestartsOnlyOnceTheTimerIsPast105000Ms)
 {
-    InitSound();
+    sound::InitSound();
     WriteMp3(dir.Path() / "music.mp3", Tones({{440.0, 0.5}}));
-    Sound music;
+    sound::Sound music;
     music.CreateMusic();
     music.Load("music.mp3");
 
@@ -401,7 +401,7 @@ TEST_F(SoundTest, MusicRestartsOnlyOnceTheTimerIsPast105000Ms)
     for (const Step& step : steps) {
         music.Stop();
         double timer = step.timer;
-        if (AdvanceMusicTimer(timer, 16.5f)) music.Play(0);
+        if (loop::AdvanceMusicTimer(timer, 16.5f)) music.Play(0);
         EXPECT_DOUBLE_EQ(timer, step.expected) << step.timer;
         EXPECT_EQ(music.graph->Playing(), step.restarts) << step.timer;
     }

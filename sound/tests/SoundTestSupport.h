@@ -49,8 +49,8 @@ inline void WriteMp3(const std::filesystem::path& path, const synth::Mono& sampl
 // Everything the output mixes, left channel, from the moment it is installed.
 class MixCapture {
 public:
-    MixCapture() { SetAudioPostMix(&MixCapture::Hook, this); }
-    ~MixCapture() { SetAudioPostMix(nullptr, nullptr); }
+    MixCapture() { platform::SetAudioPostMix(&MixCapture::Hook, this); }
+    ~MixCapture() { platform::SetAudioPostMix(nullptr, nullptr); }
 
     size_t Size()
     {

@@ -219,8 +219,8 @@ protected:
         m_pid = StartGame(m_game.Path(), arguments);
         ASSERT_GT(m_pid, 0);
         std::optional<Window> window;
-        ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }))
-            << "no window titled " << kWindowTitle;
+        ASSERT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(shell::kWindowTitle)).has_value(); }))
+            << "no window titled " << shell::kWindowTitle;
         ASSERT_TRUE(WaitFor(20s, [&] {
             return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
         })) << "the window never took the keyboard focus";
@@ -297,7 +297,7 @@ protected:
         m_pid = StartGame(m_game.Path());
         EXPECT_GT(m_pid, 0);
         std::optional<Window> window;
-        EXPECT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }));
+        EXPECT_TRUE(WaitFor(30s * kSlowdown, [&] { return (window = x.FindWindow(shell::kWindowTitle)).has_value(); }));
         EXPECT_TRUE(window && WaitFor(20s, [&] {
             return RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
         }));

@@ -234,25 +234,25 @@ constexpr e2e::Region kFirstPlayerLeftKey{250, 150, 420, 174};
 constexpr e2e::Region kControlsMessage{40, 420, 760, 436};
 
 // The newest saved match of the folder's data/.
-std::optional<Replay> NewestReplay(const std::filesystem::path& game)
+std::optional<game::Replay> NewestReplay(const std::filesystem::path& game)
 {
     std::vector<std::filesystem::path> saved;
     for (const auto& entry : std::filesystem::directory_iterator(game / "data/fusewick/replays"))
         saved.push_back(entry.path());
     if (saved.empty()) return std::nullopt;
     std::sort(saved.begin(), saved.end());
-    Replay replay;
-    if (!ReadReplayFile(saved.back().string(), replay).empty()) return std::nullopt;
+    game::Replay replay;
+    if (!game::ReadReplayFile(saved.back().string(), replay).empty()) return std::nullopt;
     return replay;
 }
 
 // The first player's walk-left key was J in the match, and J was held in some of its frames.
-void ExpectLeftWalkedWithJ(const std::optional<Replay>& replay, const char* which)
+void ExpectLeftWalkedWithJ(const std::optional<game::Replay>& replay, const char* which)
 {
     ASSERT_TRUE(replay.has_value()) << which << ": no readable saved match";
     EXPECT_EQ(replay->keys[0], DIK_J) << which;
     const bool held = std::any_of(replay->frames.begin(), replay->frames.end(),
-                                  [](const ReplayFrame& f) { return (f.keysDown & 1u) != 0; });
+                                  [](const game::ReplayFrame& f) { return (f.keysDown & 1u) != 0; });
     EXPECT_TRUE(held) << which << ": J never reached the rules";
 }
 
@@ -301,7 +301,7 @@ TEST_F(EndToEnd, ChangedKeysAndOptionsAreKeptForTheNextRunOfTheSettings)
     EXPECT_NE(written.find("p1_left = j\n"), std::string::npos) << written;
     EXPECT_NE(written.find("p1_right = right\n"), std::string::npos) << written;
     EXPECT_NE(written.find("wins = 1\n"), std::string::npos) << written;
-    const std::optional<Replay> first = NewestReplay(m_game.Path());
+    const std::optional<game::Replay> first = NewestReplay(m_game.Path());
     ExpectLeftWalkedWithJ(first, "first run");
     if (first) {
         EXPECT_EQ(first->winsNeeded, 1);
@@ -329,7 +329,7 @@ TEST_F(EndToEnd, ChangedKeysAndOptionsAreKeptForTheNextRunOfTheSettings)
     ExitFromMenu();
     const std::string log = ReadText(m_game.Path() / "log.txt");
     EXPECT_NE(log.find("Nastavenia nacitane z " + SettingsFile().string()), std::string::npos) << log;
-    const std::optional<Replay> second = NewestReplay(m_game.Path());
+    const std::optional<game::Replay> second = NewestReplay(m_game.Path());
     ExpectLeftWalkedWithJ(second, "second run");
     if (second) EXPECT_EQ(second->winsNeeded, 1);
 }

@@ -55,7 +55,7 @@ void Start(Player& p, const std::vector<std::string>& arguments)
     ASSERT_TRUE(x.Connected());
     p.pid = StartGame(p.folder.Path(), arguments);
     std::optional<Window> window;
-    ASSERT_TRUE(WaitFor(30s, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); }));
+    ASSERT_TRUE(WaitFor(30s, [&] { return (window = x.FindWindow(shell::kWindowTitle)).has_value(); }));
     ASSERT_TRUE(WaitFor(20s, [&] {
         return RunQuietly({"env", "DISPLAY=" + p.display, "xdotool", "windowfocus", "--sync", std::to_string(*window)}) == 0;
     }));
@@ -88,8 +88,8 @@ TEST(OnlineRealGame, TwoGamesPlayAMatchOverTheLoopbackAndSaveReplaysThatVerifyAl
     ASSERT_TRUE(hostStatus && guestStatus) << "a game did not end with the match";
     EXPECT_EQ(*hostStatus, 0);
     EXPECT_EQ(*guestStatus, 0);
-    const auto hostSaved = ListReplays(host.folder.Replays());
-    const auto guestSaved = ListReplays(guest.folder.Replays());
+    const auto hostSaved = game::ListReplays(host.folder.Replays());
+    const auto guestSaved = game::ListReplays(guest.folder.Replays());
     ASSERT_EQ(hostSaved.size(), 1u);
     ASSERT_EQ(guestSaved.size(), 1u);
     const replaytest::VerifyRun a = replaytest::RunVerify(host.folder.Path(), hostSaved[0]);

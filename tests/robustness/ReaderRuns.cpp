@@ -29,6 +29,8 @@
 #include <iterator>
 #include <limits>
 
+using namespace math;
+
 namespace robust {
 
 namespace {
@@ -51,25 +53,27 @@ Process& TheProcess()
 // One input's run: the working directory is the private folder while it lives
 // (the caller's own relative paths stay as they were), the device is the
 // process's headless one (a test run before may have started and shut down
-// the whole program), its recorded calls are cleared, and the log holds just
+// the whole program), which keeps no record of the calls while the run lasts
+// (no check reads them, and a record left behind would make every input look
+// like a leak to the fuzzer, which then runs it again), and the log holds just
 // its banner.
 class InputRun {
 public:
     InputRun() : m_inFolder(TheProcess().folder.Path())
     {
         g_pD3DDevice = &TheProcess().device.Device();
-        g_pD3DDevice->ClearCalls();
-        g_graphicsSettings = FixedGraphicsSettings();
-        g_graphicsSettings.textureMipLevels = 8;
-        LogStart();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::g_graphicsSettings.textureMipLevels = 8;
+        shell::LogStart();
     }
 
-    ~InputRun() { StopServingFilesFromMemory(); }
+    ~InputRun() { platform::StopServingFilesFromMemory(); }
 
     // The readers find `bytes` at `path`, served from memory by the file reader.
     void Write(const char* path, std::span<const uint8_t> bytes) const
     {
-        ServeFileFromMemory(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        platform::ServeFileFromMemory(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // A refusal is never silent: the log has a line marked "chyba".
@@ -88,7 +92,7 @@ private:
 
 constexpr size_t kFacesQueried = 16;
 
-Vector3 Centroid(const SceneFace& face)
+Vector3 Centroid(const scene::SceneFace& face)
 {
     const Vector3* p = face.position;
     return {(p[0].x + p[1].x + p[2].x) / 3, (p[0].y + p[1].y + p[2].y) / 3, (p[0].z + p[1].z + p[2].z) / 3};
@@ -96,27 +100,27 @@ Vector3 Centroid(const SceneFace& face)
 
 // Short segments through the first faces along their normals (the way sparks
 // meet the scene), and long ones from one face's corner to another's.
-void QueryAroundFaces(Scene& scene)
+void QueryAroundFaces(scene::Scene& scene)
 {
     const size_t count = std::min(scene.faces.size(), kFacesQueried);
     for (size_t i = 0; i < count; ++i) {
-        const SceneFace& face = scene.faces[i];
+        const scene::SceneFace& face = scene.faces[i];
         const Vector3 normal{face.plane.a, face.plane.b, face.plane.c};
         const Vector3 middle = Centroid(face);
         scene.SegmentQuery(Vec3Add(middle, Vec3Scale(normal, 2.0f)), Vec3Subtract(middle, Vec3Scale(normal, 2.0f)));
-        const SceneFace& other = scene.faces[scene.faces.size() - 1 - i];
+        const scene::SceneFace& other = scene.faces[scene.faces.size() - 1 - i];
         scene.SegmentQuery(face.position[0], other.position[2]);
     }
     scene.SegmentQuery({-1000.0f, 5.0f, -1000.0f}, {1000.0f, 5.0f, 1000.0f});
     scene.SegmentQuery({60.0f, 100.0f, 60.0f}, {60.0f, -100.0f, 60.0f});
 }
 
-void DrawTwoFrames(Scene& scene)
+void DrawTwoFrames(scene::Scene& scene)
 {
-    g_camera.eye = {60.0f, 80.0f, -40.0f};
-    g_camera.target = {60.0f, 0.0f, 60.0f};
+    scene::g_camera.eye = {60.0f, 80.0f, -40.0f};
+    scene::g_camera.target = {60.0f, 0.0f, 60.0f};
     for (const float framesPerSecond : {50.0f, std::numeric_limits<float>::infinity()}) {
-        g_frameClock.framesPerSecond = framesPerSecond;
+        shell::g_frameClock.framesPerSecond = framesPerSecond;
         scene.DrawScene();
     }
 }
@@ -125,12 +129,12 @@ void DrawTwoFrames(Scene& scene)
 
 // Every keyframe and `current` have faceCount slots, none filled beyond them;
 // a model left empty, or a keyframe left short, was reported in the log.
-std::string BrokenModelRule(const Model& model)
+std::string BrokenModelRule(const model::Model& model)
 {
     if (model.frames.size() != size_t(model.frameCount)) return "frames and frameCount disagree";
     if (model.current.faces.size() != size_t(model.faceCount)) return "the current frame has the wrong size";
     bool complete = model.frameCount > 0 && model.faceCount > 0;
-    for (const ModelFrame& frame : model.frames) {
+    for (const model::ModelFrame& frame : model.frames) {
         if (frame.faces.size() != size_t(model.faceCount) || frame.capacity != model.faceCount)
             return "a keyframe has the wrong size";
         if (frame.count < 0 || frame.count > frame.capacity) return "a keyframe is filled beyond its slots";
@@ -141,7 +145,7 @@ std::string BrokenModelRule(const Model& model)
 }
 
 // Draws the model at the start of each keyframe and halfway to the next.
-void DrawEveryKeyframe(Model& model)
+void DrawEveryKeyframe(model::Model& model)
 {
     model.cull = false;
     for (int k = 0; k < model.frameCount; ++k)
@@ -155,8 +159,8 @@ void DrawEveryKeyframe(Model& model)
 
 // The same random seeds on every run: SetupLevel seeds with the clock.
 struct ScriptedClock {
-    ScriptedClock() { SetScriptedClock(true); }
-    ~ScriptedClock() { SetScriptedClock(false); }
+    ScriptedClock() { platform::SetScriptedClock(true); }
+    ~ScriptedClock() { platform::SetScriptedClock(false); }
 };
 
 struct LevelSettings {
@@ -175,20 +179,20 @@ constexpr float kLevelFramesPerSecond = 4.0f;
 // 13 rows of 13 cells and a line end, less the last line end.
 constexpr size_t kWholeLevelLength = 13 * 14 - 1;
 
-void Hold(int32_t key) { g_input.keyDown[static_cast<size_t>(key)] = 1; }
+void Hold(int32_t key) { shell::g_input.keyDown[static_cast<size_t>(key)] = 1; }
 void Press(int32_t key)
 {
     Hold(key);
-    g_input.keyPressed[static_cast<size_t>(key)] = 1;
+    shell::g_input.keyPressed[static_cast<size_t>(key)] = 1;
 }
 
 // Player 0 walks a square and player 1 a zigzag; each drops a bomb now and then.
 void HoldKeys(int frame)
 {
-    g_input.keyDown.fill(0);
-    g_input.keyPressed.fill(0);
-    const Player& first = g_gameWorld.players[0];
-    const Player& second = g_gameWorld.players[1];
+    shell::g_input.keyDown.fill(0);
+    shell::g_input.keyPressed.fill(0);
+    const game::Player& first = game::g_gameWorld.players[0];
+    const game::Player& second = game::g_gameWorld.players[1];
     const int32_t firstWalk[] = {first.downKey, first.leftKey, first.upKey, first.rightKey};
     const int32_t secondWalk[] = {second.upKey, second.rightKey};
     Hold(firstWalk[(frame / 3) % 4]);
@@ -202,7 +206,7 @@ void HoldKeys(int frame)
 void SetQuickRuns(bool quick)
 {
     g_quick = quick;
-    SetMd2KeyframesInline(quick);
+    model::SetMd2KeyframesInline(quick);
 }
 
 std::string RunSceneInput(std::span<const uint8_t> bytes)
@@ -210,7 +214,7 @@ std::string RunSceneInput(std::span<const uint8_t> bytes)
     constexpr const char* kPath = "models/scene.geo";
     const InputRun run;
     run.Write(kPath, bytes);
-    Scene& scene = g_scene;
+    scene::Scene& scene = scene::g_scene;
     std::string broken;
     if (!scene.LoadScene(kPath)) {
         if (!InputRun::LogReportsFailure()) broken = "a scene refused without a chyba line in the log";
@@ -223,7 +227,7 @@ std::string RunSceneInput(std::span<const uint8_t> bytes)
         QueryAroundFaces(scene);
         DrawTwoFrames(scene);
     }
-    scene = Scene{};
+    scene = scene::Scene{};
     return broken;
 }
 
@@ -237,7 +241,7 @@ std::string RunAseInput(std::span<const uint8_t> bytes)
     run.Write(kFirstPath, {bytes.begin(), split});
     if (twoFiles) run.Write(kSecondPath, {split + 1, bytes.end()});
 
-    Model model;
+    model::Model model;
     model.InitAse(twoFiles ? 2 : 1, kFirstPath);
     model.LoadAseFrame(0, kFirstPath);
     if (twoFiles) model.LoadAseFrame(1, kSecondPath);
@@ -255,7 +259,7 @@ std::string RunMd2Input(std::span<const uint8_t> bytes)
     for (const int keyframes : g_quick ? std::span<const int>(kQuickKeyframes) : std::span<const int>(kKeyframes)) {
         const InputRun run;
         run.Write(kPath, bytes);
-        Model model;
+        model::Model model;
         model.LoadMd2(kPath, keyframes);
         const std::string broken = BrokenModelRule(model);
         if (!broken.empty()) return std::to_string(keyframes) + " keyframes: " + broken;
@@ -273,20 +277,20 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
     const ScriptedClock clock;
     for (const LevelSettings& settings : g_quick ? std::span<const LevelSettings>(kQuickLevelSettings)
                                                  : std::span<const LevelSettings>(kLevelSettings)) {
-        g_gameWorld = GameWorld{};
-        g_gameWorld.bonusesPerKind = settings.bonusesPerKind;
-        g_gameWorld.wallCount = settings.wallCount;
-        g_gameWorld.winsNeeded = 3;
-        AdvanceScriptedClock(1.0);
-        g_gameWorld.SetupLevel();
-        if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty()) return "after a set-up: " + broken;
+        game::g_gameWorld = game::GameWorld{};
+        game::g_gameWorld.bonusesPerKind = settings.bonusesPerKind;
+        game::g_gameWorld.wallCount = settings.wallCount;
+        game::g_gameWorld.winsNeeded = 3;
+        platform::AdvanceScriptedClock(1.0);
+        game::g_gameWorld.SetupLevel();
+        if (std::string broken = BrokenWorldRule(game::g_gameWorld); !broken.empty()) return "after a set-up: " + broken;
     }
-    g_frameClock.framesPerSecond = kLevelFramesPerSecond;
+    shell::g_frameClock.framesPerSecond = kLevelFramesPerSecond;
     for (int frame = 0; frame < (g_quick ? kQuickLevelFrames : kLevelFrames); ++frame) {
         HoldKeys(frame);
-        g_gameWorld.UpdateWorld();
-        g_pD3DDevice->ClearCalls();  // the headless device records every call
-        if (std::string broken = BrokenWorldRule(g_gameWorld); !broken.empty())
+        game::g_gameWorld.UpdateWorld();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);  // the headless device records every call
+        if (std::string broken = BrokenWorldRule(game::g_gameWorld); !broken.empty())
             return "after frame " + std::to_string(frame) + ": " + broken;
     }
     if (bytes.size() < kWholeLevelLength && !InputRun::LogReportsFailure())
@@ -297,17 +301,17 @@ std::string RunLevelInput(std::span<const uint8_t> bytes)
 // --- Replay ---
 
 namespace {
-std::string BrokenReplayRule(const Replay& replay)
+std::string BrokenReplayRule(const game::Replay& replay)
 {
-    if (replay.frames.empty() || replay.frames.size() > kMaxReplayFrames) return "frames out of bounds";
+    if (replay.frames.empty() || replay.frames.size() > game::kMaxReplayFrames) return "frames out of bounds";
     if (replay.checkpoints.empty() || replay.checkpoints.back().frame + 1 != replay.frames.size())
         return "no digest after the last frame";
     for (size_t k = 1; k < replay.checkpoints.size(); ++k)
         if (replay.checkpoints[k].frame <= replay.checkpoints[k - 1].frame) return "digests out of order";
-    for (const ReplayFrame& frame : replay.frames)
-        if (!IsPlayableFrameRate(frame.framesPerSecondBits)) return "a frame rate no frame can have";
-    Replay again;
-    if (DecodeReplay(EncodeReplay(replay), again) != "") return "its own encoding is refused";
+    for (const game::ReplayFrame& frame : replay.frames)
+        if (!game::IsPlayableFrameRate(frame.framesPerSecondBits)) return "a frame rate no frame can have";
+    game::Replay again;
+    if (game::DecodeReplay(game::EncodeReplay(replay), again) != "") return "its own encoding is refused";
     if (again.frames.size() != replay.frames.size() || again.roundSeeds != replay.roundSeeds ||
         again.score != replay.score)
         return "its own encoding reads back differently";
@@ -317,26 +321,26 @@ std::string BrokenReplayRule(const Replay& replay)
 
 std::string RunReplayInput(std::span<const uint8_t> bytes)
 {
-    Replay replay;
-    if (!DecodeReplay(bytes, replay).empty()) return {};
+    game::Replay replay;
+    if (!game::DecodeReplay(bytes, replay).empty()) return {};
     if (std::string broken = BrokenReplayRule(replay); !broken.empty()) return broken;
     const InputRun run;
     const ScriptedClock clock;
-    g_gameWorld = GameWorld{};
-    g_match.roundWins = {0, 0};
-    g_gameAssets.AttachEmitters();
-    g_replaySession.SetRecordingEnabled(false);
+    game::g_gameWorld = game::GameWorld{};
+    game::g_match.roundWins = {0, 0};
+    game::g_gameAssets.AttachEmitters();
+    loop::g_replaySession.SetRecordingEnabled(false);
     const size_t frames = replay.frames.size();
-    replay.arenaDigest = ArenaFileDigest();  // played on this run's arena
-    if (!g_replaySession.StartPlayback(std::move(replay)).empty()) return {};
+    replay.arenaDigest = loop::ArenaFileDigest();  // played on this run's arena
+    if (!loop::g_replaySession.StartPlayback(std::move(replay)).empty()) return {};
     size_t played = 0;
-    while (g_replaySession.Playing() && played <= frames) {
-        RunFrame();
-        g_pD3DDevice->ClearCalls();
+    while (loop::g_replaySession.Playing() && played <= frames) {
+        loop::RunFrame();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);
         ++played;
     }
-    g_replaySession.StopPlayback();
-    g_screens.inMenu = 1;
+    loop::g_replaySession.StopPlayback();
+    screens::g_screens.inMenu = 1;
     if (played > frames) return "the playback ran past the recorded frames";
     return {};
 }
@@ -344,10 +348,10 @@ std::string RunReplayInput(std::span<const uint8_t> bytes)
 std::string RunSettingsInput(std::span<const uint8_t> bytes)
 {
     std::vector<std::string> problems;
-    const Settings read = ParseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problems);
-    const std::string written = FormatSettings(read);
+    const shell::Settings read = shell::ParseSettings(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), problems);
+    const std::string written = shell::FormatSettings(read);
     std::vector<std::string> again;
-    if (ParseSettings(written, again) != read) return "the settings written do not read back the same:\n" + written;
+    if (shell::ParseSettings(written, again) != read) return "the settings written do not read back the same:\n" + written;
     if (!again.empty()) return "the settings written read back with a problem: " + again[0];
     return {};
 }

@@ -48,15 +48,15 @@ public:
 
     void Next()
     {
-        ClearScriptedKeys();
+        platform::ClearScriptedKeys();
         for (size_t k = 0; k < kWalkKeys.size(); ++k) {
             if (Chance(0.12)) m_walking[k] = !m_walking[k];
-            if (m_walking[k]) SetScriptedKey(kWalkKeys[k], true);
+            if (m_walking[k]) platform::SetScriptedKey(kWalkKeys[k], true);
         }
         for (const int key : {DIK_RCONTROL, DIK_LCONTROL})
-            if (Chance(0.08)) SetScriptedKey(key, true);
-        if (Chance(0.03)) SetScriptedKey(DIK_RETURN, true);
-        if (Chance(0.002)) SetScriptedKey(DIK_ESCAPE, true);
+            if (Chance(0.08)) platform::SetScriptedKey(key, true);
+        if (Chance(0.03)) platform::SetScriptedKey(DIK_RETURN, true);
+        if (Chance(0.002)) platform::SetScriptedKey(DIK_ESCAPE, true);
     }
 
     // Milliseconds: a tenth of the frames take no time at all, some the full 250.
@@ -94,8 +94,8 @@ SoakFigures Soak(int frames, uint32_t seed)
     TestDriver driver(folder.Path());
     RandomKeys keys(seed);
     double frameMs = 0.0;
-    SetFrameEndHook([&frameMs] { AdvanceScriptedClock(frameMs); });
-    g_screens.StartMatch();
+    loop::SetFrameEndHook([&frameMs] { platform::AdvanceScriptedClock(frameMs); });
+    screens::g_screens.StartMatch();
     ++figures.matchesStarted;
     ++figures.roundsStarted;
 
@@ -107,21 +107,21 @@ SoakFigures Soak(int frames, uint32_t seed)
     for (int frame = 0; frame < frames; ++frame) {
         keys.Next();
         frameMs = keys.FrameMs();
-        RunFrame();
-        driver.Device().ClearCalls();  // the headless device records every call
+        loop::RunFrame();
+        testsupport::ClearRecordedCalls(driver.Device());  // the headless device records every call
 
-        const std::string broken = BrokenWorldRule(g_gameWorld);
+        const std::string broken = BrokenWorldRule(game::g_gameWorld);
         if (!broken.empty()) {
             ADD_FAILURE() << "frame " << frame << " (seed " << seed << "): " << broken;
             break;
         }
-        const bool roundOver = g_match.roundOver != 0, inMenu = g_screens.inMenu != 0;
+        const bool roundOver = game::g_match.roundOver != 0, inMenu = screens::g_screens.inMenu != 0;
         ++roundFrames;
         if (roundOver && !wasRoundOver) {
             ++figures.roundsEnded;
             figures.longestRound = std::max(figures.longestRound, roundFrames);
         }
-        const bool nextRound = !roundOver && wasRoundOver && g_match.matchOver == 0 && !inMenu;
+        const bool nextRound = !roundOver && wasRoundOver && game::g_match.matchOver == 0 && !inMenu;
         const bool newMatch = !inMenu && wasInMenu;
         if (nextRound || newMatch) {
             ++figures.roundsStarted;

@@ -10,6 +10,8 @@
 #include <map>
 #include <sstream>
 
+using namespace math;
+
 using namespace geometry_test;
 using namespace geometry;
 

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace math;
+
 namespace {
 
 // A working directory of its own (for log.txt) that sees the generated
@@ -25,15 +27,15 @@ protected:
         for (const char* folder : {"models", "textures"})
             std::filesystem::create_directory_symlink(std::filesystem::path(FUSEWICK_GAME_DIR) / folder,
                                                       dir.Path() / folder);
-        g_graphicsSettings = FixedGraphicsSettings();
-        LogStart();
+        shell::g_graphicsSettings = shell::FixedGraphicsSettings();
+        shell::LogStart();
     }
     std::string Log() const { return dir.Read("log.txt"); }
 
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd;
     testsupport::HeadlessDevice device;
-    Scene scene;
+    scene::Scene scene;
 };
 
 TEST_F(EngineScene, LoadsWithEveryTextureAndFindsTheFloorAtEveryCell)
@@ -41,8 +43,8 @@ TEST_F(EngineScene, LoadsWithEveryTextureAndFindsTheFloorAtEveryCell)
     ASSERT_TRUE(scene.LoadScene("models/scene.geo")) << Log();
     EXPECT_EQ(Log().find("chyba"), std::string::npos) << Log();
     EXPECT_GT(scene.NumFaces, 1000);
-    for (const SceneGroup& group : scene.groups)
-        for (const TextureHandle& texture : group.textures) EXPECT_NE(texture, nullptr);
+    for (const scene::SceneGroup& group : scene.groups)
+        for (const shell::TextureHandle& texture : group.textures) EXPECT_NE(texture, nullptr);
 
     RandomSeed(11);
     for (int i = 0; i < 13 * 13 + 800; ++i) {

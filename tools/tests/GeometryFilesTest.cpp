@@ -1,5 +1,7 @@
 // The geometry half of the data set as a build leaves it: the level layout,
 // and the same bytes on every run.
+#include "game/AssetPaths.h"
+#include "game/LevelLayout.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/tests/GeometryReaders.h"
 
@@ -11,22 +13,23 @@ using namespace geometry_test;
 
 namespace {
 
-constexpr const char* kModelFiles[] = {"level.txt",  "scene.geo", "kockas.ase",
-                                       "kockav.ase", "bomba.md2", "player1.md2"};
+constexpr const char* kModelFiles[] = {game::kLevelPath,      game::kScenePath,     game::kBlockMeshAPath,
+                                       game::kBlockMeshBPath, game::kBombModelPath, game::kPlayerModelPath};
 
 TEST(GeometryFiles, LevelHasThirtySixPillarsAndLeavesTheStartCellsFree)
 {
-    const std::string text = ReadText(FUSEWICK_GAME_DIR "/models/level.txt");
+    const std::string text = ReadText(std::string(FUSEWICK_GAME_DIR "/") + game::kLevelPath);
     // The game reads 13 rows of 14 characters: 13 cells and the line end.
-    ASSERT_EQ(text.size(), 13u * 14u);
+    constexpr int kRow = game::kArenaCells + 1;
+    ASSERT_EQ(text.size(), size_t(game::kArenaCells * kRow));
     int pillars = 0;
-    for (int r = 0; r < 13; ++r) {
-        EXPECT_EQ(text[size_t(r * 14 + 13)], '\n') << "row " << r;
-        for (int c = 0; c < 13; ++c) {
-            const char cell = text[size_t(r * 14 + c)];
+    for (int r = 0; r < game::kArenaCells; ++r) {
+        EXPECT_EQ(text[size_t(r * kRow + game::kArenaCells)], '\n') << "row " << r;
+        for (int c = 0; c < game::kArenaCells; ++c) {
+            const char cell = text[size_t(r * kRow + c)];
             const bool pillar = r % 2 == 1 && c % 2 == 1;
-            EXPECT_EQ(cell, pillar ? '0' : '.') << "row " << r << " column " << c;
-            pillars += cell == '0';
+            EXPECT_EQ(cell, pillar ? game::kLevelSolidCell : game::kLevelEmptyCell) << "row " << r << " column " << c;
+            pillars += cell == game::kLevelSolidCell;
         }
     }
     EXPECT_EQ(pillars, 36);
@@ -38,7 +41,7 @@ TEST(GeometryFiles, EveryRunWritesTheSameBytesAsTheBuild)
     ASSERT_TRUE(geometry::WriteGeometry(first.Path()));
     ASSERT_TRUE(geometry::WriteGeometry(second.Path()));
     for (const char* name : kModelFiles) {
-        const std::string relative = std::string("models/") + name;
+        const std::string relative = name;
         const std::vector<uint8_t> built = ReadBytes(std::string(FUSEWICK_GAME_DIR "/") + relative);
         EXPECT_FALSE(built.empty()) << name;
         EXPECT_EQ(ReadBytes((first.Path() / relative).string()), built) << name;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
+using namespace math;
+
 namespace geometry_test {
 
 Bounds BoundsOf(const std::vector<LoadedFace>& faces)

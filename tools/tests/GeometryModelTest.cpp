@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using namespace math;
+
 using namespace geometry_test;
 using namespace geometry;
 namespace skin = names::skin;
@@ -97,7 +99,7 @@ TEST(BombModel, RoundShellStandsOnTheGroundClosedAndMappedOnItsPicture)
 {
     const Md2Record bomb = LoadMd2(ReadBytes(FUSEWICK_GAME_DIR "/models/bomba.md2"));
     ASSERT_GE(bomb.frames.size(), 1u);
-    EXPECT_LE(bomb.frameSize, 8320);
+    EXPECT_LE(bomb.frameSize, model::kMd2MaxFrameSize);
     const Bounds bounds = BoundsOf(bomb.frames[0]);
     EXPECT_NEAR(bounds.min.y, 0.0f, 0.01f);
     for (const float across : {bounds.Size().x, bounds.Size().z}) {
@@ -146,7 +148,7 @@ TEST_F(PlayerFigure, FiftyFramesWithinTheFormatStandingOnTheGround)
 {
     ASSERT_GE(Figure().frames.size(), 50u);
     EXPECT_LE(Figure().vertexCount, 2048);
-    EXPECT_LE(Figure().frameSize, 8320);
+    EXPECT_LE(Figure().frameSize, model::kMd2MaxFrameSize);
     EXPECT_EQ(Figure().skinWidth, 256);
     EXPECT_EQ(Figure().skinHeight, 256);
     for (size_t f = 0; f < Figure().frames.size(); ++f) {

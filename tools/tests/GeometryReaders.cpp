@@ -2,6 +2,8 @@
 
 #include "math/Geometry.h"
 #include "math/MathUtil.h"
+#include "model/AseLayout.h"
+#include "model/Md2Layout.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+using namespace math;
 
 namespace geometry_test {
 
@@ -226,7 +230,7 @@ std::string ReadAse(std::string_view text, std::vector<LoadedFace>& faces)
 {
     Tokens tokens(text);
     while (!tokens.AtEnd()) {
-        if (tokens.Next() != "*GEOMOBJECT") continue;
+        if (tokens.Next() != model::kAseObject) continue;
         std::vector<Vector3> positions;
         std::vector<DrawnUv> textures;
         int objectFaces = 0;
@@ -234,18 +238,18 @@ std::string ReadAse(std::string_view text, std::vector<LoadedFace>& faces)
         for (;;) {
             if (tokens.AtEnd()) return "an object without *PROP_MOTIONBLUR";
             const std::string_view token = tokens.Next();
-            if (token == "*MESH_NUMVERTEX") {
+            if (token == model::kAseVertexCount) {
                 positions.assign(size_t(std::max(0, tokens.Integer())), {});
-            } else if (token == "*MESH_NUMTVERTEX") {
+            } else if (token == model::kAseTexVertexCount) {
                 textures.assign(size_t(std::max(0, tokens.Integer())), {});
-            } else if (token == "*MESH_NUMFACES") {
+            } else if (token == model::kAseFaceCount) {
                 objectFaces = tokens.Integer();
-            } else if (token == "*MESH_VERTEX") {
+            } else if (token == model::kAseVertex) {
                 const int i = tokens.Integer();
                 const float x = tokens.Real(), y = tokens.Real(), z = tokens.Real();
                 if (i < 0 || size_t(i) >= positions.size()) return "vertex index out of range";
                 positions[size_t(i)] = {x, z, y};
-            } else if (token == "*MESH_FACE") {
+            } else if (token == model::kAseFace) {
                 tokens.Next();
                 int abc[3];
                 for (int& index : abc) {
@@ -257,13 +261,13 @@ std::string ReadAse(std::string_view text, std::vector<LoadedFace>& faces)
                 LoadedFace face;
                 face.position = {positions[size_t(abc[2])], positions[size_t(abc[1])], positions[size_t(abc[0])]};
                 faces.push_back(face);
-            } else if (token == "*MESH_TVERT") {
+            } else if (token == model::kAseTexVertex) {
                 const int i = tokens.Integer();
                 const float u = tokens.Real(), v = tokens.Real();
                 tokens.Real();
                 if (i < 0 || size_t(i) >= textures.size()) return "texture vertex index out of range";
                 textures[size_t(i)] = {u, -v};  // v is drawn negated
-            } else if (token == "*MESH_TFACE") {
+            } else if (token == model::kAseTexFace) {
                 const int f = tokens.Integer();
                 int abc[3];
                 for (int& index : abc) {
@@ -274,7 +278,7 @@ std::string ReadAse(std::string_view text, std::vector<LoadedFace>& faces)
                 if (f < 0 || f >= objectFaces || slot < first || slot >= faces.size())
                     return "texture face before its face";
                 faces[slot].uv = {textures[size_t(abc[2])], textures[size_t(abc[1])], textures[size_t(abc[0])]};
-            } else if (token == "*PROP_MOTIONBLUR") {
+            } else if (token == model::kAseObjectEnd) {
                 break;
             }
             if (tokens.Failed()) return "a record is cut short";
@@ -314,8 +318,8 @@ private:
 std::string ReadMd2(const std::vector<uint8_t>& bytes, Md2Record& model)
 {
     ByteReader header(bytes, 0);
-    if (!header.Has(68)) return "no header";
-    int32_t h[17];
+    if (!header.Has(model::kMd2HeaderSize)) return "no header";
+    int32_t h[model::kMd2HeaderFields];
     for (int32_t& value : h) value = header.Int32();
     model.skinWidth = h[2];
     model.skinHeight = h[3];
@@ -323,12 +327,13 @@ std::string ReadMd2(const std::vector<uint8_t>& bytes, Md2Record& model)
     model.vertexCount = h[6];
     const int32_t stCount = h[7], triangleCount = h[8], frameCount = h[10];
     if (model.skinWidth <= 0 || model.skinHeight <= 0 || stCount < 0 || triangleCount < 0 || frameCount < 0 ||
-        model.vertexCount < 0 || model.frameSize < 40 + 4 * model.vertexCount)
+        model.vertexCount < 0 || model.frameSize < model::kMd2FrameHeaderSize + model::kMd2PackedVertexSize * model.vertexCount)
         return "bad counts";
     const auto fits = [&](int32_t offset, int64_t size) {
         return offset >= 0 && int64_t(offset) + size <= int64_t(bytes.size());
     };
-    if (!fits(h[11], 64LL * h[5]) || !fits(h[12], 4LL * stCount) || !fits(h[13], 12LL * triangleCount) ||
+    if (!fits(h[11], int64_t(model::kMd2SkinSize) * h[5]) || !fits(h[12], int64_t(model::kMd2TexCoordSize) * stCount) ||
+        !fits(h[13], int64_t(model::kMd2TriangleSize) * triangleCount) ||
         !fits(h[14], int64_t(model.frameSize) * frameCount))
         return "a table leaves the file";
 
@@ -343,7 +348,7 @@ std::string ReadMd2(const std::vector<uint8_t>& bytes, Md2Record& model)
         float scale[3], translate[3];
         for (float& s : scale) s = frameReader.Float();
         for (float& t : translate) t = frameReader.Float();
-        frameReader.Skip(16);
+        frameReader.Skip(model::kMd2FrameNameSize);
         std::vector<Vector3> vertices;
         for (int v = 0; v < model.vertexCount; ++v) {
             const float x = frameReader.Byte() * scale[0] + translate[0];
@@ -352,7 +357,7 @@ std::string ReadMd2(const std::vector<uint8_t>& bytes, Md2Record& model)
             frameReader.Byte();
             vertices.push_back({x, z, -y});
         }
-        frameReader.Skip(size_t(model.frameSize - 40 - 4 * model.vertexCount));
+        frameReader.Skip(size_t(model.frameSize - model::kMd2FrameHeaderSize - model::kMd2PackedVertexSize * model.vertexCount));
         model.vertices.push_back(std::move(vertices));
     }
     ByteReader triangleReader(bytes, size_t(h[13]));

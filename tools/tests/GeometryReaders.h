@@ -20,14 +20,14 @@ struct DrawnUv {
 };
 
 struct LoadedFace {
-    std::array<Vector3, 3> position;
+    std::array<math::Vector3, 3> position;
     std::array<DrawnUv, 3> uv;
 };
 
 // The models' face normal: normalize((P2 - P1) x (P0 - P1)).
-Vector3 ModelFaceNormal(const LoadedFace& face);
+math::Vector3 ModelFaceNormal(const LoadedFace& face);
 // The scene's plane normal: normalize((p0 - p1) x (p2 - p1)).
-Vector3 SceneFaceNormal(const LoadedFace& face);
+math::Vector3 SceneFaceNormal(const LoadedFace& face);
 
 // ---- Scene text ----
 struct SceneGroupRecord {
@@ -41,7 +41,7 @@ struct SceneFaceRecord {
     int index = -1;
     int group = -1;
     LoadedFace face;
-    Plane plane;
+    math::Plane plane;
 };
 
 struct SceneRecord {
@@ -55,7 +55,7 @@ struct SceneRecord {
 std::string ReadScene(std::string_view text, SceneRecord& scene);
 
 struct OctreeNode {
-    Vector3 min, max;
+    math::Vector3 min, max;
     std::vector<int> faces;
     bool leaf = true;
     std::array<std::unique_ptr<OctreeNode>, 8> children;
@@ -69,14 +69,14 @@ int OctreeDepth(const OctreeNode& node);  // 0 for a lone root
 
 struct SegmentHit {
     bool found = false;
-    Vector3 point;
-    Vector3 normal;
+    math::Vector3 point;
+    math::Vector3 normal;
     int face = -1;
 };
 
 // The nearest crossing of the segment a-b with a collidable face, through the
 // tree, with the angle-sum inside test.
-SegmentHit SegmentQuery(const SceneRecord& scene, const OctreeNode& root, Vector3 a, Vector3 b);
+SegmentHit SegmentQuery(const SceneRecord& scene, const OctreeNode& root, math::Vector3 a, math::Vector3 b);
 
 // ---- ASE subset ----
 // All objects of the file appended in order; empty string on success.
@@ -87,7 +87,7 @@ struct Md2Record {
     int skinWidth = 0, skinHeight = 0, frameSize = 0, vertexCount = 0;
     std::vector<std::array<int, 3>> triangleVertices;  // per loaded face: the vertex of corners 0, 1, 2
     std::vector<std::vector<LoadedFace>> frames;
-    std::vector<std::vector<Vector3>> vertices;  // per frame, decoded, engine space
+    std::vector<std::vector<math::Vector3>> vertices;  // per frame, decoded, engine space
 };
 
 // Empty string on success; refuses counts and offsets that leave the file.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <set>
 
+using namespace math;
+
 using namespace geometry_test;
 
 namespace {
@@ -219,7 +221,7 @@ TEST_F(ArenaScene, KeyedAndAdditivePartsHideNothingOfTheGameFromAnyPreset)
         if (GroupOf(face).blendMode == 0) continue;
         const auto& c = face.face.position;
         const Vector3 centre = Vec3Scale(Vec3Add(Vec3Add(c[0], c[1]), c[2]), 1.0f / 3.0f);
-        for (const CameraPreset& preset : kCameraPresets)
+        for (const loop::CameraPreset& preset : loop::kCameraPresets)
             for (const Vector3& corner : c)
                 for (const float t : {0.0f, 0.5f, 0.95f}) {
                     const Vector3 through = Lerp(corner, centre, t);
@@ -234,7 +236,7 @@ TEST_F(ArenaScene, KeyedAndAdditivePartsHideNothingOfTheGameFromAnyPreset)
 
 TEST_F(ArenaScene, EveryPresetSeesTheWholeGridOverTheNearSide)
 {
-    for (const CameraPreset& preset : kCameraPresets)
+    for (const loop::CameraPreset& preset : loop::kCameraPresets)
         for (int r = 0; r < 13; ++r)
             for (int c = 0; c < 13; ++c)
                 for (const float y : {0.5f, 10.0f}) {
@@ -253,8 +255,8 @@ TEST_F(ArenaScene, EveryPresetSeesTheWholeGridOverTheNearSide)
 TEST_F(ArenaScene, EveryPresetSeesTheSkyPastTheRoofsEdgeAndNowhereElse)
 {
     constexpr float kDeckLevel = -2.0f, kChannelLow = -21.0f, kChannelHigh = 141.0f;
-    for (size_t p = 0; p < std::size(kCameraPresets); ++p) {
-        const CameraPreset& preset = kCameraPresets[p];
+    for (size_t p = 0; p < std::size(loop::kCameraPresets); ++p) {
+        const loop::CameraPreset& preset = loop::kCameraPresets[p];
         SCOPED_TRACE(p + 1);
         Vector3 forward = Vec3Subtract(preset.target, preset.eye);
         Vec3Normalize(forward);

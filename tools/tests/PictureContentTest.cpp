@@ -190,7 +190,9 @@ TEST(PictureContent, TheCreditsBackdropIsBlackUnderEveryPictureAndLine)
     };
     for (const Area& area : areas) {
         SCOPED_TRACE(area.name);
-        const int left = int(std::floor(area.centreX - area.width / 2)), right = int(std::ceil(area.centreX + area.width / 2));
+        // Clipped to the picture: the attribution line's box reaches its right edge.
+        const int left = std::max(0, int(std::floor(area.centreX - area.width / 2)));
+        const int right = std::min(799, int(std::ceil(area.centreX + area.width / 2)));
         const int top = int(std::floor(area.centreY - area.height / 2));
         const int bottom = std::min(599, int(std::ceil(area.centreY + area.height / 2)));
         for (int y = top; y <= bottom; ++y)

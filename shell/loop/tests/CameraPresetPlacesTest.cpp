@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace math;
+
 namespace {
 
 struct Place {
@@ -24,7 +26,7 @@ const Place kPlaces[] = {
 Matrix4 LastView(const IDirect3DDevice9& device)
 {
     Matrix4 view = IdentityMatrix();
-    for (const DeviceCall& call : device.Calls())
+    for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
         if (call.name == "SetTransform" && call.args[0] == double(D3DTS_VIEW)) view = call.matrix;
     return view;
 }
@@ -32,19 +34,19 @@ Matrix4 LastView(const IDirect3DDevice9& device)
 TEST(CameraPresetPlaces, EachDigitKeyLooksFromItsEyeAtItsTarget)
 {
     TestDriver driver;
-    *g_modeFlags.inMenu = 0;
+    *loop::g_modeFlags.inMenu = 0;
     for (const Place& place : kPlaces) {
         SCOPED_TRACE(place.key);
         driver.Frame({place.key});
-        EXPECT_EQ(g_camera.eye.x, place.eye.x);
-        EXPECT_EQ(g_camera.eye.y, place.eye.y);
-        EXPECT_EQ(g_camera.eye.z, place.eye.z);
-        EXPECT_EQ(g_camera.target.x, place.target.x);
-        EXPECT_EQ(g_camera.target.y, place.target.y);
-        EXPECT_EQ(g_camera.target.z, place.target.z);
+        EXPECT_EQ(scene::g_camera.eye.x, place.eye.x);
+        EXPECT_EQ(scene::g_camera.eye.y, place.eye.y);
+        EXPECT_EQ(scene::g_camera.eye.z, place.eye.z);
+        EXPECT_EQ(scene::g_camera.target.x, place.target.x);
+        EXPECT_EQ(scene::g_camera.target.y, place.target.y);
+        EXPECT_EQ(scene::g_camera.target.z, place.target.z);
 
         // In view space the eye is the origin and the target lies straight ahead.
-        driver.Device().ClearCalls();
+        testsupport::ClearRecordedCalls(driver.Device());
         driver.Frame();
         const Matrix4 view = LastView(driver.Device());
         const Vector3 eye = TransformPoint(place.eye, view);

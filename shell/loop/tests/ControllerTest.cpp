@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+using namespace math;
+
 namespace {
 
 using replaytest::GameFolder;
@@ -93,7 +95,7 @@ std::vector<int> KeysDown()
 {
     std::vector<int> keys;
     for (int k = 0; k < 256; ++k)
-        if (g_input.keyDown[size_t(k)]) keys.push_back(k);
+        if (shell::g_input.keyDown[size_t(k)]) keys.push_back(k);
     return keys;
 }
 
@@ -116,9 +118,9 @@ protected:
     // The frames until the match has begun, with nothing held.
     void StartRound()
     {
-        g_screens.selectedItem = kStartItem;
+        screens::g_screens.selectedItem = screens::kStartItem;
         Driver().Press(DIK_RETURN);
-        ASSERT_EQ(g_screens.inMenu, 0);
+        ASSERT_EQ(screens::g_screens.inMenu, 0);
     }
 
     testsupport::XvfbServer m_display;
@@ -131,12 +133,12 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     Pad first("Pad One", true);
     ASSERT_TRUE(first.Plugged() && first.Mapped()) << SDL_GetError();
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
-    EXPECT_STREQ(AssignedControllerName(1), "");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "Pad One");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "");
     EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Pad One pripojeny ako hrac 1\n"), 1u) << Driver().Log();
 
     // The menu: D-pad and stick choose and change, Start starts.
-    ASSERT_EQ(g_screens.selectedItem, kStartItem);
+    ASSERT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
     auto tap = [&](auto press, auto release) {
         press();
         Driver().Frame();
@@ -144,22 +146,22 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
         Driver().Frame();
     };
     tap([&] { first.Button(kDpadDown, true); }, [&] { first.Button(kDpadDown, false); });
-    EXPECT_EQ(g_screens.selectedItem, kBonusItem);
-    const int32_t bonuses = g_screens.bonusOption;
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kBonusItem);
+    const int32_t bonuses = screens::g_screens.bonusOption;
     tap([&] { first.Button(kDpadRight, true); }, [&] { first.Button(kDpadRight, false); });
-    EXPECT_EQ(g_screens.bonusOption, bonuses + 1);
+    EXPECT_EQ(screens::g_screens.bonusOption, bonuses + 1);
     tap([&] { first.Stick(0, 7000); }, [&] { first.Stick(0, 0); });  // inside the dead zone
-    EXPECT_EQ(g_screens.selectedItem, kBonusItem);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kBonusItem);
     tap([&] { first.Stick(-3000, -kAxisMax); }, [&] { first.Stick(0, 0); });
-    EXPECT_EQ(g_screens.selectedItem, kStartItem);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);
     tap([&] { first.Button(kStart, true); }, [&] { first.Button(kStart, false); });
-    ASSERT_EQ(g_screens.inMenu, 0) << "Start did not start the match";
+    ASSERT_EQ(screens::g_screens.inMenu, 0) << "Start did not start the match";
 
     // The round: the first player walks by the stick (LEFT walks toward +x).
-    const Vector3 start0 = g_gameWorld.players[0].position;
+    const Vector3 start0 = game::g_gameWorld.players[0].position;
     first.Stick(-kAxisMax, 0);
     Driver().Frames(10);
-    EXPECT_GT(g_gameWorld.players[0].position.x, start0.x + 1.0f);
+    EXPECT_GT(game::g_gameWorld.players[0].position.x, start0.x + 1.0f);
     first.Stick(0, 0);
 
     // A second controller plugged in mid-round plays for the second player
@@ -167,37 +169,37 @@ TEST_F(Controllers, AControllerAloneWorksTheMenuAndARoundTakesUpAndDropsOneMidRo
     Pad second("Pad Two", true);
     second.Button(kDpadUp, true);
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
-    EXPECT_EQ(g_screens.inMenu, 0);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0) << "no pause";
+    EXPECT_STREQ(platform::AssignedControllerName(1), "Pad Two");
+    EXPECT_EQ(screens::g_screens.inMenu, 0);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0) << "no pause";
     EXPECT_EQ(KeysDown(), (std::vector<int>{DIK_W}));
-    const float startZ = g_gameWorld.players[1].position.z;
+    const float startZ = game::g_gameWorld.players[1].position.z;
     Driver().Frames(10);
-    EXPECT_LT(g_gameWorld.players[1].position.z, startZ - 1.0f);
+    EXPECT_LT(game::g_gameWorld.players[1].position.z, startZ - 1.0f);
     second.Button(kSouth, true);
     Driver().Frame();
-    EXPECT_EQ(g_gameWorld.players[1].bombsPlaced, 1);
+    EXPECT_EQ(game::g_gameWorld.players[1].bombsPlaced, 1);
 
     // Pulled out while holding UP and the south button: both let go in the next frame.
     second.Unplug();
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(1), "");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "");
     EXPECT_EQ(KeysDown(), std::vector<int>{});
     EXPECT_EQ(Count(Driver().Log(), "Herny ovladac Pad Two hraca 2 odpojeny\n"), 1u) << Driver().Log();
-    const Vector3 stopped = g_gameWorld.players[1].position;
+    const Vector3 stopped = game::g_gameWorld.players[1].position;
     Driver().Frames(5);
-    EXPECT_EQ(g_gameWorld.players[1].position.z, stopped.z);
+    EXPECT_EQ(game::g_gameWorld.players[1].position.z, stopped.z);
     // The keyboard still walks both players, beside the controller still in.
-    const Vector3 before0 = g_gameWorld.players[0].position;
+    const Vector3 before0 = game::g_gameWorld.players[0].position;
     Driver().Frames(5, {DIK_S, DIK_LEFT});
-    EXPECT_GT(g_gameWorld.players[1].position.z, stopped.z + 0.5f);
-    EXPECT_GT(g_gameWorld.players[0].position.x, before0.x + 0.5f);
+    EXPECT_GT(game::g_gameWorld.players[1].position.z, stopped.z + 0.5f);
+    EXPECT_GT(game::g_gameWorld.players[0].position.x, before0.x + 0.5f);
 
     // Back is ESC: the exit prompt; Start there is RETURN, back to the menu.
     tap([&] { first.Button(kBack, true); }, [&] { first.Button(kBack, false); });
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 1);
     tap([&] { first.Button(kStart, true); }, [&] { first.Button(kStart, false); });
-    EXPECT_EQ(g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
 }
 
 // Each control's keys, for the second player in a round (W A S D and Left
@@ -243,13 +245,13 @@ TEST_F(Controllers, EachControlHoldsItsPlayersKeyAndTheStickOneDirectionPastItsD
     };
     for (const Case& c : cases) {
         hold(c, true);
-        g_screens.selectedItem = kHelpItem;  // RETURN there opens a page, which ESC closes
+        screens::g_screens.selectedItem = screens::kHelpItem;  // RETURN there opens a page, which ESC closes
         Driver().Frame();
         EXPECT_EQ(KeysDown(), sorted(c.menu)) << "menu, stick " << c.x << "," << c.y << " button " << c.button;
         hold(c, false);
         Driver().Frame();
-        g_screens.inHelp = 0;
-        g_screens.inMainMenu = 1;
+        screens::g_screens.inHelp = 0;
+        screens::g_screens.inMainMenu = 1;
     }
     StartRound();
     for (const Case& c : cases) {
@@ -270,7 +272,7 @@ TEST_F(Controllers, ADeviceWithoutAMappingIsIgnoredWithOneLogLine)
     bare.Stick(kAxisMax, kAxisMax);
     Driver().Frames(5);
     EXPECT_EQ(KeysDown(), std::vector<int>{});
-    EXPECT_STREQ(AssignedControllerName(0), "");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "");
     const std::string line = "chyba: herny ovladac Bare Stick nema mapovanie tlacidiel, nepouziva sa\n";
     EXPECT_EQ(Count(Driver().Log(), line), 1u) << Driver().Log();
 
@@ -284,7 +286,7 @@ TEST_F(Controllers, ADeviceWithoutAMappingIsIgnoredWithOneLogLine)
     Pad pad("Pad One", true);
     pad.Button(kDpadDown, true);
     Driver().Frames(5);
-    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "Pad One");
     EXPECT_EQ(KeysDown(), std::vector<int>{DIK_DOWN});
     EXPECT_EQ(Count(Driver().Log(), line), 1u) << Driver().Log();
 }
@@ -297,14 +299,14 @@ TEST_F(Controllers, AThirdControllerWaitsForAFreePlayer)
     Pad third("Pad Three", true);
     third.Button(kDpadUp, true);
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(0), "Pad One");
-    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "Pad One");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "Pad Two");
     EXPECT_EQ(KeysDown(), std::vector<int>{});
     EXPECT_EQ(Driver().Log().find("Pad Three"), std::string::npos);
     first.Unplug();
     Driver().Frame();
-    EXPECT_STREQ(AssignedControllerName(0), "Pad Three");
-    EXPECT_STREQ(AssignedControllerName(1), "Pad Two");
+    EXPECT_STREQ(platform::AssignedControllerName(0), "Pad Three");
+    EXPECT_STREQ(platform::AssignedControllerName(1), "Pad Two");
     EXPECT_EQ(KeysDown(), std::vector<int>{DIK_UP});
     EXPECT_NE(Driver().Log().find("Herny ovladac Pad One hraca 1 odpojeny\n"
                                   "Herny ovladac Pad Three pripojeny ako hrac 1\n"),
@@ -317,12 +319,12 @@ TEST_F(Controllers, AThirdControllerWaitsForAFreePlayer)
 TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
 {
     Pad first("Pad One", true);
-    g_screens.winsOption = 1;
+    screens::g_screens.winsOption = 1;
     Driver().Frame();
     StartRound();
     // Each drops a bomb where it starts and walks away from it along its free edge.
     std::optional<Pad> second;
-    for (int frame = 0; frame < 240 && g_match.roundOver == 0; ++frame) {
+    for (int frame = 0; frame < 240 && game::g_match.roundOver == 0; ++frame) {
         if (frame == 30) second.emplace("Pad Two", true);
         if (frame == 200) second->Unplug();
         first.Button(kSouth, frame == 0);
@@ -333,20 +335,20 @@ TEST_F(Controllers, AMatchPlayedWithControllersVerifiesFromItsReplay)
         }
         Driver().Frame({}, 1000.0 / 30.0);
     }
-    EXPECT_GT(g_gameWorld.players[0].position.x, 5.0f) << "the first player walked";
-    EXPECT_LT(g_gameWorld.players[1].position.z, 115.0f) << "the second player walked";
+    EXPECT_GT(game::g_gameWorld.players[0].position.x, 5.0f) << "the first player walked";
+    EXPECT_LT(game::g_gameWorld.players[1].position.z, 115.0f) << "the second player walked";
     // Left by the controller: through the exit prompt, or on from a scoreboard first.
-    for (int frame = 0; frame < 600 && g_screens.inMenu == 0; frame += 2) {
-        const bool prompt = g_match.roundOver == 0 && g_match.matchOver == 0 && *g_modeFlags.exitPrompt == 0;
+    for (int frame = 0; frame < 600 && screens::g_screens.inMenu == 0; frame += 2) {
+        const bool prompt = game::g_match.roundOver == 0 && game::g_match.matchOver == 0 && *loop::g_modeFlags.exitPrompt == 0;
         const int button = prompt ? kBack : kStart;
         first.Button(button, true);
         Driver().Frame();
         first.Button(button, false);
         Driver().Frame();
     }
-    ASSERT_EQ(g_screens.inMenu, 1);
+    ASSERT_EQ(screens::g_screens.inMenu, 1);
     Driver().ShutDown();
-    const std::vector<std::filesystem::path> saved = ListReplays(m_folder.Replays());
+    const std::vector<std::filesystem::path> saved = game::ListReplays(m_folder.Replays());
     ASSERT_EQ(saved.size(), 1u) << Driver().Log();
     const replaytest::VerifyRun run = replaytest::RunVerify(m_folder.Path(), saved[0]);
     EXPECT_EQ(run.status, 0) << run.output;

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string> CallNames(const IDirect3DDevice9& device)
 {
     std::vector<std::string> names;
-    for (const auto& call : device.Calls()) names.push_back(call.name);
+    for (const auto& call : testsupport::RecordedCalls(device)) names.push_back(call.name);
     return names;
 }
 
@@ -72,16 +72,16 @@ TEST(StartUp, SetsTheDefaultStatesAndStartsInTheMenu)
         EXPECT_EQ(samplerState(sampler, D3DSAMP_MAGFILTER), DWORD(D3DTEXF_LINEAR));
     }
     EXPECT_EQ(samplerState(0, D3DSAMP_MIPFILTER), DWORD(D3DTEXF_LINEAR));
-    EXPECT_EQ(g_graphicsSettings.textureMipLevels, 8);
-    EXPECT_EQ(*g_modeFlags.inMenu, 1);
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
-    EXPECT_EQ(g_lights.count, 1);
+    EXPECT_EQ(shell::g_graphicsSettings.textureMipLevels, 8);
+    EXPECT_EQ(*loop::g_modeFlags.inMenu, 1);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(shell::g_lights.count, 1);
 }
 
 TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
 {
     TestDriver driver;
-    driver.Device().ClearCalls();
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     // The opening logo under the menu's flat-page states, and nothing of the game.
     EXPECT_EQ(CallNames(driver.Device()),
@@ -89,59 +89,61 @@ TEST(RunFrame, MenuFrameClearsToOpaqueBlackDrawsTheMenuAndPresents)
                                         "SetFVF", "DrawPrimitiveUP", "SetRenderState", "SetRenderState", "EndScene",
                                         "Present"}));
     // Only the colour: nothing in a menu frame reads depth.
-    const DeviceCall& clear = driver.Device().Calls()[0];
+    const platform::DeviceCall& clear = testsupport::RecordedCalls(driver.Device())[0];
     EXPECT_EQ(clear.args, (std::vector<double>{0, D3DCLEAR_TARGET, 0xFF000000u, 1.0, 0}));
 }
 
 TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
 {
     TestDriver driver;
-    *g_modeFlags.inMenu = 0;
-    driver.Device().ClearCalls();
+    *loop::g_modeFlags.inMenu = 0;
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
-    // The background is drawn between depth writes off and on; the empty
-    // scene and game world then only set the effects' blend states.
+    // Depth writes on, the camera, projection and light; the empty scene
+    // then has the background drawn at once (behind nothing), between depth
+    // writes off and on; the game world then only sets the effects' states.
     const std::vector<std::string> names = CallNames(driver.Device());
     const std::vector<std::string> expectedStart = {
-        "Clear",        "BeginScene",   "SetRenderState", "SetTexture", "SetFVF",      "DrawPrimitiveUP",
-        "SetRenderState", "SetTransform", "SetTransform", "SetLight",   "LightEnable",
+        "Clear",          "BeginScene", "SetRenderState", "SetTransform",    "SetTransform",   "SetLight",
+        "LightEnable",    "SetRenderState", "SetTexture", "SetFVF", "DrawPrimitiveUP", "SetRenderState",
     };
     ASSERT_GT(names.size(), expectedStart.size() + 2);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expectedStart.size()), expectedStart);
     EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()), (std::vector<std::string>{"EndScene", "Present"}));
-    const auto& calls = driver.Device().Calls();
+    const auto& calls = testsupport::RecordedCalls(driver.Device());
     EXPECT_EQ(calls[0].args, (std::vector<double>{0, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0, 0}));
-    EXPECT_EQ(calls[2].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
-    EXPECT_EQ(calls[6].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
-    EXPECT_EQ(calls[7].args[0], double(D3DTS_VIEW));
-    EXPECT_EQ(calls[8].args[0], double(D3DTS_PROJECTION));
+    EXPECT_EQ(calls[2].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
+    EXPECT_EQ(calls[3].args[0], double(D3DTS_VIEW));
+    EXPECT_EQ(calls[4].args[0], double(D3DTS_PROJECTION));
+    EXPECT_EQ(calls[7].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
+    EXPECT_EQ(calls[11].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
 }
 
 TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)
 {
     TestDriver driver;
-    *g_modeFlags.inMenu = 0;
-    *g_modeFlags.matchOver = 1;
-    g_gameWorld.winsNeeded = 3;
-    g_match.roundWins = {3, 1};
-    g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
-    driver.Device().ClearCalls();
+    *loop::g_modeFlags.inMenu = 0;
+    *loop::g_modeFlags.matchOver = 1;
+    game::g_gameWorld.winsNeeded = 3;
+    game::g_match.roundWins = {3, 1};
+    game::g_gameWorld.bombs[0] = {{10.0f, 0.0f, 10.0f}, 100.0f, true, 1, 0};
+    testsupport::ClearRecordedCalls(driver.Device());
     driver.Frame();
     // Only the winner screen's backdrop, title and winner: no background, no status boxes.
     const std::vector<std::string> names = CallNames(driver.Device());
     EXPECT_EQ(std::count(names.begin(), names.end(), "DrawPrimitiveUP"), 3);
-    EXPECT_EQ(g_gameWorld.bombs[0].elapsedMs, 100.0f);
+    EXPECT_EQ(game::g_gameWorld.bombs[0].elapsedMs, 100.0f);
 }
 
 TEST(RunFrame, MeasuresTheDriversFrameDuration)
 {
     TestDriver driver;
     driver.Frame();
-    EXPECT_FLOAT_EQ(g_frameClock.FrameMs(1.0f), float(TestDriver::kFrameMs));
+    EXPECT_FLOAT_EQ(shell::g_frameClock.FrameMs(1.0f), float(TestDriver::kFrameMs));
     driver.Frame({}, 0.5);
-    EXPECT_FLOAT_EQ(g_frameClock.FrameMs(1.0f), 0.5f);
+    EXPECT_FLOAT_EQ(shell::g_frameClock.FrameMs(1.0f), 0.5f);
     driver.Frame({}, 0.0);
-    EXPECT_EQ(g_frameClock.PerFrame(1.0f), 0.0f);
+    EXPECT_EQ(shell::g_frameClock.PerFrame(1.0f), 0.0f);
 }
 
 TEST(MusicTimer, RestartsOnlyOnceItIsPastTheTrackLength)
@@ -159,7 +161,7 @@ TEST(MusicTimer, RestartsOnlyOnceItIsPastTheTrackLength)
     };
     for (const Case& c : cases) {
         double timer = c.before;
-        EXPECT_EQ(AdvanceMusicTimer(timer, 20.0f), c.restarts) << c.before;
+        EXPECT_EQ(loop::AdvanceMusicTimer(timer, 20.0f), c.restarts) << c.before;
         EXPECT_DOUBLE_EQ(timer, c.after) << c.before;
     }
 }
@@ -168,68 +170,68 @@ TEST(MusicTimer, RunsInTheMenuFrames)
 {
     TestDriver driver;
     driver.Frames(3);  // the first frame counts 1 ms: no frame was measured before it
-    EXPECT_DOUBLE_EQ(g_musicTimer, 1.0 + 2 * TestDriver::kFrameMs);
+    EXPECT_DOUBLE_EQ(loop::g_musicTimer, 1.0 + 2 * TestDriver::kFrameMs);
 }
 
 class CameraKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override { *g_modeFlags.inMenu = 0; }
+    void SetUp() override { *loop::g_modeFlags.inMenu = 0; }
     TestDriver driver;
 };
 
 TEST_F(CameraKeysTest, HighestDigitKeyOfTheFrameWins)
 {
     driver.Frame({DIK_3, DIK_6});
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 5);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 5);
     driver.Frame({DIK_3, DIK_6, DIK_1});  // only 1 is new
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 0);
     driver.Frames(3, {DIK_3, DIK_6, DIK_1});
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 0);
 }
 
 TEST_F(CameraKeysTest, EscapeTogglesTheExitPromptOnlyWhileNoRoundHasEnded)
 {
     driver.Press(DIK_ESCAPE);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 1);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 1);
     driver.Frames(5, {DIK_ESCAPE});  // held: one toggle only
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0);
     driver.Frame();
 
-    *g_modeFlags.roundOver = 1;
+    *loop::g_modeFlags.roundOver = 1;
     driver.Press(DIK_ESCAPE);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
-    *g_modeFlags.roundOver = 0;
-    *g_modeFlags.matchOver = 1;
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0);
+    *loop::g_modeFlags.roundOver = 0;
+    *loop::g_modeFlags.matchOver = 1;
     driver.Press(DIK_ESCAPE);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0);
 }
 
 TEST_F(CameraKeysTest, EscapeInTheMenuDoesNothing)
 {
-    *g_modeFlags.inMenu = 1;
+    *loop::g_modeFlags.inMenu = 1;
     driver.Press(DIK_ESCAPE);
     driver.Press(DIK_4);
-    EXPECT_EQ(*g_modeFlags.exitPrompt, 0);
-    EXPECT_EQ(*g_modeFlags.cameraPreset, 0);
+    EXPECT_EQ(*loop::g_modeFlags.exitPrompt, 0);
+    EXPECT_EQ(*loop::g_modeFlags.cameraPreset, 0);
 }
 
 TEST_F(CameraKeysTest, EachPresetPlacesTheCameraAndOthersLeaveIt)
 {
-    const int keys[kCameraPresetCount] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
-    for (int preset = 0; preset < kCameraPresetCount; ++preset) {
+    const int keys[loop::kCameraPresetCount] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
+    for (int preset = 0; preset < loop::kCameraPresetCount; ++preset) {
         driver.Press(keys[preset]);
-        EXPECT_EQ(*g_modeFlags.cameraPreset, preset);
-        EXPECT_EQ(g_camera.eye.x, kCameraPresets[preset].eye.x) << preset;
-        EXPECT_EQ(g_camera.target.z, kCameraPresets[preset].target.z) << preset;
+        EXPECT_EQ(*loop::g_modeFlags.cameraPreset, preset);
+        EXPECT_EQ(scene::g_camera.eye.x, loop::kCameraPresets[preset].eye.x) << preset;
+        EXPECT_EQ(scene::g_camera.target.z, loop::kCameraPresets[preset].target.z) << preset;
     }
-    EXPECT_EQ(g_camera.eye.y, 70.0f);
-    EXPECT_EQ(g_camera.target.x, 45.0f);
+    EXPECT_EQ(scene::g_camera.eye.y, 70.0f);
+    EXPECT_EQ(scene::g_camera.target.x, 45.0f);
 
     for (int32_t outside : {7, -1}) {
-        *g_modeFlags.cameraPreset = outside;
-        g_camera.eye = {1.0f, 2.0f, 3.0f};
+        *loop::g_modeFlags.cameraPreset = outside;
+        scene::g_camera.eye = {1.0f, 2.0f, 3.0f};
         driver.Frame();
-        EXPECT_EQ(g_camera.eye.y, 2.0f) << outside;
+        EXPECT_EQ(scene::g_camera.eye.y, 2.0f) << outside;
     }
 }
 
@@ -238,19 +240,19 @@ TEST(WindowClose, EndsTheProgramWithExitCodeZero)
     testsupport::TempDir dir;
     testsupport::ScopedWorkingDirectory cwd(dir.Path());
     SetDeviceMode(DeviceMode::Headless);
-    SetScriptedClock(true);
+    platform::SetScriptedClock(true);
     int frames = 0;
-    SetFrameEndHook([&frames] {
-        AdvanceScriptedClock(10.0);
+    loop::SetFrameEndHook([&frames] {
+        platform::AdvanceScriptedClock(10.0);
         if (++frames == 3) DestroyWindow(g_hWnd);  // as the system close command would
     });
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
-    SetFrameEndHook(nullptr);
-    SetScriptedClock(false);
+    loop::SetFrameEndHook(nullptr);
+    platform::SetScriptedClock(false);
     SetDeviceMode(DeviceMode::OpenGL);
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(g_pD3DDevice, nullptr);
-    EXPECT_EQ(g_input.keyboard, nullptr);
+    EXPECT_EQ(shell::g_input.keyboard, nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/loop/OnlineGame.h"
 #include "shell/loop/WorldDigest.h"
 #include "shell/loop/tests/ReplayFixtures.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,13 @@ uint8_t ScriptedInput(int player, uint32_t step)
     uint8_t input = kWalks[walk() % 5];
     std::mt19937 bomb(step * 2 + uint32_t(player));
     if (bomb() % 40 == 0) input |= kBomb;
-    if (step % 50 < 2) input |= kOnlineReturn;
+    if (step % 50 < 2) input |= loop::kOnlineReturn;
     return input;
 }
 
 struct Machine {
-    OnlineGame game;
-    WorldSnapshot live;
+    loop::OnlineGame game;
+    loop::WorldSnapshot live;
     std::unique_ptr<net::MatchPeer> peer;
     std::unique_ptr<nettest::LossyLink> out;
     double msInFrames = 0.0;
@@ -67,21 +68,21 @@ void FrameOn(Machine& m, Machine& other, int player, int now)
     m.peer->Frame(ScriptedInput(player, step));
     m.msInFrames += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++m.frames;
-    if (g_pD3DDevice) g_pD3DDevice->ClearCalls();
+    if (g_pD3DDevice) testsupport::ClearRecordedCalls(*g_pD3DDevice);
     m.out->Send(m.peer->InputsMessage(), now);
     for (const net::MessageBytes& digest : m.peer->TakeDigestMessages()) m.out->Send(digest, now);
     m.live.Capture(0, 0);
 }
 
 // Runs steps [from, to) of the script on the live state and returns the digest after each.
-std::vector<uint64_t> RunSteps(OnlineGame& game, uint32_t from, uint32_t to)
+std::vector<uint64_t> RunSteps(loop::OnlineGame& game, uint32_t from, uint32_t to)
 {
     std::vector<uint64_t> digests;
     for (uint32_t s = from; s < to; ++s) {
         const net::StepInputs inputs{ScriptedInput(0, s), ScriptedInput(1, s)};
         const net::StepInputs previous = s == 0 ? net::StepInputs{} : net::StepInputs{ScriptedInput(0, s - 1), ScriptedInput(1, s - 1)};
         game.Step(s, inputs, previous);
-        digests.push_back(WorldDigest());
+        digests.push_back(loop::WorldDigest());
     }
     return digests;
 }
@@ -90,19 +91,19 @@ TEST(Online, ASnapshotRestoredRunsTheSameStepsToTheSameStatesBitForBit)
 {
     GameFolder folder;
     TestDriver driver(folder.Path());
-    OnlineGame game;
+    loop::OnlineGame game;
     game.Begin(kSettings);
     RunSteps(game, 0, 400);
-    WorldSnapshot snapshot;
+    loop::WorldSnapshot snapshot;
     snapshot.Capture(0, 0);
-    const uint64_t before = WorldDigest();
+    const uint64_t before = loop::WorldDigest();
     // Long enough for a round to end and the next to be set up from its seed.
     const std::vector<uint64_t> first = RunSteps(game, 400, 1600);
-    ASSERT_NE(WorldDigest(), before);
-    EXPECT_GT(RoundSeedsTaken(), 1u);
+    ASSERT_NE(loop::WorldDigest(), before);
+    EXPECT_GT(game::RoundSeedsTaken(), 1u);
     snapshot.Restore();
-    EXPECT_EQ(WorldDigest(), before);
-    EXPECT_EQ(WorldDigest(snapshot), before);
+    EXPECT_EQ(loop::WorldDigest(), before);
+    EXPECT_EQ(loop::WorldDigest(snapshot), before);
     const std::vector<uint64_t> again = RunSteps(game, 400, 1600);
     for (size_t k = 0; k < first.size(); ++k) ASSERT_EQ(again[k], first[k]) << "step " << 400 + k;
     game.End();
@@ -127,8 +128,8 @@ TEST(Online, TwoMachinesOverADelayedLossyLinkRecordOneMatchThatVerifiesAsAPlainR
     EXPECT_FALSE(a.peer->Desync());
     EXPECT_FALSE(b.peer->Desync());
 
-    const Replay& ra = a.game.Recorded();
-    const Replay& rb = b.game.Recorded();
+    const game::Replay& ra = a.game.Recorded();
+    const game::Replay& rb = b.game.Recorded();
     ASSERT_EQ(ra.frames.size(), rb.frames.size());
     for (size_t f = 0; f < ra.frames.size(); ++f) {
         ASSERT_EQ(ra.frames[f].keysDown, rb.frames[f].keysDown) << "frame " << f;
@@ -149,7 +150,7 @@ TEST(Online, TwoMachinesOverADelayedLossyLinkRecordOneMatchThatVerifiesAsAPlainR
 
     driver.ShutDown();
     std::filesystem::path saved;
-    ASSERT_EQ(SaveReplayInto(folder.Path() / "online", ra, &saved), "");
+    ASSERT_EQ(game::SaveReplayInto(folder.Path() / "online", ra, &saved), "");
     const VerifyRun verify = RunVerify(folder.Path(), saved);
     EXPECT_EQ(verify.status, 0) << verify.output;
     char expected[64];

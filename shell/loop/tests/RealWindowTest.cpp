@@ -26,7 +26,7 @@ TEST(RealWindow, PresentsTheClearColourAndClosesWithExitCodeZero)
     ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
     XClient x;
     ASSERT_TRUE(x.Connected());
-    const unsigned long clearColour = BackColorARGB(FixedGraphicsSettings()) & 0xFFFFFF;
+    const unsigned long clearColour = shell::BackColorARGB(shell::FixedGraphicsSettings()) & 0xFFFFFF;
     constexpr int kSquare = 32;
     x.PaintDesktop(clearColour ^ 0xFFFFFF);  // anything but the clear colour
     ASSERT_FALSE(x.ScreenHasSquareOf(clearColour, kSquare));
@@ -37,12 +37,12 @@ TEST(RealWindow, PresentsTheClearColourAndClosesWithExitCodeZero)
     ASSERT_GT(pid, 0);
 
     std::optional<Window> window;
-    const bool opened = WaitFor(20s, [&] { return (window = x.FindWindow(kWindowTitle)).has_value(); });
+    const bool opened = WaitFor(20s, [&] { return (window = x.FindWindow(shell::kWindowTitle)).has_value(); });
     const bool presented = opened && WaitFor(20s, [&] { return x.ScreenHasSquareOf(clearColour, kSquare); });
     if (opened) x.SendDeleteWindow(*window);
     const std::optional<int> status = WaitForExit(pid, 20s);
 
-    EXPECT_TRUE(opened) << "no window titled " << kWindowTitle;
+    EXPECT_TRUE(opened) << "no window titled " << shell::kWindowTitle;
     EXPECT_TRUE(presented) << "no frame of the clear colour on the screen";
     ASSERT_TRUE(status.has_value()) << "the game did not end after its window was closed";
     EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
@@ -101,7 +101,7 @@ TEST(RealWindow, WithoutAWindowOrADeviceTheGameEndsWithAMessage)
         const std::optional<int> status = WaitForExit(pid, 60s);
         ASSERT_TRUE(status.has_value()) << "the game kept running without a device";
         ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
-        EXPECT_EQ(WEXITSTATUS(*status), kExitNoDevice);
+        EXPECT_EQ(WEXITSTATUS(*status), loop::kExitNoDevice);
         const std::string errors = ReadText(game.Path() / "stderr.txt");
         EXPECT_NE(errors.find(c.errorSays), std::string::npos) << errors;
         const std::string log = ReadText(game.Path() / "log.txt");

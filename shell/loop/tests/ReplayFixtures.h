@@ -67,13 +67,13 @@ struct PlayedMatch {
 inline int ActiveBombs()
 {
     int count = 0;
-    for (const Bomb& b : g_gameWorld.bombs) count += b.active ? 1 : 0;
+    for (const game::Bomb& b : game::g_gameWorld.bombs) count += b.active ? 1 : 0;
     return count;
 }
 
 inline bool ArmedByABlast()
 {
-    for (const Bomb& b : g_gameWorld.bombs)
+    for (const game::Bomb& b : game::g_gameWorld.bombs)
         if (b.active && b.elapsedMs >= 10000.0f) return true;
     return false;
 }
@@ -88,41 +88,41 @@ inline PlayedMatch PlayMatch(const GameFolder& folder, MatchOptions options, con
     TestDriver driver(folder.Path());
     driver.Frames(3);
     driver.Press(DIK_SPACE);  // past the opening
-    g_screens.bonusOption = options.bonuses;
-    g_screens.wallsOption = options.walls;
-    g_screens.winsOption = options.wins;
-    g_screens.controlOption = options.controls;
+    screens::g_screens.bonusOption = options.bonuses;
+    screens::g_screens.wallsOption = options.walls;
+    screens::g_screens.winsOption = options.wins;
+    screens::g_screens.controlOption = options.controls;
     driver.Frame({DIK_RETURN});  // the start item: the match begins in the next frame
     bool returnHeld = false;
-    while (g_screens.inMenu == 0 && g_match.matchOver == 0 && played.frames < maxFrames) {
+    while (screens::g_screens.inMenu == 0 && game::g_match.matchOver == 0 && played.frames < maxFrames) {
         ScriptFrame frame = script(played.frames);
-        const bool holding = g_match.roundOver == 1 && g_screens.roundEndTimer >= 1.0f &&
-                             g_screens.roundEndTimer <= 2.0f;
+        const bool holding = game::g_match.roundOver == 1 && screens::g_screens.roundEndTimer >= 1.0f &&
+                             screens::g_screens.roundEndTimer <= 2.0f;
         returnHeld = holding && !returnHeld;
         if (returnHeld) frame.keys.push_back(DIK_RETURN);
-        const bool wasOver = g_match.roundOver == 1;
+        const bool wasOver = game::g_match.roundOver == 1;
         const int bombsBefore = ActiveBombs();
-        ClearScriptedKeys();
-        for (int key : frame.keys) SetScriptedKey(key, true);
+        platform::ClearScriptedKeys();
+        for (int key : frame.keys) platform::SetScriptedKey(key, true);
         driver.SetFrameMs(frame.ms);
-        RunFrame();
-        if (g_pD3DDevice) g_pD3DDevice->ClearCalls();  // the headless device keeps every call otherwise
+        loop::RunFrame();
+        if (g_pD3DDevice) testsupport::ClearRecordedCalls(*g_pD3DDevice);  // the headless device keeps every call otherwise
         ++played.frames;
-        if (!wasOver && g_match.roundOver == 1) {
+        if (!wasOver && game::g_match.roundOver == 1) {
             ++played.roundsDecided;
-            if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) played.draw = true;
+            if (game::g_gameWorld.players[0].dead && game::g_gameWorld.players[1].dead) played.draw = true;
         }
-        for (const Player& p : g_gameWorld.players)
+        for (const game::Player& p : game::g_gameWorld.players)
             if (p.maxBombs > 1 || p.range > 1 || p.speedLevel > 1) played.bonusTaken = true;
         // Two bombs going off in one frame: one set off by the other's blast
         // (or set off for the next frame, when its slot came first).
         if (bombsBefore - ActiveBombs() >= 2 || ArmedByABlast()) played.chain = true;
     }
-    played.score = g_match.roundWins;
-    played.ended = g_match.matchOver == 1;
-    played.finalDigest = WorldDigest();
+    played.score = game::g_match.roundWins;
+    played.ended = game::g_match.matchOver == 1;
+    played.finalDigest = loop::WorldDigest();
     driver.ShutDown();
-    played.saved = ListReplays(folder.Replays());
+    played.saved = game::ListReplays(folder.Replays());
     played.log = driver.Log();
     return played;
 }
@@ -165,11 +165,11 @@ inline MatchScript MeetInTheMiddle()
     return [=](int frame) {
         ScriptFrame out;
         out.ms = frame % 3 == 0 ? 36.0 : 30.0;
-        const Vector3 a = g_gameWorld.players[0].position;
-        const Vector3 b = g_gameWorld.players[1].position;
-        const bool firstRound = g_match.roundWins[0] + g_match.roundWins[1] == 0 && *roundsSeen == 0;
-        if (g_match.roundOver == 1) {
-            if (g_gameWorld.players[0].dead && g_gameWorld.players[1].dead) *roundsSeen = 1;
+        const math::Vector3 a = game::g_gameWorld.players[0].position;
+        const math::Vector3 b = game::g_gameWorld.players[1].position;
+        const bool firstRound = game::g_match.roundWins[0] + game::g_match.roundWins[1] == 0 && *roundsSeen == 0;
+        if (game::g_match.roundOver == 1) {
+            if (game::g_gameWorld.players[0].dead && game::g_gameWorld.players[1].dead) *roundsSeen = 1;
             *bombsDropped = 0;
             return out;
         }

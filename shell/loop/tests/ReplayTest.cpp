@@ -86,28 +86,28 @@ TEST(WorldDigest, AMatchStartedAfterAPlayedOneIsAsInAFreshRun)
     GameFolder folder;
     testsupport::ScopedWorkingDirectory cwd{folder.Path()};
     const std::vector<uint32_t> seeds = {7, 7};
-    PlayRoundSeeds(&seeds);
-    g_gameWorld = GameWorld{};
-    g_match = MatchState{};
-    g_gameWorld.wallCount = 65;
-    g_gameWorld.bonusesPerKind = 5;
-    g_gameWorld.winsNeeded = 3;
-    g_frameClock.framesPerSecond = 30.0f;
-    g_gameWorld.SetupLevel();
-    const uint64_t fresh = WorldDigest();
+    game::PlayRoundSeeds(&seeds);
+    game::g_gameWorld = game::GameWorld{};
+    game::g_match = game::MatchState{};
+    game::g_gameWorld.wallCount = 65;
+    game::g_gameWorld.bonusesPerKind = 5;
+    game::g_gameWorld.winsNeeded = 3;
+    shell::g_frameClock.framesPerSecond = 30.0f;
+    game::g_gameWorld.SetupLevel();
+    const uint64_t fresh = loop::WorldDigest();
     // The first player drops a bomb and stands on it until it and its blast are gone.
-    g_input.keyPressed[size_t(g_gameWorld.players[0].bombKey)] = 1;
-    g_gameWorld.UpdateWorld();
-    g_input.keyPressed.fill(0);
-    for (int frame = 0; frame < 150; ++frame) g_gameWorld.UpdateWorld();
-    ASSERT_TRUE(g_gameWorld.players[0].dead);
-    g_match = MatchState{};  // as the menu starts a match
-    g_gameWorld.ForgetEarlierMatches();
-    g_gameWorld.SetupLevel();
-    EXPECT_EQ(WorldDigest(), fresh);
-    PlayRoundSeeds(nullptr);
-    g_gameWorld = GameWorld{};
-    g_match = MatchState{};
+    shell::g_input.keyPressed[size_t(game::g_gameWorld.players[0].bombKey)] = 1;
+    game::g_gameWorld.UpdateWorld();
+    shell::g_input.keyPressed.fill(0);
+    for (int frame = 0; frame < 150; ++frame) game::g_gameWorld.UpdateWorld();
+    ASSERT_TRUE(game::g_gameWorld.players[0].dead);
+    game::g_match = game::MatchState{};  // as the menu starts a match
+    game::g_gameWorld.ForgetEarlierMatches();
+    game::g_gameWorld.SetupLevel();
+    EXPECT_EQ(loop::WorldDigest(), fresh);
+    game::PlayRoundSeeds(nullptr);
+    game::g_gameWorld = game::GameWorld{};
+    game::g_match = game::MatchState{};
 }
 
 // A match played with keys of the player's own is recorded with them, and
@@ -116,24 +116,24 @@ TEST(WorldDigest, AMatchStartedAfterAPlayedOneIsAsInAFreshRun)
 TEST(ReplayKeys, AMatchPlayedWithChangedKeysVerifiesWithTheDefaultOnes)
 {
     const GameFolder folder;
-    const KeyTable changed = {PlayerKeys{DIK_J, DIK_L, DIK_I, DIK_K, DIK_SPACE},
-                              PlayerKeys{DIK_F, DIK_H, DIK_T, DIK_G, DIK_TAB}};
+    const shell::KeyTable changed = {shell::PlayerKeys{DIK_J, DIK_L, DIK_I, DIK_K, DIK_SPACE},
+                              shell::PlayerKeys{DIK_F, DIK_H, DIK_T, DIK_G, DIK_TAB}};
     const std::map<int, int> remap = {{DIK_LEFT, DIK_J}, {DIK_DOWN, DIK_K}, {DIK_RCONTROL, DIK_SPACE},
                                       {DIK_W, DIK_T}, {DIK_D, DIK_H}, {DIK_LCONTROL, DIK_TAB}};
     const MatchScript meet = MeetInTheMiddle();
-    g_playerKeys = changed;
+    game::g_playerKeys = changed;
     const PlayedMatch m = PlayMatch(folder, {0, 0, 1}, [&](int frame) {
         ScriptFrame out = meet(frame);
         for (int& key : out.keys)
             if (remap.count(key)) key = remap.at(key);
         return out;
     });
-    g_playerKeys = DefaultKeyTable();
+    game::g_playerKeys = shell::DefaultKeyTable();
     ASSERT_TRUE(m.ended);
     EXPECT_TRUE(m.draw) << "the changed keys did not play the match";
     ASSERT_EQ(m.saved.size(), 1u) << m.log;
-    Replay replay;
-    ASSERT_EQ(ReadReplayFile(m.saved[0].string(), replay), "");
+    game::Replay replay;
+    ASSERT_EQ(game::ReadReplayFile(m.saved[0].string(), replay), "");
     EXPECT_EQ(replay.keys[0], DIK_J);
     EXPECT_EQ(replay.keys[9], DIK_TAB);
     const VerifyRun run = RunVerify(folder.Path(), m.saved[0]);
@@ -144,13 +144,13 @@ TEST(ReplayKeys, AMatchPlayedWithChangedKeysVerifiesWithTheDefaultOnes)
 TEST_F(Replays, EveryChangedByteAndEveryCutIsRefused)
 {
     const std::vector<uint8_t> bytes = ReadBytes(s_match->saved.at(0));
-    Replay replay;
-    ASSERT_EQ(DecodeReplay(bytes, replay), "");
+    game::Replay replay;
+    ASSERT_EQ(game::DecodeReplay(bytes, replay), "");
     for (size_t at = 0; at < bytes.size(); ++at) {
         std::vector<uint8_t> changed = bytes;
         changed[at] ^= 0x21;
-        EXPECT_NE(DecodeReplay(changed, replay), "") << "byte " << at << " of " << bytes.size();
-        EXPECT_NE(DecodeReplay(std::span(bytes).first(at), replay), "") << "cut at " << at;
+        EXPECT_NE(game::DecodeReplay(changed, replay), "") << "byte " << at << " of " << bytes.size();
+        EXPECT_NE(game::DecodeReplay(std::span(bytes).first(at), replay), "") << "cut at " << at;
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(Replays, BadFilesAreRefusedByTheCommandLineNamingTheFile)
     }
     // Larger than any replay: a sparse file, never read.
     { std::ofstream(dir / "huge.fwreplay"); }
-    fs::resize_file(dir / "huge.fwreplay", kMaxReplayFileBytes + 1);
+    fs::resize_file(dir / "huge.fwreplay", game::kMaxReplayFileBytes + 1);
     EXPECT_EQ(RunVerify(dir, dir / "huge.fwreplay").status, 2);
     EXPECT_EQ(RunVerify(dir, dir / "missing.fwreplay").status, 2);
     // A folder and a FIFO named as replays: refused at once, never read or waited on.
@@ -197,21 +197,21 @@ TEST_F(Replays, BadFilesAreRefusedByTheCommandLineNamingTheFile)
 // match: the playback stops at the first digest after the change.
 TEST_F(Replays, AChangedKeyIsADesyncAtTheNextDigest)
 {
-    Replay replay;
-    ASSERT_EQ(ReadReplayFile(s_match->saved.at(0).string(), replay), "");
+    game::Replay replay;
+    ASSERT_EQ(game::ReadReplayFile(s_match->saved.at(0).string(), replay), "");
     // The first frame in which the first player's bomb key (key 4) went down.
     size_t changed = 0;
     while (changed < replay.frames.size() && !(replay.frames[changed].keysPressed & (1u << 4))) ++changed;
     ASSERT_LT(changed, replay.frames.size());
     replay.frames[changed].keysPressed &= ~(1u << 4);
     uint32_t expected = 0;
-    for (const ReplayCheckpoint& c : replay.checkpoints)
+    for (const game::ReplayCheckpoint& c : replay.checkpoints)
         if (c.frame >= changed) {
             expected = c.frame;
             break;
         }
     const fs::path file = s_folder->Path() / "changed.fwreplay";
-    WriteBytes(file, EncodeReplay(replay));
+    WriteBytes(file, game::EncodeReplay(replay));
     const VerifyRun run = RunVerify(s_folder->Path(), file);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "replay desync at frame " + std::to_string(expected) + "\n");
@@ -230,7 +230,7 @@ TEST_F(Replays, APlaybackRefusesAnotherArena)
 
 TEST(ReplayFormat, EncodesAndDecodesEveryField)
 {
-    Replay replay;
+    game::Replay replay;
     replay.date = 1766000000;
     replay.bonusesPerKind = 10;
     replay.wallCount = 127;
@@ -245,14 +245,14 @@ TEST(ReplayFormat, EncodesAndDecodesEveryField)
     replay.effects[0].nextSlot = 2;
     replay.effects[1].particles.resize(1);
     // Two chunks and a bit; +infinity is the rate of a 0 ms frame.
-    for (uint32_t f = 0; f < 2 * kReplayChunkFrames + 5; ++f)
+    for (uint32_t f = 0; f < 2 * game::kReplayChunkFrames + 5; ++f)
         replay.frames.push_back({std::bit_cast<uint32_t>(f == 7 ? INFINITY : 30.0f + float(f)), uint16_t(f * 7),
                                  uint16_t(f * 13)});
-    replay.checkpoints = {{0, 5}, {kReplayChunkFrames, 6}, {uint32_t(replay.frames.size() - 1), 7}};
+    replay.checkpoints = {{0, 5}, {game::kReplayChunkFrames, 6}, {uint32_t(replay.frames.size() - 1), 7}};
 
-    Replay back;
-    ASSERT_EQ(DecodeReplay(EncodeReplay(replay), back), "");
-    EXPECT_EQ(back.gameVersion, kGameVersion);
+    game::Replay back;
+    ASSERT_EQ(game::DecodeReplay(game::EncodeReplay(replay), back), "");
+    EXPECT_EQ(back.gameVersion, game::kGameVersion);
     EXPECT_EQ(back.date, replay.date);
     EXPECT_EQ(back.bonusesPerKind, 10);
     EXPECT_EQ(back.wallCount, 127);
@@ -275,7 +275,7 @@ TEST(ReplayFormat, EncodesAndDecodesEveryField)
         EXPECT_EQ(back.frames[f].keysPressed, replay.frames[f].keysPressed);
     }
     ASSERT_EQ(back.checkpoints.size(), 3u);
-    EXPECT_EQ(back.checkpoints[1].frame, kReplayChunkFrames);
+    EXPECT_EQ(back.checkpoints[1].frame, game::kReplayChunkFrames);
     EXPECT_EQ(back.checkpoints[2].digest, 7u);
 }
 
@@ -284,41 +284,41 @@ TEST(ReplayFormat, EncodesAndDecodesEveryField)
 TEST(ReplayFormat, RefusesFrameRatesNoFrameCanHave)
 {
     for (float rate : {0.0f, -30.0f, NAN, -INFINITY, 1e-30f, 0.0009f}) {
-        Replay replay;
+        game::Replay replay;
         replay.winsNeeded = 1;
         replay.roundSeeds = {1};
         replay.frames = {{std::bit_cast<uint32_t>(rate), 0, 0}};
         replay.checkpoints = {{0, 1}};
-        Replay back;
-        EXPECT_NE(DecodeReplay(EncodeReplay(replay), back), "") << rate;
+        game::Replay back;
+        EXPECT_NE(game::DecodeReplay(game::EncodeReplay(replay), back), "") << rate;
     }
-    EXPECT_TRUE(IsPlayableFrameRate(std::bit_cast<uint32_t>(0.001f)));  // a frame of 1000 s
+    EXPECT_TRUE(game::IsPlayableFrameRate(std::bit_cast<uint32_t>(0.001f)));  // a frame of 1000 s
 }
 
 TEST(ReplayLibrary, KeepsTheNewestFiftyAndNeverWritesThroughALink)
 {
     testsupport::TempDir dir;
     const fs::path folder = dir.Path() / "a" / "replays";
-    Replay replay;
+    game::Replay replay;
     replay.date = 1766000000;
     fs::path first;
-    ASSERT_EQ(SaveReplayInto(folder, replay, &first), "");
+    ASSERT_EQ(game::SaveReplayInto(folder, replay, &first), "");
     // A link where the next file of the same second would go is left alone.
     const fs::path target = dir.Path() / "elsewhere";
     { std::ofstream(target) << "keep"; }
     const fs::path second = first.parent_path() / (first.stem().string() + "_02.fwreplay");
     fs::create_symlink(target, second);
     fs::path saved;
-    ASSERT_EQ(SaveReplayInto(folder, replay, &saved), "");
+    ASSERT_EQ(game::SaveReplayInto(folder, replay, &saved), "");
     EXPECT_EQ(saved.filename().string(), first.stem().string() + "_03.fwreplay");
     EXPECT_EQ(ReadBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
     fs::remove(second);
 
     for (int k = 1; k <= 51; ++k) {
         replay.date = 1766000000 + 60 * k;
-        ASSERT_EQ(SaveReplayInto(folder, replay), "");
+        ASSERT_EQ(game::SaveReplayInto(folder, replay), "");
     }
-    const std::vector<fs::path> kept = ListReplays(folder);
+    const std::vector<fs::path> kept = game::ListReplays(folder);
     ASSERT_EQ(kept.size(), 50u);
     // The two saved first and the one of the next minute went.
     EXPECT_FALSE(fs::exists(first));
@@ -383,7 +383,7 @@ namespace {
 TEST(ReplaysPage, ListsTheSavedMatchesNewestFirstAndMarksAnUnreadableOne)
 {
     GameFolder folder;
-    Replay older;
+    game::Replay older;
     older.date = 1766000000;
     older.winsNeeded = 3;
     older.score = {3, 1};
@@ -391,13 +391,13 @@ TEST(ReplaysPage, ListsTheSavedMatchesNewestFirstAndMarksAnUnreadableOne)
     older.roundSeeds = {1};
     older.frames = {{std::bit_cast<uint32_t>(30.0f), 0, 0}};
     older.checkpoints = {{0, 1}};
-    Replay newer = older;
+    game::Replay newer = older;
     newer.date = older.date + 3600;
     newer.score = {0, 2};
     newer.ended = false;
     fs::path olderPath, newerPath;
-    ASSERT_EQ(SaveReplayInto(folder.Replays(), older, &olderPath), "");
-    ASSERT_EQ(SaveReplayInto(folder.Replays(), newer, &newerPath), "");
+    ASSERT_EQ(game::SaveReplayInto(folder.Replays(), older, &olderPath), "");
+    ASSERT_EQ(game::SaveReplayInto(folder.Replays(), newer, &newerPath), "");
     const fs::path damaged = folder.Replays() / "2099-01-01_00-00-00.fwreplay";
     { std::ofstream(damaged) << "not a replay"; }
 
@@ -405,25 +405,25 @@ TEST(ReplaysPage, ListsTheSavedMatchesNewestFirstAndMarksAnUnreadableOne)
     driver.Frames(3);
     driver.Press(DIK_SPACE);
     driver.Press(DIK_R);
-    ASSERT_TRUE(g_replaysPage.open);
-    ASSERT_EQ(g_replaysPage.entries.size(), 3u);
-    EXPECT_EQ(g_replaysPage.entries[0].path, damaged);
-    EXPECT_FALSE(g_replaysPage.entries[0].readable);
-    EXPECT_EQ(g_replaysPage.entries[0].label.rfind("UNREADABLE", 0), 0u);
-    EXPECT_EQ(g_replaysPage.entries[1].label, ReplayLabel(newer.date, 0, 2, false));
-    EXPECT_EQ(g_replaysPage.entries[2].label, ReplayLabel(older.date, 3, 1, true));
-    EXPECT_NE(ReplayLabel(newer.date, 0, 2, false).find("SCORE 0-2  LEFT"), std::string::npos);
+    ASSERT_TRUE(screens::g_replaysPage.open);
+    ASSERT_EQ(screens::g_replaysPage.entries.size(), 3u);
+    EXPECT_EQ(screens::g_replaysPage.entries[0].path, damaged);
+    EXPECT_FALSE(screens::g_replaysPage.entries[0].readable);
+    EXPECT_EQ(screens::g_replaysPage.entries[0].label.rfind("UNREADABLE", 0), 0u);
+    EXPECT_EQ(screens::g_replaysPage.entries[1].label, screens::ReplayLabel(newer.date, 0, 2, false));
+    EXPECT_EQ(screens::g_replaysPage.entries[2].label, screens::ReplayLabel(older.date, 3, 1, true));
+    EXPECT_NE(screens::ReplayLabel(newer.date, 0, 2, false).find("SCORE 0-2  LEFT"), std::string::npos);
 
     driver.Press(DIK_RETURN);  // on the unreadable file: nothing to watch
-    EXPECT_FALSE(g_replaysPage.TakeChosenReplay().has_value());
+    EXPECT_FALSE(screens::g_replaysPage.TakeChosenReplay().has_value());
     driver.Press(DIK_UP);  // wraps to the oldest
     driver.Press(DIK_RETURN);
-    EXPECT_EQ(g_replaysPage.TakeChosenReplay(), olderPath);
-    EXPECT_EQ(g_screens.selectedItem, kStartItem);  // the menu under the page did not move
-    EXPECT_EQ(g_screens.inMenu, 1);
+    EXPECT_EQ(screens::g_replaysPage.TakeChosenReplay(), olderPath);
+    EXPECT_EQ(screens::g_screens.selectedItem, screens::kStartItem);  // the menu under the page did not move
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
     driver.Press(DIK_ESCAPE);
-    EXPECT_FALSE(g_replaysPage.open);
-    EXPECT_EQ(g_screens.inMainMenu, 1);
+    EXPECT_FALSE(screens::g_replaysPage.open);
+    EXPECT_EQ(screens::g_screens.inMainMenu, 1);
 }
 
 }  // namespace
@@ -439,15 +439,15 @@ constexpr double kFrame = 1000.0 / 30.0;
 // the frame of the catch. Returns the game frames run.
 int PlayToTheCatch(TestDriver& driver, int walkFrames)
 {
-    g_replaySession.Instant().pacing = false;
+    loop::g_replaySession.Instant().pacing = false;
     driver.Frames(3);
     driver.Press(DIK_SPACE);
-    g_screens.winsOption = 1;
+    screens::g_screens.winsOption = 1;
     driver.Frame({DIK_RETURN});
     int frames = 0;
     for (; frames < walkFrames; ++frames) driver.Frame({frames % 60 < 30 ? DIK_DOWN : DIK_UP}, kFrame);
     driver.Frame({DIK_RCONTROL}, kFrame);
-    for (++frames; g_match.roundOver == 0 && !g_replaySession.Instant().Active() && frames < 400; ++frames)
+    for (++frames; game::g_match.roundOver == 0 && !loop::g_replaySession.Instant().Active() && frames < 400; ++frames)
         driver.Frame({}, kFrame);
     return frames;
 }
@@ -462,34 +462,34 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
     uint64_t withoutInstantReplay = 0;
     {
         GameFolder folder;
-        g_instantReplayOn = false;
+        screens::g_instantReplayOn = false;
         TestDriver driver(folder.Path());
         PlayToTheCatch(driver, 150);
-        ASSERT_EQ(g_match.roundOver, 1);
-        withoutInstantReplay = WorldDigest();
+        ASSERT_EQ(game::g_match.roundOver, 1);
+        withoutInstantReplay = loop::WorldDigest();
     }
     GameFolder folder;
-    g_instantReplayOn = true;
+    screens::g_instantReplayOn = true;
     TestDriver driver(folder.Path());
     const int liveFrames = PlayToTheCatch(driver, 150);
-    ASSERT_TRUE(g_replaySession.Instant().Active());
+    ASSERT_TRUE(loop::g_replaySession.Instant().Active());
     driver.Frame({}, kFrame);
-    EXPECT_EQ(g_match.roundOver, 0);
-    EXPECT_FALSE(g_gameWorld.players[0].dead);
+    EXPECT_EQ(game::g_match.roundOver, 0);
+    EXPECT_FALSE(game::g_gameWorld.players[0].dead);
     // Framing the caught player where it stood when the frame began: within one frame's walk.
-    EXPECT_NEAR(g_camera.target.x, g_gameWorld.players[0].position.x, 1.0f);
-    EXPECT_NEAR(g_camera.target.z, g_gameWorld.players[0].position.z, 1.0f);
-    EXPECT_GT(g_camera.eye.y, g_camera.target.y + 20.0f);
+    EXPECT_NEAR(scene::g_camera.target.x, game::g_gameWorld.players[0].position.x, 1.0f);
+    EXPECT_NEAR(scene::g_camera.target.z, game::g_gameWorld.players[0].position.z, 1.0f);
+    EXPECT_GT(scene::g_camera.eye.y, scene::g_camera.target.y + 20.0f);
     int replayed = 1;
-    for (; g_replaySession.Instant().Active() && replayed < 400; ++replayed) driver.Frame({}, kFrame);
+    for (; loop::g_replaySession.Instant().Active() && replayed < 400; ++replayed) driver.Frame({}, kFrame);
     EXPECT_GE(replayed * kFrame, 4000.0);
     EXPECT_LE(replayed * kFrame, 5000.0 + kFrame);
-    EXPECT_EQ(WorldDigest(), withoutInstantReplay);
-    EXPECT_EQ(g_match.roundOver, 1);
-    EXPECT_TRUE(g_gameWorld.players[0].dead);
+    EXPECT_EQ(loop::WorldDigest(), withoutInstantReplay);
+    EXPECT_EQ(game::g_match.roundOver, 1);
+    EXPECT_TRUE(game::g_gameWorld.players[0].dead);
     driver.ShutDown();
-    g_instantReplayOn = false;
-    const std::vector<fs::path> saved = ListReplays(folder.Replays());
+    screens::g_instantReplayOn = false;
+    const std::vector<fs::path> saved = game::ListReplays(folder.Replays());
     ASSERT_EQ(saved.size(), 1u);
     const VerifyRun run = RunVerify(folder.Path(), saved[0]);
     EXPECT_EQ(run.status, 0) << run.output;
@@ -499,20 +499,20 @@ TEST(InstantReplay, ReplaysTheLastSecondsBeforeACatchThenTheRoundGoesOn)
 TEST(InstantReplay, ReturnSkipsItAtOnce)
 {
     GameFolder folder;
-    g_instantReplayOn = true;
+    screens::g_instantReplayOn = true;
     TestDriver driver(folder.Path());
     PlayToTheCatch(driver, 0);
     driver.Frames(10, {}, kFrame);
-    ASSERT_TRUE(g_replaySession.Instant().Active());
-    ASSERT_FALSE(g_gameWorld.players[0].dead);
+    ASSERT_TRUE(loop::g_replaySession.Instant().Active());
+    ASSERT_FALSE(game::g_gameWorld.players[0].dead);
     driver.Frame({DIK_RETURN}, kFrame);
-    EXPECT_FALSE(g_replaySession.Instant().Active());
+    EXPECT_FALSE(loop::g_replaySession.Instant().Active());
     // The skipping frame already runs on from the catch: the scoreboard is fading in.
-    EXPECT_EQ(g_match.roundOver, 1);
-    EXPECT_TRUE(g_gameWorld.players[0].dead);
-    EXPECT_GT(g_screens.roundEndTimer, 0.0f);
+    EXPECT_EQ(game::g_match.roundOver, 1);
+    EXPECT_TRUE(game::g_gameWorld.players[0].dead);
+    EXPECT_GT(screens::g_screens.roundEndTimer, 0.0f);
     driver.ShutDown();
-    g_instantReplayOn = false;
+    screens::g_instantReplayOn = false;
 }
 
 }  // namespace

@@ -10,10 +10,6 @@ namespace geometry {
 
 namespace {
 
-constexpr int kHeaderBytes = 68;
-constexpr int kSkinBytes = 64;
-constexpr int kFrameHeaderBytes = 40;  // scale, translate, name
-
 struct FrameBox {
     Vec3 scale;      // file units per quantisation step
     Vec3 translate;  // the file point of bytes (0, 0, 0)
@@ -122,16 +118,16 @@ bool FormatMd2(const Md2Model& model, std::vector<uint8_t>& bytes, std::string& 
         const auto& v = triangle.vertex;
         if (v[0] != v[1] && v[1] != v[2] && v[2] != v[0]) triangles.push_back(triangle);
     }
-    if (vertices.size() > size_t(kMd2MaxVertices)) {
+    if (vertices.size() > size_t(model::kMd2MaxVertices)) {
         error = "too many vertices for one frame: " + std::to_string(vertices.size());
         return false;
     }
 
-    const int32_t frameBytes = kFrameHeaderBytes + 4 * int32_t(vertices.size());
-    const int32_t skinsAt = kHeaderBytes;
-    const int32_t texturesAt = skinsAt + kSkinBytes;
-    const int32_t trianglesAt = texturesAt + 4 * int32_t(textures.size());
-    const int32_t framesAt = trianglesAt + 12 * int32_t(triangles.size());
+    const int32_t frameBytes = model::kMd2FrameHeaderSize + model::kMd2PackedVertexSize * int32_t(vertices.size());
+    const int32_t skinsAt = model::kMd2HeaderSize;
+    const int32_t texturesAt = skinsAt + model::kMd2SkinSize;
+    const int32_t trianglesAt = texturesAt + model::kMd2TexCoordSize * int32_t(textures.size());
+    const int32_t framesAt = trianglesAt + model::kMd2TriangleSize * int32_t(triangles.size());
     const int32_t commandsAt = framesAt + frameBytes * int32_t(model.frames.size());
     const int32_t endAt = commandsAt + 4;  // one empty command list
 
@@ -153,7 +149,7 @@ bool FormatMd2(const Md2Model& model, std::vector<uint8_t>& bytes, std::string& 
     out.Int32(framesAt);
     out.Int32(commandsAt);
     out.Int32(endAt);
-    out.Text(model.skinName, kSkinBytes);
+    out.Text(model.skinName, model::kMd2SkinSize);
     for (const auto& [s, t] : textures) {
         out.Int16(int16_t(s));
         out.Int16(int16_t(t));
@@ -170,7 +166,7 @@ bool FormatMd2(const Md2Model& model, std::vector<uint8_t>& bytes, std::string& 
         out.Float(box.translate.x);
         out.Float(box.translate.y);
         out.Float(box.translate.z);
-        out.Text(model.frameNames[f], 16);
+        out.Text(model.frameNames[f], model::kMd2FrameNameSize);
         for (const std::string& vertex : vertices) {
             out.Byte(uint8_t(vertex[3 * f]));
             out.Byte(uint8_t(vertex[3 * f + 1]));

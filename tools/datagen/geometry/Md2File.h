@@ -1,6 +1,7 @@
 #pragma once
 // Binary keyframe models (little-endian MD2): header, skin names, texture
 // coordinates in skin pixels, triangles, and frames of 8-bit vertices.
+#include "model/Md2Layout.h"
 #include "tools/datagen/geometry/Mesh.h"
 
 #include <cstdint>
@@ -18,9 +19,6 @@ struct Md2Model {
     std::vector<Mesh> frames;
     std::vector<std::string> frameNames;  // one per frame, at most 15 characters
 };
-
-// Vertices one frame may hold (the format's limit of 2048).
-inline constexpr int kMd2MaxVertices = 2048;
 
 // The loader stores the file point (X, Y, Z) as (X, Z, -Y) and reverses each
 // triangle's corners, so the file holds (x, -z, y) of every engine point and

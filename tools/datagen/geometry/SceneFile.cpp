@@ -1,6 +1,9 @@
 #include "tools/datagen/geometry/SceneFile.h"
 
+#include "scene/SceneLayout.h"
 #include "tools/datagen/geometry/FileOutput.h"
+
+#include <iterator>
 
 namespace geometry {
 
@@ -8,18 +11,19 @@ namespace {
 
 void AppendGroup(std::string& text, int index, const SceneGroup& group)
 {
-    text += "Group\n";
-    text += " Index " + std::to_string(index) + "\n";
-    text += " TextureCount " + std::to_string(group.textures.size()) + "\n";
-    text += " FrameDuration " + Real(group.frameDuration) + "\n";
+    const auto field = [&text](const char* label, const std::string& value) {
+        text += std::string(" ") + label + " " + value + "\n";
+    };
+    text += std::string(scene::kSceneGroupWord) + "\n";
+    field(scene::kSceneIndexLabel, std::to_string(index));
+    field(scene::kSceneTextureCountLabel, std::to_string(group.textures.size()));
+    field(scene::kSceneFrameDurationLabel, Real(group.frameDuration));
     for (size_t slot = 0; slot < group.textures.size(); ++slot)
-        text += " Texture " + std::to_string(slot) + " " + group.textures[slot] + "\n";
-    text += " BlendMode " + std::to_string(group.blendMode) + "\n";
-    text += " TextureMode " + std::to_string(group.textureMode) + "\n";
-    text += " MaterialKind " + std::to_string(group.materialKind) + "\n";
-    text += " NoCollision " + std::to_string(group.noCollision) + "\n";
-    text += " Specular " + std::to_string(group.specular) + "\n";
-    text += " SmoothNormals " + std::to_string(group.smoothNormals) + "\n";
+        field(scene::kSceneTextureLabel, std::to_string(slot) + " " + group.textures[slot]);
+    const int flags[] = {group.blendMode,   group.textureMode, group.materialKind,
+                         group.noCollision, group.specular,    group.smoothNormals};
+    static_assert(std::size(flags) == std::size(scene::kSceneGroupFlagLabels));
+    for (size_t k = 0; k < std::size(flags); ++k) field(scene::kSceneGroupFlagLabels[k], std::to_string(flags[k]));
 }
 
 void AppendCorner(std::string& text, const Corner& corner)
@@ -40,15 +44,16 @@ std::string FormatScene(const SceneDescription& scene)
     for (const SceneGroup& group : scene.groups) faceCount += group.faces.size();
 
     std::string text;
-    text += "MinPolygonsInNode " + std::to_string(scene.minPolygonsInNode) + "\n";
-    text += "NumGroups " + std::to_string(scene.groups.size()) + "\n";
-    text += "NumFaces " + std::to_string(faceCount) + "\n";
+    text += std::string(scene::kSceneMinPolygonsLabel) + " " + std::to_string(scene.minPolygonsInNode) + "\n";
+    text += std::string(scene::kSceneGroupCountLabel) + " " + std::to_string(scene.groups.size()) + "\n";
+    text += std::string(scene::kSceneFaceCountLabel) + " " + std::to_string(faceCount) + "\n";
     for (size_t g = 0; g < scene.groups.size(); ++g) AppendGroup(text, int(g), scene.groups[g]);
 
     int index = 0;
     for (size_t g = 0; g < scene.groups.size(); ++g) {
         for (const Triangle& face : scene.groups[g].faces) {
-            text += "Face\n Index " + std::to_string(index++) + "\n Group " + std::to_string(g) + "\n";
+            text += std::string(scene::kSceneFaceWord) + "\n " + scene::kSceneIndexLabel + " " + std::to_string(index++) + "\n " +
+                    scene::kSceneFaceGroupLabel + " " + std::to_string(g) + "\n";
             AppendCorner(text, face.corners[0]);
             AppendCorner(text, face.corners[2]);
             AppendCorner(text, face.corners[1]);

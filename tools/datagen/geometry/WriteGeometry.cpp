@@ -1,3 +1,4 @@
+#include "game/AssetPaths.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/geometry/ArenaScene.h"
 #include "tools/datagen/geometry/AseFile.h"
@@ -49,13 +50,12 @@ Md2Model FigureFile()
 
 bool WriteGeometry(const std::filesystem::path& root)
 {
-    const std::filesystem::path models = root / "models";
-    bool ok = WriteWholeFile(models / "level.txt", FormatLevel());
-    ok = WriteWholeFile(models / "scene.geo", FormatScene(ArenaScene())) && ok;
-    ok = WriteWholeFile(models / "kockas.ase", FormatAse("block_body", BlockBody())) && ok;
-    ok = WriteWholeFile(models / "kockav.ase", FormatAse("block_top", BlockTop())) && ok;
-    ok = WriteMd2(models / "bomba.md2", BombFile()) && ok;
-    ok = WriteMd2(models / "player1.md2", FigureFile()) && ok;
+    bool ok = WriteWholeFile(root / game::kLevelPath, FormatLevel());
+    ok = WriteWholeFile(root / game::kScenePath, FormatScene(ArenaScene())) && ok;
+    ok = WriteWholeFile(root / game::kBlockMeshAPath, FormatAse("block_body", BlockBody())) && ok;
+    ok = WriteWholeFile(root / game::kBlockMeshBPath, FormatAse("block_top", BlockTop())) && ok;
+    ok = WriteMd2(root / game::kBombModelPath, BombFile()) && ok;
+    ok = WriteMd2(root / game::kPlayerModelPath, FigureFile()) && ok;
     return ok;
 }
 

@@ -1,3 +1,4 @@
+#include "game/AssetPaths.h"
 #include "tools/datagen/DataSet.h"
 #include "tools/datagen/sounds/Effects.h"
 #include "tools/datagen/sounds/Mp3.h"
@@ -25,11 +26,10 @@ bool WriteMusic(const std::filesystem::path& path)
 
 bool synth::WriteSounds(const std::filesystem::path& root)
 {
-    const std::filesystem::path folder = root / "sounds";
-    bool ok = WriteEffect(folder / "explode.wav", synth::MakeExplosion());
-    ok = WriteEffect(folder / "death.wav", synth::MakeDeath()) && ok;
-    ok = WriteEffect(folder / "bonus.wav", synth::MakeBonus()) && ok;
-    ok = WriteEffect(folder / "menu.wav", synth::MakeMenuBlip()) && ok;
-    ok = WriteMusic(folder / "music.mp3") && ok;
+    bool ok = WriteEffect(root / game::kExplosionSoundPath, synth::MakeExplosion());
+    ok = WriteEffect(root / game::kDeathSoundPath, synth::MakeDeath()) && ok;
+    ok = WriteEffect(root / game::kBonusSoundPath, synth::MakeBonus()) && ok;
+    ok = WriteEffect(root / game::kMenuSoundPath, synth::MakeMenuBlip()) && ok;
+    ok = WriteMusic(root / game::kMusicPath) && ok;
     return ok;
 }
