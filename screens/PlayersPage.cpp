@@ -4,6 +4,7 @@
 // or TAB go back to the main menu. The choice holds for every match of the run.
 #include "cpu/Opponents.h"
 #include "game/GameAssets.h"
+#include "game/GameWorld.h"
 #include "screens/ScreenDrawing.h"
 #include "screens/Screens.h"
 #include "shell/Input.h"
@@ -18,7 +19,7 @@ using namespace screens;
 
 namespace {
 constexpr const char* kControlCaptions[cpu::kMenuControlCount] = {"HUMAN", "CPU EASY", "CPU NORMAL", "CPU HARD"};
-constexpr const char* kRowCaptions[2] = {"PLAYER 1  ARROWS", "PLAYER 2  WASD"};
+constexpr const char* kPlayerNames[2] = {"PLAYER 1", "PLAYER 2"};
 constexpr float kCaptionX = 150.0f;  // pixels, left edge of the text
 constexpr float kValueX = 470.0f;
 constexpr float kRowY[2] = {270.0f, 320.0f};
@@ -33,6 +34,21 @@ int32_t Wrapped(int32_t value)
 }
 }  // namespace
 
+// How the player walks, for the row's caption: the arrows or WASD while its
+// walk keys are those, its own keys once the controls page changed them.
+std::string screens::PlayersRowCaption(int player)
+{
+    const shell::PlayerKeys& keys = game::g_playerKeys[size_t(player)];
+    const auto walksWith = [&keys](uint8_t left, uint8_t right, uint8_t up, uint8_t down) {
+        return keys[shell::kWalkLeftKey] == left && keys[shell::kWalkRightKey] == right &&
+               keys[shell::kWalkUpKey] == up && keys[shell::kWalkDownKey] == down;
+    };
+    const char* walk = walksWith(DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN) ? "ARROWS"
+                       : walksWith(DIK_A, DIK_D, DIK_W, DIK_S)         ? "WASD"
+                                                                       : "OWN KEYS";
+    return std::string(kPlayerNames[player]) + "  " + walk;
+}
+
 void Screens::RunPlayers()
 {
     DrawAt(gameLogo, 0.5f, 0.18f);
@@ -41,7 +57,7 @@ void Screens::RunPlayers()
     largeFont.DrawString(342.0f, 215.0f, "PLAYERS");
     for (int row = 0; row < 2; ++row) {
         largeFont.color = row == playersItem ? kValueRed : kValueWhite;
-        largeFont.DrawString(kCaptionX, kRowY[row], kRowCaptions[row]);
+        largeFont.DrawString(kCaptionX, kRowY[row], PlayersRowCaption(row));
         largeFont.DrawString(kValueX, kRowY[row], kControlCaptions[Wrapped(controlOption[size_t(row)])]);
     }
     largeFont.color = kValueWhite;

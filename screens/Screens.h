@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace screens {
 
@@ -144,5 +145,9 @@ private:
 };
 
 extern Screens g_screens;
+
+// The players page's caption of player 0 or 1: its name and how it walks
+// ("ARROWS", "WASD", or "OWN KEYS" once the controls page changed them).
+std::string PlayersRowCaption(int player);
 
 }  // namespace screens

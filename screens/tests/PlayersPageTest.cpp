@@ -87,5 +87,21 @@ TEST_F(PlayersPageTest, TheChoiceDrivesTheMatchAndIsKeptForTheNext)
     EXPECT_EQ(cpu::g_opponents.ControlOf(1), Control::Hard);
 }
 
+// The rows say how each player walks: the README's keys by name, any
+// other walk keys (changed on the controls page) as the player's own.
+TEST_F(PlayersPageTest, EachRowSaysHowItsPlayerWalks)
+{
+    const shell::KeyTable kept = game::g_playerKeys;
+    game::g_playerKeys = {shell::PlayerKeys{DIK_LEFT, DIK_RIGHT, DIK_UP, DIK_DOWN, DIK_RCONTROL},
+                          shell::PlayerKeys{DIK_A, DIK_D, DIK_W, DIK_S, DIK_LCONTROL}};
+    EXPECT_EQ(screens::PlayersRowCaption(0), "PLAYER 1  ARROWS");
+    EXPECT_EQ(screens::PlayersRowCaption(1), "PLAYER 2  WASD");
+    game::g_playerKeys[0][shell::kWalkLeftKey] = DIK_J;
+    game::g_playerKeys[1][shell::kBombKey] = DIK_SPACE;  // a bomb key changes nothing of the walking
+    EXPECT_EQ(screens::PlayersRowCaption(0), "PLAYER 1  OWN KEYS");
+    EXPECT_EQ(screens::PlayersRowCaption(1), "PLAYER 2  WASD");
+    game::g_playerKeys = kept;
+}
+
 }  // namespace
 }  // namespace screenstest
