@@ -81,6 +81,18 @@ private:
     testsupport::TempDir m_dir;
 };
 
+// Past the opening to the credits page, then one frame with a fresh call record.
+bool OpenCreditsAndDrawAFrame(TestDriver& driver)
+{
+    driver.Press(DIK_SPACE);
+    screens::g_screens.selectedItem = screens::kCreditsItem;
+    driver.Press(DIK_RETURN);
+    if (screens::g_screens.inCredits != 1) return false;
+    testsupport::ClearRecordedCalls(driver.Device());
+    driver.Frame();
+    return true;
+}
+
 TEST(LoadMissing, AMissingPictureLeavesItsPanelBlankAndTheRestLoads)
 {
     if (!GameDataFolder::Generated()) GTEST_SKIP();
@@ -110,12 +122,7 @@ TEST(LoadMissing, ATextWriterThatFailsIsLoggedWithTheFontFileTriedAndTheCreditsS
     EXPECT_EQ(screens::g_screens.textFont, nullptr);
     // The credits page writes its names with the text writer: without one it
     // draws its pictures alone.
-    driver.Press(DIK_SPACE);
-    screens::g_screens.selectedItem = screens::kCreditsItem;
-    driver.Press(DIK_RETURN);
-    ASSERT_EQ(screens::g_screens.inCredits, 1);
-    testsupport::ClearRecordedCalls(driver.Device());
-    driver.Frame();
+    ASSERT_TRUE(OpenCreditsAndDrawAFrame(driver));
     EXPECT_FALSE(ScreenDraws(driver.Device()).empty());
 }
 
@@ -126,12 +133,7 @@ TEST(LoadMissing, WithoutItsBackdropTheCreditsStandOnBlack)
     const WithoutOnePicture folder("creditsback.jpg");
     TestDriver driver(folder.Path());
     EXPECT_NE(driver.Log().find("  chyba pri vytvarani textury: textures/menu/creditsback.jpg"), std::string::npos);
-    driver.Press(DIK_SPACE);
-    screens::g_screens.selectedItem = screens::kCreditsItem;
-    driver.Press(DIK_RETURN);
-    ASSERT_EQ(screens::g_screens.inCredits, 1);
-    testsupport::ClearRecordedCalls(driver.Device());
-    driver.Frame();
+    ASSERT_TRUE(OpenCreditsAndDrawAFrame(driver));
     const std::vector<ScreenDraw> draws = ScreenDraws(driver.Device());
     ASSERT_EQ(draws.size(), 8u);  // the logos, three headings and three portraits
     for (const ScreenDraw& draw : draws) EXPECT_NE(draw.texture, nullptr);
