@@ -278,28 +278,28 @@ void GameAssets::EmitBlastFlame(Vector3 position)
 
 void GameAssets::PlayExplosionSound()
 {
-    if (unseen) return;
+    if (unseen || unheard) return;
     explosionSound.Play(0);
     ++soundPlays.explosion;
 }
 
 void GameAssets::PlayDeathSound()
 {
-    if (unseen) return;
+    if (unseen || unheard) return;
     deathSound.Play(0);
     ++soundPlays.death;
 }
 
 void GameAssets::PlayBonusSound()
 {
-    if (unseen) return;
+    if (unseen || unheard) return;
     bonusSound.Play(0);
     ++soundPlays.bonus;
 }
 
 void GameAssets::PlayMenuSound()
 {
-    if (unseen) return;
+    if (unseen || unheard) return;
     menuSound.Play(0);
     ++soundPlays.menu;
 }

@@ -81,6 +81,9 @@ public:
     // counted (the effects still move): frames the rules run unseen, a
     // catch-up or a run again after a rollback, show and sound nowhere.
     bool unseen = false;
+    // While set, the sounds are neither played nor counted, and everything is
+    // drawn: a frame shown again as it was, which was heard the first time.
+    bool unheard = false;
 };
 
 extern GameAssets g_gameAssets;

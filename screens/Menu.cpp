@@ -6,6 +6,7 @@
 #include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
+#include "screens/OnlinePage.h"
 #include "screens/ReplaysPage.h"
 #include "screens/ScreenDrawing.h"
 #include "screens/SettingsPages.h"
@@ -57,7 +58,7 @@ constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
 // The pages beyond the menu's own items, reached by their letters.
-constexpr const char* kPagesLine = "R: replays     C: controls     O: options     TAB: players";
+constexpr const char* kPagesLine = "R: replays     C: controls     O: options     TAB: players     N: online";
 constexpr LONG kPagesLineTop = 548;
 constexpr const char* kAttributionLine =
     "Fonts: League Spartan, Liberation Sans (OFL 1.1); DejaVu Sans (Bitstream Vera)";
@@ -90,6 +91,18 @@ constexpr LONG kBottomLineTop = 580;
 void SetGrey(overlay::ScreenPanel& panel, float level) { panel.color.r = panel.color.g = panel.color.b = level; }
 
 bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
+
+bool AnyKeyPressed()
+{
+    for (const uint8_t pressed : shell::g_input.keyPressed)
+        if (pressed) return true;
+    return false;
+}
+
+// The notice of the last online match, yellow, centred under the logo.
+constexpr float kNoticeTop = 188.0f;
+constexpr float kSmallAdvance = 13.0f * 0.75f;  // the small font's glyph advance, pixels
+constexpr Color kNoticeColor{1.0f, 1.0f, 0.0f, 0.0f};
 }  // namespace
 
 void Screens::RunMenu()
@@ -106,6 +119,10 @@ void Screens::RunMenu()
     if (g_optionsPage.open) {
         if (inMainMenu == 1) return g_optionsPage.Run();
         g_optionsPage.open = false;
+    }
+    if (g_onlinePage.open) {
+        if (inMainMenu == 1) return g_onlinePage.Run();
+        g_onlinePage.open = false;
     }
     if (inIntro == 1)
         RunIntro();
@@ -136,11 +153,13 @@ void Screens::RunIntro()
 void Screens::RunMainMenu()
 {
     DrawMainMenu();
+    if (!g_menuNotice.empty() && AnyKeyPressed()) g_menuNotice.clear();
     ReadMainMenuKeys();
     if (inMainMenu != 1 || inMenu != 1) return;
     if (Pressed(DIK_R)) g_replaysPage.Open();
     else if (Pressed(DIK_C)) g_controlsPage.Open();
     else if (Pressed(DIK_O)) g_optionsPage.Open();
+    else if (Pressed(DIK_N)) g_onlinePage.Open();
 }
 
 void Screens::DrawMainMenu()
@@ -164,6 +183,10 @@ void Screens::DrawMainMenu()
     DrawAt(exitItem, 0.5f, 0.83f);
     WriteLine(kBottomLineLeft, kPagesLineTop, kPagesLine);
     WriteLine(kBottomLineLeft, kBottomLineTop, kVersionLine);
+    if (g_menuNotice.empty()) return;
+    smallFont.color = kNoticeColor;
+    smallFont.DrawString(400.0f - kSmallAdvance * float(g_menuNotice.size()) / 2.0f, kNoticeTop, g_menuNotice);
+    smallFont.Flush();
 }
 
 void Screens::ReadMainMenuKeys()

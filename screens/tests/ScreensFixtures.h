@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -65,6 +66,44 @@ inline std::vector<ScreenDraw> ScreenDraws(const IDirect3DDevice9& device)
         draws.push_back(std::move(draw));
     }
     return draws;
+}
+
+// The strings of the bitmap fonts among the draws, in order: each glyph read
+// back from its quad's texture corner (code c in column c mod 16, row c div 16
+// of the 16 x 16 grid of 16-pixel cells, the top texel row left out), and
+// glyphs on one line a three-quarter glyph apart joined into one string.
+struct DrawnString {
+    float left = 0;
+    float top = 0;
+    uint32_t color = 0;
+    std::string text;
+};
+inline std::vector<DrawnString> DrawnStrings(const std::vector<ScreenDraw>& draws)
+{
+    std::vector<DrawnString> strings;
+    for (const ScreenDraw& draw : draws) {
+        if (draw.type != D3DPT_TRIANGLELIST || draw.vertices.size() % 6 != 0) continue;
+        float nextLeft = -1e9f;
+        for (size_t q = 0; q + 6 <= draw.vertices.size(); q += 6) {
+            const overlay::ScreenVertex& corner = draw.vertices[q];
+            const float glyph = draw.vertices[q + 1].x - corner.x;
+            const int column = int(std::lround(corner.u * 16.0f));
+            const int row = int(std::lround((corner.v * 256.0f - 1.0f) / 16.0f));
+            const char code = char(row * 16 + column);
+            if (strings.empty() || std::abs(corner.x - nextLeft) > 0.01f || corner.y != strings.back().top ||
+                corner.diffuse != strings.back().color)
+                strings.push_back({corner.x, corner.y, corner.diffuse, ""});
+            strings.back().text += code;
+            nextLeft = corner.x + glyph * 0.75f;
+        }
+    }
+    return strings;
+}
+inline bool HasString(const std::vector<DrawnString>& strings, const std::string& text)
+{
+    for (const DrawnString& s : strings)
+        if (s.text == text) return true;
+    return false;
 }
 
 // The lines of the system-font text writer, in order.

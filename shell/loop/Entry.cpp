@@ -16,6 +16,7 @@
 #include "shell/Window.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/ModeFlags.h"
+#include "shell/loop/OnlinePlay.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/audio.h"
 #include "shell/platform/d3dx9.h"
@@ -184,6 +185,7 @@ int FrameCap() { return shell::g_settings.Loaded() && !Uncapped() ? shell::g_set
 
 void ShutDown()
 {
+    ForgetOnlinePageTry();
     g_replaySession.ShutDown();
     shell::g_settings.SaveIfChanged();
     shell::g_lights.Free();

@@ -6,6 +6,7 @@
 #include "overlay/ScreenPanel.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
+#include "screens/OnlinePage.h"
 #include "screens/Screens.h"
 #include "shell/FrameClock.h"
 #include "shell/Graphics.h"
@@ -16,6 +17,7 @@
 #include "shell/loop/CameraPresets.h"
 #include "shell/loop/Entry.h"
 #include "shell/loop/ModeFlags.h"
+#include "shell/loop/OnlinePlay.h"
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/controllers.h"
@@ -31,6 +33,7 @@ constexpr double kMusicLengthMs = 105000.0;  // the track is started again after
 
 std::function<void()> g_frameEndHook;
 std::function<void()> g_gameKeysHook;
+std::string g_gameNote;
 
 // Menu frames draw only screen-space pages with the depth test off, so their
 // depth buffer is never read: clearing it there costs the software renderer a
@@ -133,6 +136,7 @@ void RunGameFrame()
     screens::g_screens.DrawRoundEnd();
     screens::g_screens.DrawExitPrompt();
     g_replaySession.DrawOverlay();
+    if (seen) screens::DrawGameNote(g_gameNote);
 }
 }  // namespace
 
@@ -178,6 +182,7 @@ void RunMessageLoop()
         } else {
             RunFrame();
             WatchChosenReplay();
+            WatchOnlinePage();
         }
     }
 }
@@ -195,6 +200,26 @@ LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void SetFrameEndHook(std::function<void()> hook) { g_frameEndHook = std::move(hook); }
 
 void SetGameKeysHook(std::function<void()> hook) { g_gameKeysHook = std::move(hook); }
+
+void SetGameNote(std::string note) { g_gameNote = std::move(note); }
+
+MenuOptions KeepMenuOptions()
+{
+    return {screens::g_screens.bonusOption, screens::g_screens.wallsOption, screens::g_screens.winsOption};
+}
+
+void ReturnToMenu(const MenuOptions& options)
+{
+    screens::g_screens.bonusOption = options.bonuses;
+    screens::g_screens.wallsOption = options.walls;
+    screens::g_screens.winsOption = options.wins;
+    screens::g_screens.inMenu = 1;
+    game::g_match.matchOver = 0;
+    game::g_match.roundOver = 0;
+    screens::g_screens.roundEndTimer = 0.0f;
+    screens::g_screens.exitPrompt = 0;
+    shell::g_input.ReadKeyboard();
+}
 
 void RunUnseenGameFrame()
 {

@@ -3,7 +3,9 @@
 // waits, back to back, with no pause of the program's own.
 #include "shell/platform/win.h"
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace loop {
 
@@ -31,10 +33,26 @@ void SetFrameEndHook(std::function<void()> hook);
 // Runs after the keyboard is read and again right before the rules run (none
 // by default): an online match writes the game keys and the step's rate there.
 void SetGameKeysHook(std::function<void()> hook);
+// A line drawn over every game frame that is shown while it is set (none by
+// default): an online match waiting for the other machine says so.
+void SetGameNote(std::string note);
 // The rules' part of a game frame, shown and heard nowhere: the game frame
 // runs as in RunFrame with the game keys hook's keys, its draws discarded and
 // its sounds muted. Does nothing while the menu is up. An online match steps
 // forward and rolls back through it.
 void RunUnseenGameFrame();
+
+// The main menu's three options, kept while a match of other options (a
+// replay watched, an online match) plays.
+struct MenuOptions {
+    int32_t bonuses = 0;
+    int32_t walls = 0;
+    int32_t wins = 0;
+};
+MenuOptions KeepMenuOptions();
+// Back to the menu after such a match: the options put back, no scoreboard,
+// winner screen or exit prompt left up, and the keys down now read, so that
+// the key that ended the match is not a press on the menu.
+void ReturnToMenu(const MenuOptions& options);
 
 }  // namespace loop

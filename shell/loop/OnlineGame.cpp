@@ -13,7 +13,6 @@
 #include "shell/platform/dinput.h"
 
 #include <bit>
-#include <ctime>
 
 using namespace math;
 
@@ -89,17 +88,7 @@ void OnlineGame::Begin(const net::MatchSettings& settings)
     screens::g_screens.exitPrompt = 0;
     screens::g_screens.StartMatch();
 
-    m_replay = game::Replay{};
-    m_replay.date = static_cast<int64_t>(std::time(nullptr));
-    m_replay.bonusesPerKind = game::g_gameWorld.bonusesPerKind;
-    m_replay.wallCount = game::g_gameWorld.wallCount;
-    m_replay.winsNeeded = game::g_gameWorld.winsNeeded;
-    m_replay.arenaDigest = ArenaFileDigest();
-    m_replay.keys = ReplayGameKeys();
-    for (size_t k = 0; k < m_replay.effects.size(); ++k) {
-        m_replay.effects[k].particles.assign(EffectEmitter(k).Particles().begin(), EffectEmitter(k).Particles().end());
-        m_replay.effects[k].nextSlot = 0;
-    }
+    m_replay = BeginReplay();
 }
 
 void OnlineGame::Activate()
@@ -161,5 +150,22 @@ void OnlineGame::Finish()
 }
 
 uint64_t OnlineGame::Digest(size_t slot) { return WorldDigest(m_slots[slot]); }
+
+void OnlineGame::DrawWaiting(uint32_t current, const char* note)
+{
+    if (current == 0) return;
+    // The state before the newest step, that step run again with the keys it
+    // ran with (the last the session gave), drawn and unheard; then the
+    // state after it, as it was.
+    m_slots[(current - 1) % net::kStateSlots].Restore();
+    if (screens::g_screens.inMenu == 0) {
+        game::g_gameAssets.unheard = true;
+        SetGameNote(note);
+        RunFrame();
+        SetGameNote("");
+        game::g_gameAssets.unheard = false;
+    }
+    m_slots[current % net::kStateSlots].Restore();
+}
 
 }  // namespace loop

@@ -46,6 +46,9 @@ public:
 
     // The step to draw (the frame's newest); every other step runs unseen.
     void DrawStep(uint32_t step) { m_drawStep = step; }
+    // While the session waits with `current` steps run: the newest step's
+    // frame shown again with `note` over it. The match stays as it was.
+    void DrawWaiting(uint32_t current, const char* note);
 
     void SaveState(size_t slot) override { m_slots[slot].Capture(0, 0); }
     void LoadState(size_t slot) override { m_slots[slot].Restore(); }

@@ -5,6 +5,7 @@
 #include "net/JoinCode.h"
 #include "net/Peer.h"
 #include "net/Transport.h"
+#include "screens/OnlinePage.h"
 #include "screens/ScreenDrawing.h"
 #include "screens/Screens.h"
 #include "shell/Graphics.h"
@@ -14,19 +15,25 @@
 #include "shell/loop/Entry.h"
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/OnlineGame.h"
+#include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/dinput.h"
+#include "shell/platform/job_pool.h"
 #include "shell/platform/win.h"
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace math;
 
@@ -41,15 +48,23 @@ constexpr double kSilentPeerMs = 5000.0;  // a peer that sends nothing this long
 constexpr uint32_t kMostStepsPerFrame = 4;  // a slow frame catches up at most this far
 constexpr double kWinnerShownMs = 2500.0;
 constexpr double kNoticeShownMs = 3000.0;
+constexpr double kConnectedShownMs = 1000.0;  // the page shows the round trip before the match begins
+constexpr size_t kMostEarlyMessages = 256;     // kept from the other machine while the page shows it
+constexpr const char* kWaitingNote = "WAITING FOR THE OTHER PLAYER";
 
 enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Cancelled };
+
+bool g_windowClosing = false;  // a quit message was taken from the queue
 
 // Pumps the window's messages; false once the window is closing.
 bool PumpMessages()
 {
     MSG message{};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return false;
+        if (message.message == WM_QUIT) {
+            g_windowClosing = true;
+            return false;
+        }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -74,6 +89,12 @@ void DrawNotice(const std::string& line1, const std::string& line2)
     g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+std::string Capitals(std::string text)
+{
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 bool EscapePressed()
 {
     shell::g_input.ReadKeyboard();
@@ -86,39 +107,33 @@ void Send(net::Connection& link, const net::Message& message, bool reliable)
     link.Flush();
 }
 
-// Waits for the other machine and agrees on the match. Returns the match id
-// and settings, or the outcome that ended the wait.
+// The match id and settings both machines play.
 struct Agreed {
     uint32_t matchId = 0;
     net::MatchSettings settings;
 };
 
-std::optional<Agreed> Connect(net::Connection& link, bool host, const std::string& where, const std::string& code,
-                              Outcome& outcome)
-{
-    const double start = PlatformMilliseconds();
-    const double limit = host ? kHostWaitMs : kJoinWaitMs;
-    while (PlatformMilliseconds() - start < limit) {
-        if (!PumpMessages()) {
-            outcome = Outcome::Cancelled;
-            return std::nullopt;
-        }
-        if (EscapePressed()) {
-            outcome = Outcome::Cancelled;
-            return std::nullopt;
-        }
-        DrawNotice(host ? "WAITING FOR A PLAYER" : "JOINING " + where,
-                   host ? "PORT " + where + (code.empty() ? "" : "   JOIN CODE " + code) + "   ESC CANCELS"
-                        : "ESC CANCELS");
-        for (net::Polled polled = link.Poll(10); polled.event != net::LinkEvent::None; polled = link.Poll(0)) {
+// The agreement on the match, from the link's events as they come: the
+// joining player says hello once connected, the host answers with the match
+// (its options as the settings keep them, and a seed of its own).
+struct Handshake {
+    bool host = false;
+    std::optional<Agreed> agreed;
+    bool lost = false;  // the link went down before the agreement
+
+    // Takes the link's events until the match is agreed or none is left, the
+    // first waited for at most `waitMs`.
+    void Poll(net::Connection& link, uint32_t waitMs)
+    {
+        for (net::Polled polled = link.Poll(waitMs); polled.event != net::LinkEvent::None; polled = link.Poll(0)) {
             if (polled.event == net::LinkEvent::Connected && !host) {
                 net::Message hello;
                 hello.type = net::MessageType::Hello;
                 Send(link, hello, true);
             }
             if (polled.event == net::LinkEvent::Disconnected) {
-                outcome = Outcome::Lost;
-                return std::nullopt;
+                lost = true;
+                return;
             }
             if (polled.event != net::LinkEvent::Received) continue;
             const std::optional<net::Message> message = net::ReadMessage(polled.View());
@@ -133,10 +148,44 @@ std::optional<Agreed> Connect(net::Connection& link, bool host, const std::strin
                 welcome.settings.wallCount = uint8_t(screens::g_screens.wallsOption);
                 welcome.settings.winsNeeded = uint8_t(screens::g_screens.winsOption);
                 Send(link, welcome, true);
-                return Agreed{welcome.matchId, welcome.settings};
+                agreed = Agreed{welcome.matchId, welcome.settings};
+                return;
             }
-            if (!host && message->type == net::MessageType::Welcome) return Agreed{message->matchId, message->settings};
+            if (!host && message->type == net::MessageType::Welcome) {
+                agreed = Agreed{message->matchId, message->settings};
+                return;
+            }
         }
+    }
+};
+
+// Waits for the other machine and agrees on the match. Returns the match id
+// and settings, or the outcome that ended the wait.
+std::optional<Agreed> Connect(net::Connection& link, bool host, const std::string& where, const std::string& code,
+                              Outcome& outcome)
+{
+    const double start = PlatformMilliseconds();
+    const double limit = host ? kHostWaitMs : kJoinWaitMs;
+    Handshake handshake;
+    handshake.host = host;
+    while (PlatformMilliseconds() - start < limit) {
+        if (!PumpMessages()) {
+            outcome = Outcome::Cancelled;
+            return std::nullopt;
+        }
+        if (EscapePressed()) {
+            outcome = Outcome::Cancelled;
+            return std::nullopt;
+        }
+        DrawNotice(host ? "WAITING FOR A PLAYER" : "JOINING " + where,
+                   host ? "PORT " + where + (code.empty() ? "" : "   JOIN CODE " + code) + "   ESC CANCELS"
+                        : "ESC CANCELS");
+        handshake.Poll(link, 10);
+        if (handshake.lost) {
+            outcome = Outcome::Lost;
+            return std::nullopt;
+        }
+        if (handshake.agreed) return handshake.agreed;
     }
     outcome = host ? Outcome::NoPeer : Outcome::Lost;
     return std::nullopt;
@@ -149,10 +198,15 @@ struct MatchReport {
     double seconds = 0.0;
 };
 
-MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, OnlineGame& game)
+// Plays the agreed match to its end; `early` are the other machine's messages
+// that came before it began.
+MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, OnlineGame& onlineGame,
+                      const std::vector<net::Message>& early = {})
 {
-    game.Begin(agreed.settings);
-    net::MatchPeer peer(game, host ? 0 : 1, agreed.matchId);
+    onlineGame.Begin(agreed.settings);
+    net::MatchPeer peer(onlineGame, host ? 0 : 1, agreed.matchId);
+    for (const net::Message& message : early)
+        if (!peer.Take(message)) ++peer.dropped;
     shell::LogFormat("sietova hra: zapas %08x sa zacal", agreed.matchId);
     MatchReport report;
     double start = PlatformMilliseconds();
@@ -196,13 +250,14 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
         }
         shell::g_input.ReadKeyboard();
         const uint8_t local = ReadLocalOnlineInput();
-        game.DrawStep(current + due - 1);
+        onlineGame.DrawStep(current + due - 1);
         bool ran = peer.Frame(local);
         for (uint32_t k = 1; k < due && ran; ++k) ran = peer.ExtraStep(local);
         if (!ran) {
             if (!waitingLogged) shell::LogWrite("sietova hra: caka sa na spoluhraca");
             // The schedule waits too: the next try, and the next message, a step later.
             start += double(dueSteps - peer.Session().Current()) * kStepMs;
+            onlineGame.DrawWaiting(peer.Session().Current(), kWaitingNote);
         }
         waitingLogged = !ran;
         link.Send(peer.InputsMessage(), false);
@@ -214,8 +269,8 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
             sendBye = net::ByeReason::Desync;
             break;
         }
-        if (game.Over()) {
-            report.outcome = game.Decided() ? Outcome::Decided : Outcome::Left;
+        if (onlineGame.Over()) {
+            report.outcome = onlineGame.Decided() ? Outcome::Decided : Outcome::Left;
             break;
         }
     }
@@ -249,13 +304,69 @@ void ShowWinner()
 // A match that ended other than decided says why on the screen a moment.
 void ShowNotice(const char* why)
 {
-    std::string line = why;
-    for (char& c : line) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string line = Capitals(why);
     const double start = PlatformMilliseconds();
     while (PlatformMilliseconds() - start < kNoticeShownMs && PumpMessages()) {
         DrawNotice("THE ONLINE MATCH IS OVER", line);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+}
+
+// Saves the confirmed match in the replay library and says on stdout how it went.
+void SaveOnlineReplay(const net::Connection& link, const OnlineGame& onlineGame, const MatchReport& report)
+{
+    std::filesystem::path saved;
+    const std::string notSaved = SaveReplayInto(game::ReplayLibraryFolder(), onlineGame.Recorded(), &saved);
+    if (!notSaved.empty()) shell::LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", notSaved.c_str());
+    const game::Replay& r = onlineGame.Recorded();
+    const double sent = report.seconds > 0.0 ? double(link.BytesSent()) / report.seconds : 0.0;
+    std::printf("online: %zu steps confirmed, score %d-%d, round trip %u ms, %.0f bytes sent a second\n",
+                r.frames.size(), r.score[0], r.score[1], link.RoundTripMs(), sent);
+    if (!saved.empty()) std::printf("online: replay saved as %s\n", saved.string().c_str());
+}
+
+const char* EndingText(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Decided: return "the match is decided";
+    case Outcome::Left: return "the match was left";
+    case Outcome::PeerLeft: return "the other player left the match";
+    case Outcome::Desync: return "the two machines' matches differ (a desync): both replays are saved";
+    case Outcome::Lost: return "the connection to the other player was lost";
+    case Outcome::NoPeer: return "no player joined";
+    case Outcome::Cancelled: break;
+    }
+    return "cancelled";
+}
+
+// Says on stdout and in the log how the match ended.
+void ReportEnding(const MatchReport& report)
+{
+    std::printf("online: %s\n", EndingText(report.outcome));
+    std::fflush(stdout);
+    if (report.outcome == Outcome::Desync) shell::LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
+    else if (report.outcome == Outcome::Lost) shell::LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
+}
+
+std::optional<uint16_t> ReadPort(const std::string& text)
+{
+    unsigned port = 0;
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (error != std::errc() || at != text.data() + text.size() || port == 0 || port > 65535) return std::nullopt;
+    return uint16_t(port);
+}
+
+// The host's join codes, each with the address it stands for.
+std::vector<std::pair<std::string, uint32_t>> JoinCodes(uint16_t port)
+{
+    std::vector<std::pair<std::string, uint32_t>> codes;
+    for (const uint32_t local : net::LocalIpv4Addresses()) codes.emplace_back(net::MakeJoinCode(local, port), local);
+    return codes;
+}
+
+void LogWaiting(bool host, uint16_t port)
+{
+    shell::LogFormat(host ? "sietova hra: caka sa na hraca na porte %u" : "sietova hra: pripaja sa na port %u", unsigned(port));
 }
 
 int RunOnline(bool host, const std::string& address, uint16_t port)
@@ -279,8 +390,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     std::string code;
     if (host) {
         std::printf("online: waiting for a player on UDP port %u\n", unsigned(port));
-        for (const uint32_t local : net::LocalIpv4Addresses()) {
-            const std::string join = net::MakeJoinCode(local, port);
+        for (const auto& [join, local] : JoinCodes(port)) {
             if (code.empty()) code = join;
             std::printf("online: join code %s (address %s port %u)\n", join.c_str(), net::FormatIpv4(local).c_str(),
                         unsigned(port));
@@ -289,42 +399,22 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
         std::printf("online: joining %s port %u\n", address.c_str(), unsigned(port));
     }
     std::fflush(stdout);
-    shell::LogFormat(host ? "sietova hra: caka sa na hraca na porte %u" : "sietova hra: pripaja sa na port %u", unsigned(port));
+    LogWaiting(host, port);
 
     Outcome outcome = Outcome::Cancelled;
     const std::optional<Agreed> agreed = Connect(link, host, host ? std::to_string(port) : address, code, outcome);
     MatchReport report;
     report.outcome = outcome;
-    OnlineGame game;
+    OnlineGame onlineGame;
     if (agreed) {
-        report = PlayMatch(link, host, *agreed, game);
-        game.End();
-        game.Finish();
-        std::filesystem::path saved;
-        const std::string notSaved = SaveReplayInto(game::ReplayLibraryFolder(), game.Recorded(), &saved);
-        if (!notSaved.empty()) shell::LogFormat("chyba: zaznam zapasu nebol ulozeny: %s", notSaved.c_str());
-        const game::Replay& r = game.Recorded();
-        const double sent = report.seconds > 0.0 ? double(link.BytesSent()) / report.seconds : 0.0;
-        std::printf("online: %zu steps confirmed, score %d-%d, round trip %u ms, %.0f bytes sent a second\n",
-                    r.frames.size(), r.score[0], r.score[1], link.RoundTripMs(), sent);
-        if (!saved.empty()) std::printf("online: replay saved as %s\n", saved.string().c_str());
+        report = PlayMatch(link, host, *agreed, onlineGame);
+        onlineGame.End();
+        onlineGame.Finish();
+        SaveOnlineReplay(link, onlineGame, report);
         if (report.outcome == Outcome::Decided) ShowWinner();
     }
-    const char* ending = "";
-    switch (report.outcome) {
-    case Outcome::Decided: ending = "the match is decided"; break;
-    case Outcome::Left: ending = "the match was left"; break;
-    case Outcome::PeerLeft: ending = "the other player left the match"; break;
-    case Outcome::Desync: ending = "the two machines' matches differ (a desync): both replays are saved"; break;
-    case Outcome::Lost: ending = "the connection to the other player was lost"; break;
-    case Outcome::NoPeer: ending = "no player joined"; break;
-    case Outcome::Cancelled: ending = "cancelled"; break;
-    }
-    std::printf("online: %s\n", ending);
-    std::fflush(stdout);
-    if (agreed && report.outcome != Outcome::Decided) ShowNotice(ending);
-    if (report.outcome == Outcome::Desync) shell::LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
-    else if (report.outcome == Outcome::Lost) shell::LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
+    ReportEnding(report);
+    if (agreed && report.outcome != Outcome::Decided) ShowNotice(EndingText(report.outcome));
     link.Close(300);
     ShutDown();
     switch (report.outcome) {
@@ -335,18 +425,200 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     }
 }
 
+// --- The play online page's connection ---
+
+// The page's connection, opened on the job pool when it joins (a name may
+// keep the resolver a while, and the frames go on meanwhile). The job holds
+// it too, so a try cancelled while it runs leaves it to the job.
+struct Opening {
+    net::Connection link;
+    std::string problem;
+    std::atomic<bool> done{false};
+};
+
+struct PageTry {
+    bool host = true;
+    std::string address;  // joining
+    uint16_t port = 0;
+    std::shared_ptr<Opening> opening = std::make_shared<Opening>();
+    platform::JobPool::JobId job = 0;
+    bool opened = false;     // the link is the page's to poll
+    bool connected = false;  // joining: the host answered
+    Handshake handshake;
+    double startMs = 0.0;
+    double agreedMs = 0.0;
+    std::vector<net::Message> early;
+};
+
+std::unique_ptr<PageTry> g_pageTry;
+
+void PageEnds(screens::OnlineState state, const std::string& detail)
+{
+    screens::OnlinePage& page = screens::g_onlinePage;
+    page.state = state;
+    page.detail = Capitals(detail);
+    page.joinCodes.clear();
+    if (!detail.empty()) shell::LogFormat("chyba: sietova hra: %s", detail.c_str());
+    if (g_pageTry && g_pageTry->job != 0 && !g_pageTry->opened) platform::g_jobPool.Cancel(g_pageTry->job);
+    g_pageTry.reset();
+}
+
+// The other machine, once agreed, hears that this one is gone.
+void CancelPageTry()
+{
+    if (g_pageTry && g_pageTry->handshake.agreed) {
+        net::Message bye;
+        bye.type = net::MessageType::Bye;
+        bye.matchId = g_pageTry->handshake.agreed->matchId;
+        bye.reason = net::ByeReason::Left;
+        Send(g_pageTry->opening->link, bye, true);
+    }
+    if (g_pageTry) shell::LogWrite("sietova hra: zrusena");
+    PageEnds(screens::OnlineState::Idle, "");
+    screens::g_onlinePage.detail = "CANCELLED";
+}
+
+void StartPageTry(const screens::OnlineRequest& request)
+{
+    screens::OnlinePage& page = screens::g_onlinePage;
+    const std::optional<uint16_t> port = ReadPort(request.port);
+    auto attempt = std::make_unique<PageTry>();
+    attempt->host = request.host;
+    if (request.host) {
+        if (!port) return PageEnds(screens::OnlineState::Refused, "the port is a number from 1 to 65535");
+        const std::string problem = attempt->opening->link.Host(*port);
+        if (!problem.empty()) return PageEnds(screens::OnlineState::Refused, problem);
+        attempt->port = *port;
+        attempt->opened = true;
+        page.state = screens::OnlineState::Waiting;
+        page.detail = "ON UDP PORT " + std::to_string(*port);
+        page.joinCodes.clear();
+        for (const auto& [code, local] : JoinCodes(*port))
+            page.joinCodes.push_back("JOIN CODE " + code + "   OR " + net::FormatIpv4(local) + ":" + std::to_string(*port));
+        LogWaiting(true, *port);
+    } else {
+        // The join code, ADDRESS:PORT, or an address on the page's port.
+        uint32_t coded = 0;
+        uint16_t codedPort = 0;
+        std::string address;
+        if (net::ReadJoinCode(request.address, coded, codedPort)) {
+            address = net::FormatIpv4(coded);
+        } else if (!net::SplitAddress(request.address, address, codedPort)) {
+            if (!port) return PageEnds(screens::OnlineState::Refused, "the port is a number from 1 to 65535");
+            address = request.address;
+            codedPort = *port;
+        }
+        if (address.empty()) return PageEnds(screens::OnlineState::Refused, "type the host's address or its join code");
+        for (char& c : address) c = char(std::tolower(static_cast<unsigned char>(c)));
+        attempt->address = address;
+        attempt->port = codedPort;
+        const std::shared_ptr<Opening> opening = attempt->opening;
+        attempt->job = platform::g_jobPool.Submit(
+            [opening, address, codedPort] {
+                opening->problem = opening->link.Join(address, codedPort);
+                opening->done = true;
+            },
+            1);
+        page.state = screens::OnlineState::Connecting;
+        page.detail = Capitals("to " + address + " port " + std::to_string(codedPort));
+        page.joinCodes.clear();
+        LogWaiting(false, codedPort);
+    }
+    attempt->startMs = PlatformMilliseconds();
+    g_pageTry = std::move(attempt);
+}
+
+void RunPageMatch();
+
+// One frame of the page's try: the link's events taken as they are, never waited for.
+void AdvancePageTry()
+{
+    PageTry& attempt = *g_pageTry;
+    if (!attempt.opened) {
+        if (!attempt.opening->done) return;
+        platform::g_jobPool.Wait(attempt.job, std::chrono::milliseconds(0));
+        attempt.opened = true;
+        if (!attempt.opening->problem.empty()) return PageEnds(screens::OnlineState::Refused, attempt.opening->problem);
+        attempt.startMs = PlatformMilliseconds();
+    }
+    net::Connection& link = attempt.opening->link;
+    screens::OnlinePage& page = screens::g_onlinePage;
+    const double now = PlatformMilliseconds();
+    if (!attempt.handshake.agreed) {
+        attempt.handshake.host = attempt.host;
+        attempt.handshake.Poll(link, 0);
+        attempt.connected = attempt.connected || link.Connected();
+        if (attempt.handshake.lost)
+            return PageEnds(screens::OnlineState::Lost, attempt.host || attempt.connected
+                                                            ? "the connection to the other player was lost"
+                                                            : "the host did not answer");
+        if (!attempt.host && now - attempt.startMs > kJoinWaitMs)
+            return PageEnds(screens::OnlineState::Lost, "the host did not answer");
+        if (!attempt.handshake.agreed) return;
+        attempt.agreedMs = now;
+        page.state = screens::OnlineState::Connected;
+        page.detail = "THE MATCH BEGINS";
+        page.joinCodes.clear();
+    }
+    // Agreed: the round trip is shown a moment; what the other machine sends meanwhile is kept for the match.
+    for (net::Polled polled = link.Poll(0); polled.event != net::LinkEvent::None; polled = link.Poll(0)) {
+        if (polled.event == net::LinkEvent::Disconnected)
+            return PageEnds(screens::OnlineState::Lost, "the connection to the other player was lost");
+        if (polled.event != net::LinkEvent::Received || attempt.early.size() >= kMostEarlyMessages) continue;
+        if (const std::optional<net::Message> message = net::ReadMessage(polled.View())) attempt.early.push_back(*message);
+    }
+    page.roundTripMs = link.RoundTripMs();
+    if (now - attempt.agreedMs >= kConnectedShownMs) RunPageMatch();
+}
+
+// What the main menu says after a match started from the page.
+std::string MenuNotice(const MatchReport& report, const game::Replay& recorded)
+{
+    const std::string score = "SCORE " + std::to_string(recorded.score[0]) + "-" + std::to_string(recorded.score[1]);
+    switch (report.outcome) {
+    case Outcome::Decided: return "THE ONLINE MATCH IS DECIDED, " + score;
+    case Outcome::Left: return "THE ONLINE MATCH WAS LEFT, " + score;
+    case Outcome::PeerLeft: return "THE OTHER PLAYER LEFT THE ONLINE MATCH";
+    case Outcome::Desync: return "THE TWO MACHINES' MATCHES DIFFERED (A DESYNC): BOTH REPLAYS ARE SAVED";
+    case Outcome::Lost: return "THE CONNECTION TO THE OTHER PLAYER WAS LOST";
+    default: return Capitals(EndingText(report.outcome));
+    }
+}
+
+// The agreed match, played to its end, then back to the main menu with the
+// menu's own options and a notice of how it ended.
+void RunPageMatch()
+{
+    const std::unique_ptr<PageTry> attempt = std::move(g_pageTry);
+    net::Connection& link = attempt->opening->link;
+    const MenuOptions options = KeepMenuOptions();
+    g_windowClosing = false;
+    OnlineGame onlineGame;
+    const MatchReport report = PlayMatch(link, attempt->host, *attempt->handshake.agreed, onlineGame, attempt->early);
+    onlineGame.End();
+    onlineGame.Finish();
+    SaveOnlineReplay(link, onlineGame, report);
+    if (report.outcome == Outcome::Decided && !g_windowClosing) ShowWinner();
+    ReportEnding(report);
+    link.Close(300);
+    screens::g_menuNotice = MenuNotice(report, onlineGame.Recorded());
+    screens::g_onlinePage.open = false;
+    screens::g_onlinePage.state = screens::OnlineState::Idle;
+    screens::g_onlinePage.detail.clear();
+    ReturnToMenu(options);
+    if (g_windowClosing) PostQuitMessage(0);
+}
+
 }  // namespace
 
 int HostOnlineMatch(const char* portText)
 {
-    unsigned port = 0;
-    const std::string text = portText ? portText : "";
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-    if (error != std::errc() || at != text.data() + text.size() || port == 0 || port > 65535) {
+    const std::optional<uint16_t> port = ReadPort(portText ? portText : "");
+    if (!port) {
         std::fprintf(stderr, "fusewick: --host takes a port, 1-65535\n");
         return 2;
     }
-    return RunOnline(true, "", uint16_t(port));
+    return RunOnline(true, "", *port);
 }
 
 int JoinOnlineMatch(const char* addressAndPort)
@@ -365,6 +637,23 @@ int JoinOnlineMatch(const char* addressAndPort)
         return 2;
     }
     return RunOnline(false, address, port);
+}
+
+void WatchOnlinePage()
+{
+    screens::OnlinePage& page = screens::g_onlinePage;
+    if (page.TakeCancel() || (g_pageTry && !page.open)) CancelPageTry();
+    if (const std::optional<screens::OnlineRequest> request = page.TakeRequest()) {
+        if (g_pageTry) CancelPageTry();
+        StartPageTry(*request);
+    }
+    if (g_pageTry) AdvancePageTry();
+}
+
+void ForgetOnlinePageTry()
+{
+    if (g_pageTry && g_pageTry->job != 0 && !g_pageTry->opened) platform::g_jobPool.Cancel(g_pageTry->job);
+    g_pageTry.reset();
 }
 
 }  // namespace loop

@@ -117,7 +117,7 @@ void WatchChosenReplay()
 {
     const std::optional<std::filesystem::path> chosen = screens::g_replaysPage.TakeChosenReplay();
     if (!chosen) return;
-    const int32_t options[3] = {screens::g_screens.bonusOption, screens::g_screens.wallsOption, screens::g_screens.winsOption};
+    const MenuOptions options = KeepMenuOptions();
     game::Replay replay;
     std::string problem = game::ReadReplayFile(chosen->string(), replay);
     if (problem.empty()) problem = g_replaySession.StartPlayback(std::move(replay));
@@ -132,16 +132,7 @@ void WatchChosenReplay()
     }
     const bool windowOpen = RunPlaybackLoop();
     g_replaySession.StopPlayback();
-    screens::g_screens.bonusOption = options[0];
-    screens::g_screens.wallsOption = options[1];
-    screens::g_screens.winsOption = options[2];
-    screens::g_screens.inMenu = 1;
-    game::g_match.matchOver = 0;
-    game::g_match.roundOver = 0;
-    screens::g_screens.roundEndTimer = 0.0f;
-    screens::g_screens.exitPrompt = 0;
-    // The key that ended the playback is still down: not a press on the page.
-    shell::g_input.ReadKeyboard();
+    ReturnToMenu(options);
     if (!windowOpen) PostQuitMessage(0);
 }
 

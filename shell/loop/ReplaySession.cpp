@@ -131,24 +131,30 @@ void ReplaySession::ShutDown()
     m_wasInMenu = true;  // a program started again in the same process begins in its menu
 }
 
+game::Replay BeginReplay()
+{
+    game::Replay replay;
+    replay.date = static_cast<int64_t>(std::time(nullptr));
+    replay.bonusesPerKind = game::g_gameWorld.bonusesPerKind;
+    replay.wallCount = game::g_gameWorld.wallCount;
+    replay.winsNeeded = game::g_gameWorld.winsNeeded;
+    replay.arenaDigest = ArenaFileDigest();
+    replay.keys = ReplayGameKeys();
+    for (size_t k = 0; k < replay.effects.size(); ++k) {
+        const effects::Emitter& emitter = EffectEmitter(k);
+        replay.effects[k].particles.assign(emitter.Particles().begin(), emitter.Particles().end());
+        replay.effects[k].nextSlot = emitter.NextSlot();
+    }
+    return replay;
+}
+
 // The menu frame that started the match has just set up its first round.
 void ReplaySession::BeginRecording()
 {
     m_mode = Mode::Recording;
-    m_replay = game::Replay{};
-    m_replay.date = static_cast<int64_t>(std::time(nullptr));
-    m_replay.bonusesPerKind = game::g_gameWorld.bonusesPerKind;
-    m_replay.wallCount = game::g_gameWorld.wallCount;
-    m_replay.winsNeeded = game::g_gameWorld.winsNeeded;
-    m_replay.arenaDigest = ArenaFileDigest();
-    m_replay.keys = ReplayGameKeys();
+    m_replay = BeginReplay();
     m_replay.roundSeeds.push_back(game::LastRoundSeed());
     m_seedsSeen = game::RoundSeedsTaken();
-    for (size_t k = 0; k < m_replay.effects.size(); ++k) {
-        const effects::Emitter& emitter = EffectEmitter(k);
-        m_replay.effects[k].particles.assign(emitter.Particles().begin(), emitter.Particles().end());
-        m_replay.effects[k].nextSlot = emitter.NextSlot();
-    }
     m_msSinceCheckpoint = 0.0;
     m_wasRoundOver = false;
     // Room for a match of a few minutes at once: the frames are not moved

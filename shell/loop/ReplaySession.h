@@ -92,5 +92,8 @@ extern ReplaySession g_replaySession;
 std::array<uint8_t, game::kReplayKeyCount> ReplayGameKeys();
 // The digest of the level file the rounds are laid out from (0 when it can't be read).
 uint64_t ArenaFileDigest();
+// A new replay's header for the match just set up: the date, the three
+// options, the arena's digest, the game keys and the effects as they stand.
+game::Replay BeginReplay();
 
 }  // namespace loop
