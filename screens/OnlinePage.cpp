@@ -189,12 +189,13 @@ void OnlinePage::Run()
     }
     small.Flush();
     small.color = kEntryColor;
-    small.DrawString(kLabelLeft, 520.0f, host ? "LEFT RIGHT HOST OR JOIN   THE OTHER PLAYER JOINS BY THIS MACHINE'S"
-                                               : "LEFT RIGHT HOST OR JOIN   THE ADDRESS: A.B.C.D, A NAME, A.B.C.D:PORT");
-    small.DrawString(kLabelLeft, 540.0f, host ? "ADDRESS AND THE PORT, OR BY A JOIN CODE; OPEN THE UDP PORT"
-                                               : "OR THE JOIN CODE THE HOST SHOWS   BACKSPACE DELETES");
-    small.DrawString(kLabelLeft, 560.0f,
-                     editing ? "UP DOWN CHOOSE   RETURN START   ESC BACK TO THE MENU" : "ESC CANCELS");
+    if (editing) {
+        small.DrawString(kLabelLeft, 520.0f, host ? "LEFT RIGHT HOST OR JOIN   THE OTHER PLAYER JOINS BY THIS MACHINE'S"
+                                                   : "LEFT RIGHT HOST OR JOIN   THE ADDRESS: A.B.C.D, A NAME, A.B.C.D:PORT");
+        small.DrawString(kLabelLeft, 540.0f, host ? "ADDRESS AND THE PORT, OR BY A JOIN CODE; OPEN THE UDP PORT"
+                                                   : "OR THE JOIN CODE THE HOST SHOWS   BACKSPACE DELETES");
+    }
+    small.DrawString(kLabelLeft, 560.0f, editing ? "UP DOWN CHOOSE   RETURN START   ESC BACK TO THE MENU" : "ESC CANCELS");
     small.Flush();
 }
 

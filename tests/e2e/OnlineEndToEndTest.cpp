@@ -1,8 +1,10 @@
 // Two real games, each under its own X server with real key presses, play an
-// online match over the loopback interface (the second joins by a join code): the host's player bombs itself
+// online match over the loopback interface: the host's player bombs itself
 // three times (the host's options: three wins end the match), RETURN moves
 // the scoreboards on. Both save the match, and the two files verify to the
-// same line.
+// same line. Started from the command line (the second joins by a join
+// code), both games end with the match; started from the play online page,
+// both come back to the main menu.
 #include "net/JoinCode.h"
 #include "shell/Window.h"
 #include "shell/loop/Entry.h"
@@ -11,8 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/RealGame.h"
+#include "tests/e2e/EndToEndFixture.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -46,7 +49,7 @@ struct Player {
 };
 
 // Starts the game on a new X server and gives its window the keyboard.
-void Start(Player& p, const std::vector<std::string>& arguments)
+void Start(Player& p, const std::vector<std::string>& arguments = {})
 {
     p.xvfb = std::make_unique<testsupport::XvfbServer>("800x600x24");
     ASSERT_TRUE(p.xvfb->Running());
@@ -99,6 +102,135 @@ TEST(OnlineRealGame, TwoGamesPlayAMatchOverTheLoopbackAndSaveReplaysThatVerifyAl
     EXPECT_NE(a.output.find("score 0-3"), std::string::npos) << a.output;
     EXPECT_EQ(a.output, b.output);
     EXPECT_NE(ReadText(host.folder.Path() / "log.txt").find("sietova hra: zapas"), std::string::npos);
+}
+
+// What a player's X server shows, kept under build/e2e-online-page/.
+e2e::Screenshot Shot(const Player& p, const std::string& name)
+{
+    const std::filesystem::path folder = std::filesystem::path(FUSEWICK_BINARY_DIR) / "e2e-online-page";
+    std::filesystem::create_directories(folder);
+    setenv("DISPLAY", p.display.c_str(), 1);
+    e2e::Screenshot shot(folder / (name + ".png"));
+    EXPECT_TRUE(shot.Taken()) << name;
+    return shot;
+}
+
+// Screenshots every 200 ms until `ready` holds for one or `limit` passes; the last is kept.
+e2e::Screenshot ShotWhen(const Player& p, const std::string& name, std::chrono::milliseconds limit,
+                         const std::function<bool(const e2e::Screenshot&)>& ready)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        e2e::Screenshot shot = Shot(p, name);
+        if (ready(shot) || std::chrono::steady_clock::now() > end) return shot;
+        std::this_thread::sleep_for(200ms);
+    }
+}
+
+// Types text into the page: digits, letters, dots and colons (the colon's key, unshifted).
+void Type(const Player& p, const std::string& text)
+{
+    for (const char c : text) {
+        const std::string key = c == '.' ? "period" : c == ':' ? "semicolon" : std::string(1, c);
+        Hold(p.display, key, 0.1);
+    }
+}
+
+bool MenuShown(const e2e::Screenshot& s) { return s.Share(e2e::kCaptions[e2e::kStartItem], e2e::CaptionRed) > 0.15; }
+
+// The page's state line (y 300 to 322), in yellow.
+constexpr e2e::Region kStateLine{40, 300, 500, 322};
+// The waiting note's text over the game (y 204 to 226).
+constexpr e2e::Region kNoteBand{180, 204, 620, 226};
+// The main menu's notice of the last online match, under the logo.
+constexpr e2e::Region kNoticeBand{200, 186, 600, 202};
+
+TEST(OnlineRealGame, TwoGamesStartAMatchFromThePlayOnlinePageAndBothComeBackToTheMenu)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the online match with real keys runs on the normal build";
+#endif
+    if (RunQuietly({"sh", "-c", "command -v xdotool import convert"}) != 0)
+        GTEST_SKIP() << "xdotool and ImageMagick are needed (scripts/setup.sh installs them)";
+    const std::string port = std::to_string(20000 + (getpid() + 1000) % 30000);
+    Player host, guest;
+    for (Player* p : {&host, &guest}) {
+        Start(*p);
+        ASSERT_FALSE(HasFatalFailure());
+        std::this_thread::sleep_for(1s);
+        Hold(p->display, "space", 0.3);  // the opening
+        ASSERT_TRUE(MenuShown(ShotWhen(*p, p == &host ? "01_host_menu" : "05_guest_menu", 15s, MenuShown)));
+        Hold(p->display, "n", 0.3);
+    }
+    // The host: its port typed over the page's, then RETURN; it waits.
+    Hold(host.display, "Down", 0.2);
+    for (int k = 0; k < 5; ++k) Hold(host.display, "BackSpace", 0.1);
+    Type(host, port);
+    Hold(host.display, "Return", 0.2);
+    const e2e::Screenshot waiting = ShotWhen(host, "02_host_waiting", 5s, [](const e2e::Screenshot& s) {
+        return s.Share(kStateLine, e2e::Yellow) > 0.05;
+    });
+    EXPECT_GT(waiting.Share(kStateLine, e2e::Yellow), 0.05) << "no state line on the host's page";
+    // The guest: joining, the host's address and port typed, then RETURN.
+    Hold(guest.display, "Right", 0.2);
+    Hold(guest.display, "Down", 0.2);
+    Hold(guest.display, "Down", 0.2);
+    Type(guest, "127.0.0.1:" + port);
+    Hold(guest.display, "Return", 0.2);
+    const e2e::Screenshot connected = Shot(guest, "06_guest_connected");
+    EXPECT_GT(connected.Share(kStateLine, e2e::Yellow), 0.05) << "no state line on the guest's page";
+    const e2e::Screenshot playing = ShotWhen(guest, "07_guest_playing", 10s, [](const e2e::Screenshot& s) {
+        return s.Share(e2e::kArena, e2e::Slate) > 0.05;
+    });
+    ASSERT_GT(playing.Share(e2e::kArena, e2e::Slate), 0.05) << "the match did not begin";
+    std::this_thread::sleep_for(1s);
+    // The guest stopped a moment (less than the 5 s a silent peer has): the
+    // host runs to the edge of the rollback window and waits there, its last
+    // frame shown with the note over it.
+    kill(guest.pid, SIGSTOP);
+    const e2e::Screenshot note = ShotWhen(host, "03_host_waiting_note", 3s, [](const e2e::Screenshot& s) {
+        return s.Share(kNoteBand, e2e::Yellow) > 0.04;
+    });
+    kill(guest.pid, SIGCONT);
+    EXPECT_GT(note.Share(kNoteBand, e2e::Yellow), 0.04) << "no waiting note";
+    EXPECT_GT(note.Share(e2e::kArena, e2e::Slate), 0.05) << "the arena is not shown under the note";
+    std::this_thread::sleep_for(1s);
+    for (int round = 0; round < 3; ++round) {
+        Hold(guest.display, "w", 0.4);
+        Hold(host.display, "Control_R", 0.2);
+        std::this_thread::sleep_for(5s);
+        if (round == 0) Shot(host, "04_host_scoreboard");
+        Hold(host.display, "Return", 0.2);
+        std::this_thread::sleep_for(2s);
+    }
+    // The winner screen a moment, then both are back in the main menu with the notice.
+    for (Player* p : {&host, &guest}) {
+        const bool isHost = p == &host;
+        const e2e::Screenshot menu = ShotWhen(*p, isHost ? "08_host_back_in_menu" : "09_guest_back_in_menu", 20s,
+                                              [](const e2e::Screenshot& s) { return MenuShown(s); });
+        EXPECT_TRUE(MenuShown(menu)) << (isHost ? "host" : "guest") << " is not back in the menu";
+        EXPECT_GT(menu.Share(kNoticeBand, e2e::Yellow), 0.02) << (isHost ? "host" : "guest") << ": no notice";
+        EXPECT_EQ(waitpid(p->pid, nullptr, WNOHANG), 0) << "the game ended with the match";
+    }
+    const auto hostSaved = game::ListReplays(host.folder.Replays());
+    const auto guestSaved = game::ListReplays(guest.folder.Replays());
+    ASSERT_EQ(hostSaved.size(), 1u);
+    ASSERT_EQ(guestSaved.size(), 1u);
+    const replaytest::VerifyRun a = replaytest::RunVerify(host.folder.Path(), hostSaved[0]);
+    const replaytest::VerifyRun b = replaytest::RunVerify(guest.folder.Path(), guestSaved[0]);
+    EXPECT_EQ(a.status, 0) << a.output;
+    EXPECT_NE(a.output.find("score 0-3"), std::string::npos) << a.output;
+    EXPECT_EQ(a.output, b.output);
+    // Both go on as games do: the menu's exit item ends them.
+    for (Player* p : {&host, &guest}) {
+        for (int k = 0; k < 6; ++k) Hold(p->display, "Down", 0.2);
+        Hold(p->display, "Return", 0.2);
+    }
+    const std::optional<int> hostStatus = WaitForExit(host.pid, 20s);
+    const std::optional<int> guestStatus = WaitForExit(guest.pid, 20s);
+    ASSERT_TRUE(hostStatus && guestStatus) << "a game did not end on the exit item";
+    EXPECT_EQ(*hostStatus, 0);
+    EXPECT_EQ(*guestStatus, 0);
 }
 
 }  // namespace
