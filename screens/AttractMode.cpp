@@ -4,6 +4,7 @@
 // few seconds, and the score starts again once a player has won the match.
 #include "cpu/Opponents.h"
 #include "game/GameWorld.h"
+#include "screens/OnlinePage.h"
 #include "screens/ReplaysPage.h"
 #include "screens/SettingsPages.h"
 #include "screens/ScreenDrawing.h"
@@ -70,8 +71,9 @@ void Screens::WatchAttract()
         game::g_gameWorld.SetupLevel();
         return;
     }
+    // A host waiting on the play online page is not an idle menu.
     const bool waiting = inMenu == 1 && inMainMenu == 1 && inIntro == 0 && !g_replaysPage.open &&
-                         !g_controlsPage.open && !g_optionsPage.open;
+                         !g_controlsPage.open && !g_optionsPage.open && !g_onlinePage.open;
     menuIdleMs = waiting && !AnyKeyPressed() ? menuIdleMs + frameMs : 0.0f;
     if (menuIdleMs <= kMenuIdleMs) return;
     menuIdleMs = 0.0f;

@@ -158,6 +158,16 @@ TEST_F(OnlinePageTest, ARefusalShowsItsReasonAndTheFieldsCanBeEditedAgain)
     EXPECT_EQ(request->port, "27961");
 }
 
+TEST_F(OnlinePageTest, AHostWaitingOnThePageIsNotAnIdleMenu)
+{
+    Press(DIK_RETURN);
+    screens::g_onlinePage.state = screens::OnlineState::Waiting;
+    Frames(int(40000.0 / kFrameMs));  // past the attract mode's 30 s
+    EXPECT_EQ(screens::g_screens.inAttract, 0);
+    EXPECT_EQ(screens::g_screens.inMenu, 1);
+    EXPECT_TRUE(screens::g_onlinePage.open);
+}
+
 TEST_F(MainMenuTest, TheMenuShowsTheOnlineNoticeUntilAKeyIsPressed)
 {
     screens::g_menuNotice = "THE OTHER PLAYER LEFT THE ONLINE MATCH";

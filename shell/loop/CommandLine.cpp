@@ -55,7 +55,7 @@ constexpr CommandLineOption kOptions[] = {
     {"--replay", "FILE", "play a recorded match in the window", [](const char* file) { return PlayReplayInWindow(file); }},
     {"--verify-replay", "FILE", "play a recorded match without a window and check it (exit 0 ok, 1 desync, 2 refused)",
      [](const char* file) { return VerifyReplayFile(file); }},
-    {"--host", "PORT", "host an online match on this UDP port and wait for a player",
+    {"--host", "PORT", "host an online match on this UDP port, wait for a player and end with the match",
      [](const char* port) { return HostOnlineMatch(port); }, nullptr, false},
     {"--join", "ADDRESS:PORT", "join the online match a host offers at this IPv4 address (or name) and port, or by its join code",
      [](const char* where) { return JoinOnlineMatch(where); }, nullptr, false},
@@ -67,7 +67,7 @@ constexpr CommandLineOption kOptions[] = {
 void WriteUsage(std::FILE* out)
 {
     std::fprintf(out, "Usage: fusewick [--windowed | --fullscreen] [--no-vsync] [OPTION]\n"
-                      "With no option the game starts. Its settings are kept in %s.\n\n",
+                      "With no option the game starts (N on its main menu plays online). Its settings are kept in %s.\n\n",
                  shell::SettingsFilePath().empty() ? "$XDG_CONFIG_HOME/fusewick/settings.ini" : shell::SettingsFilePath().c_str());
     for (const StartSwitch& option : kSwitches) std::fprintf(out, "  %-22s %s\n", option.name, option.help);
     for (const CommandLineOption& option : kOptions) {
