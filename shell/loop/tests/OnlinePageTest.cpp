@@ -49,6 +49,7 @@ public:
     std::atomic<bool> welcomed{false};
     std::atomic<bool> byeSent{false};
     std::atomic<uint32_t> guestSteps{0};  // the guest's steps it has, from step 0 on
+    std::atomic<bool> guestLeft{false};   // the guest said it leaves
 
 private:
     void Send(net::Connection& link, const net::Message& message, bool reliable)
@@ -77,6 +78,9 @@ private:
                     welcomedAt = std::chrono::steady_clock::now();
                     welcomed = true;
                 }
+                if (message->type == net::MessageType::Bye && message->matchId == kMatchId &&
+                    message->reason == net::ByeReason::Left)
+                    guestLeft = true;
                 if (message->type == net::MessageType::Inputs && message->step <= guestSteps)
                     guestSteps = std::max<uint32_t>(guestSteps, message->step + message->count);
             }
@@ -233,6 +237,21 @@ TEST_F(OnlinePageLoop, AJoinThatNoHostAnswersIsLostWhileTheFramesGoOn)
     EXPECT_EQ(screens::g_onlinePage.state, screens::OnlineState::Lost);
     EXPECT_EQ(screens::g_onlinePage.detail, "THE HOST DID NOT ANSWER");
     EXPECT_GT(frames, 100);  // the menu ran all the while
+}
+
+TEST_F(OnlinePageLoop, EscWhileConnectedCancelsAndTheHostHearsTheGuestLeave)
+{
+    ScriptedHost host(TestPort(5), 100000);
+    Ask(false, "1", "127.0.0.1:" + std::to_string(TestPort(5)));
+    ASSERT_TRUE(FramesUntil([] { return screens::g_onlinePage.state == screens::OnlineState::Connected; }));
+    Press(DIK_ESCAPE);
+    EXPECT_EQ(screens::g_onlinePage.state, screens::OnlineState::Idle);
+    EXPECT_EQ(screens::g_onlinePage.detail, "CANCELLED");
+    EXPECT_EQ(screens::g_screens.inMenu, 1);  // no match began
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (!host.guestLeft && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(host.guestLeft);
+    EXPECT_TRUE(game::ListReplays(m_folder.Replays()).empty());
 }
 
 TEST_F(OnlinePageLoop, AMatchJoinedFromThePagePlaysTheHostsOptionsWaitsWithANoteAndEndsBackInTheMenu)
