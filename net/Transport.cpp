@@ -10,6 +10,12 @@ namespace {
 
 constexpr size_t kChannels = 1;
 constexpr uint32_t kTimeoutMs = 5000;  // a peer silent this long is gone
+// What a host sends with the disconnection of a player it turns away.
+constexpr enet_uint32 kHostHasAPlayer = 0x46554C4C;
+// Room for the one player and for one more to be told there is no room: ENet
+// drops a connection attempt it has no room for without a word, and the
+// player who tries would only see it time out.
+constexpr size_t kPeerSlots = 2;
 
 // No message is longer than kLongestMessage: ENet refuses longer packets
 // before it gathers their fragments, and a peer can keep little waiting.
@@ -58,8 +64,7 @@ std::string Connection::Host(uint16_t port)
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
-    // One peer: a second player who tries to join is turned away by ENet.
-    m_impl->host = enet_host_create(&address, 1, kChannels, 0, 0);
+    m_impl->host = enet_host_create(&address, kPeerSlots, kChannels, 0, 0);
     if (!m_impl->host) return "port " + std::to_string(port) + " cannot be listened on (is it in use?)";
     LimitWhatAPeerMaySend(m_impl->host);
     return "";
@@ -98,7 +103,7 @@ Polled Connection::Poll(uint32_t waitMs)
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             if (m_impl->peer && event.peer != m_impl->peer) {
-                enet_peer_disconnect_now(event.peer, 0);
+                enet_peer_disconnect(event.peer, kHostHasAPlayer);
                 continue;
             }
             m_impl->peer = event.peer;
@@ -122,6 +127,7 @@ Polled Connection::Poll(uint32_t waitMs)
             m_impl->peer = nullptr;
             m_impl->connected = false;
             polled.event = LinkEvent::Disconnected;
+            polled.refused = event.data == kHostHasAPlayer;
             return polled;
         case ENET_EVENT_TYPE_NONE: break;
         }

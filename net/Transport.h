@@ -17,6 +17,8 @@ enum class LinkEvent { None, Connected, Received, Disconnected };
 
 struct Polled {
     LinkEvent event = LinkEvent::None;
+    // Disconnected: the host turned this player away, for it already has one.
+    bool refused = false;
     std::array<uint8_t, kLongestMessage> bytes{};
     size_t size = 0;
     std::span<const uint8_t> View() const { return {bytes.data(), size}; }
@@ -30,7 +32,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Listens on the port of every IPv4 address of the machine. Returns why
-    // it can't, or an empty string.
+    // it can't, or an empty string. The first player to connect is the one;
+    // any other who tries is told so and disconnected, unheard.
     std::string Host(uint16_t port);
     // Starts connecting to the host; Poll reports Connected once it answers.
     std::string Join(const std::string& address, uint16_t port);

@@ -52,6 +52,35 @@ TEST(Transport, AHostAndAJoiningPlayerConnectAndExchangeMessages)
     EXPECT_FALSE(host.Connected()) << "the host hears that the other player left";
 }
 
+TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnected)
+{
+    net::Connection host, first, second;
+    ASSERT_EQ(host.Host(uint16_t(TestPort() + 2)), "");
+    ASSERT_EQ(first.Join("127.0.0.1", uint16_t(TestPort() + 2)), "");
+    std::vector<net::Polled> atHost, atFirst, atSecond;
+    PollUntil(host, first, atHost, atFirst, [&] { return host.Connected() && first.Connected(); });
+    ASSERT_TRUE(host.Connected() && first.Connected());
+    ASSERT_EQ(second.Join("127.0.0.1", uint16_t(TestPort() + 2)), "");
+    PollUntil(host, second, atHost, atSecond, [&] {
+        return !atSecond.empty() && atSecond.back().event == net::LinkEvent::Disconnected;
+    });
+    ASSERT_FALSE(atSecond.empty());
+    EXPECT_EQ(atSecond.back().event, net::LinkEvent::Disconnected);
+    EXPECT_TRUE(atSecond.back().refused);
+    for (const net::Polled& p : atHost) EXPECT_NE(p.event, net::LinkEvent::Disconnected) << "the host's player stays";
+
+    // The host still talks with its player, and with it alone.
+    net::Message hello;
+    hello.type = net::MessageType::Hello;
+    first.Send(net::WriteMessage(hello), true);
+    first.Flush();
+    atHost.clear();
+    PollUntil(host, first, atHost, atFirst, [&] { return !atHost.empty(); });
+    ASSERT_EQ(atHost.size(), 1u);
+    EXPECT_EQ(atHost[0].event, net::LinkEvent::Received);
+    EXPECT_TRUE(host.Connected());
+}
+
 TEST(Transport, APacketLongerThanAnyMessageIsDroppedUnread)
 {
     net::Connection host;

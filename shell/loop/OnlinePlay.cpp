@@ -16,6 +16,7 @@
 #include "shell/loop/OnlineGame.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/dinput.h"
+#include "shell/platform/faults.h"
 #include "shell/platform/win.h"
 
 #include <cctype>
@@ -42,7 +43,7 @@ constexpr uint32_t kMostStepsPerFrame = 4;  // a slow frame catches up at most t
 constexpr double kWinnerShownMs = 2500.0;
 constexpr double kNoticeShownMs = 3000.0;
 
-enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Cancelled };
+enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Refused, Cancelled };
 
 // Pumps the window's messages; false once the window is closing.
 bool PumpMessages()
@@ -117,7 +118,7 @@ std::optional<Agreed> Connect(net::Connection& link, bool host, const std::strin
                 Send(link, hello, true);
             }
             if (polled.event == net::LinkEvent::Disconnected) {
-                outcome = Outcome::Lost;
+                outcome = polled.refused ? Outcome::Refused : Outcome::Lost;
                 return std::nullopt;
             }
             if (polled.event != net::LinkEvent::Received) continue;
@@ -152,6 +153,8 @@ struct MatchReport {
 MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, OnlineGame& game)
 {
     game.Begin(agreed.settings);
+    // A test's way to make this machine's match differ from the other's.
+    if (platform::PlatformFaultSet(platform::kFaultOnlineDesync)) game::g_gameWorld.players[0].position.x += 1.0f;
     net::MatchPeer peer(game, host ? 0 : 1, agreed.matchId);
     shell::LogFormat("sietova hra: zapas %08x sa zacal", agreed.matchId);
     MatchReport report;
@@ -318,6 +321,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     case Outcome::Desync: ending = "the two machines' matches differ (a desync): both replays are saved"; break;
     case Outcome::Lost: ending = "the connection to the other player was lost"; break;
     case Outcome::NoPeer: ending = "no player joined"; break;
+    case Outcome::Refused: ending = "the host already has a player"; break;
     case Outcome::Cancelled: ending = "cancelled"; break;
     }
     std::printf("online: %s\n", ending);
@@ -325,12 +329,14 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     if (agreed && report.outcome != Outcome::Decided) ShowNotice(ending);
     if (report.outcome == Outcome::Desync) shell::LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
     else if (report.outcome == Outcome::Lost) shell::LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
+    else if (report.outcome == Outcome::Refused) shell::LogWrite("chyba: hostitel uz ma spoluhraca");
     link.Close(300);
     ShutDown();
     switch (report.outcome) {
     case Outcome::Desync: return 1;
     case Outcome::Lost:
-    case Outcome::NoPeer: return 4;
+    case Outcome::NoPeer:
+    case Outcome::Refused: return 4;
     default: return 0;
     }
 }

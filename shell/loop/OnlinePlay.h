@@ -11,7 +11,7 @@
 //
 // Exit status: 0 the match was decided or left; 1 a desync; 2 a bad
 // argument or a port or address that can't be used; 3 no display; 4 no
-// other player came, or the connection was lost.
+// other player came, the host already had one, or the connection was lost.
 #include <string>
 
 namespace loop {
