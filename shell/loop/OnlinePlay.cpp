@@ -202,6 +202,8 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
         game.DrawStep(current + due - 1);
         bool ran = peer.Frame(local);
         for (uint32_t k = 1; k < due && ran; ++k) ran = peer.ExtraStep(local);
+        // Ahead of the other machine: the steps just run count a little longer.
+        start += kStepMs * peer.StepStretch() * double(peer.Session().Current() - current);
         if (!ran) {
             if (!waitingLogged) shell::LogWrite("sietova hra: caka sa na spoluhraca");
             // The schedule waits too: the next try, and the next message, a step later.
