@@ -284,6 +284,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     std::string code;
     if (host) {
         std::printf("online: waiting for a player on UDP port %u\n", unsigned(port));
+        if (link.HostsOverIpv6()) std::printf("online: over IPv6 too, on the same port\n");
         for (const uint32_t local : net::LocalIpv4Addresses()) {
             const std::string join = net::MakeJoinCode(local, port);
             if (code.empty()) code = join;
@@ -366,10 +367,6 @@ int JoinOnlineMatch(const char* addressAndPort)
         address = net::FormatIpv4(coded);
     } else if (!addressAndPort || !net::SplitAddress(addressAndPort, address, port)) {
         std::fprintf(stderr, "fusewick: --join takes ADDRESS:PORT (the port 1-65535) or the host's join code\n");
-        return 2;
-    }
-    if (address.find(':') != std::string::npos) {
-        std::fprintf(stderr, "online: IPv6 addresses are not supported yet: give an IPv4 address or a name\n");
         return 2;
     }
     return RunOnline(false, address, port);

@@ -14,6 +14,8 @@
 
 #include "testsupport/RealGame.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -153,15 +155,18 @@ TEST_F(OnlineRealGame, MatchesThatDifferEndOnBothWithTheDesyncMessageAndBothRepl
     }
 }
 
-TEST_F(OnlineRealGame, AThirdGameThatTriesToJoinIsRefusedAndTheMatchGoesOn)
+// The host and a guest that joins at `guestJoins` play; a third game that
+// joins at `thirdJoins` is told at once (not left to time out, 15 s) that the
+// host has a player, and saves nothing; the match goes on, walks on both,
+// until the host or the guest leaves it (ESC, RETURN), and both save it alike.
+void PlayWhileAThirdIsRefused(const std::string& guestJoins, const std::string& thirdJoins, bool hostLeaves)
 {
-    const uint16_t port = TestPort();
+    const std::string port = std::to_string(TestPort());
     Player host, guest, third;
-    Start(host, {"--host", std::to_string(port)});
-    Start(guest, {"--join", "127.0.0.1:" + std::to_string(port)});
+    Start(host, {"--host", port});
+    Start(guest, {"--join", guestJoins + ":" + port});
     std::this_thread::sleep_for(2s);  // connected, the match begun
-    Start(third, {"--join", "127.0.0.1:" + std::to_string(port)});
-    // Told at once, not left to time out (15 s).
+    Start(third, {"--join", thirdJoins + ":" + port});
     const auto asked = std::chrono::steady_clock::now();
     const std::optional<int> thirdStatus = WaitForExit(third.pid, 20s);
     ASSERT_TRUE(thirdStatus) << "the third game did not end";
@@ -171,16 +176,33 @@ TEST_F(OnlineRealGame, AThirdGameThatTriesToJoinIsRefusedAndTheMatchGoesOn)
         << ReadText(third.Output());
     EXPECT_TRUE(game::ListReplays(third.folder.Replays()).empty());
 
-    // The match of the two goes on: walks on both, then the host leaves it (ESC, RETURN).
     Hold(guest.display, "w", 0.4);
     Hold(host.display, "Up", 0.4);
-    Hold(host.display, "Escape", 0.2);
-    Hold(host.display, "Return", 0.2);
+    Player& leaver = hostLeaves ? host : guest;
+    Hold(leaver.display, "Escape", 0.2);
+    Hold(leaver.display, "Return", 0.2);
     replaytest::VerifyRun a, b;
     ASSERT_NO_FATAL_FAILURE(ExpectBothEndedAndSaved(host, guest, 0, a, b));
-    EXPECT_NE(ReadText(host.Output()).find("online: the match was left"), std::string::npos) << ReadText(host.Output());
+    EXPECT_NE(ReadText(leaver.Output()).find("online: the match was left"), std::string::npos) << ReadText(leaver.Output());
     EXPECT_EQ(a.status, 0) << a.output;
     EXPECT_EQ(a.output, b.output);
+}
+
+TEST_F(OnlineRealGame, AThirdGameThatTriesToJoinIsRefusedAndTheMatchGoesOn)
+{
+    PlayWhileAThirdIsRefused("127.0.0.1", "127.0.0.1", true);
+}
+
+TEST_F(OnlineRealGame, AGameJoinsOverIpv6AndPlaysAThirdOverIpv4IsRefused)
+{
+    const int probe = socket(AF_INET6, SOCK_DGRAM, 0);
+    sockaddr_in6 loopback{};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    const bool ipv6 = probe >= 0 && bind(probe, reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback) == 0;
+    if (probe >= 0) close(probe);
+    if (!ipv6) GTEST_SKIP() << "this machine has no IPv6 loopback";
+    PlayWhileAThirdIsRefused("[::1]", "127.0.0.1", false);
 }
 
 TEST_F(OnlineRealGame, APeerThatStopsAnsweringIsTimedOutWithAMessageAfterFiveSeconds)
