@@ -18,6 +18,7 @@ constexpr uint64_t kAskEveryMs = 250;
 constexpr uint64_t kPingEveryMs = 500;
 constexpr uint64_t kSilentMs = 5000;  // as ENet's timeout on the IPv4 path
 constexpr uint64_t kResendAfterMs = 100;
+constexpr int kMostDatagramsPerPoll = 256;
 
 uint64_t NowMs()
 {
@@ -292,7 +293,8 @@ Polled UdpLink::Poll(uint32_t waitMs)
     if (polled.event != LinkEvent::None) return polled;
     pollfd waiting{m_socket, POLLIN, 0};
     if (waitMs > 0 && poll(&waiting, 1, int(waitMs)) <= 0) return polled;
-    for (;;) {
+    // A flood of datagrams that come to nothing holds a poll no longer than this many.
+    for (int read = 0; read < kMostDatagramsPerPoll; ++read) {
         // One byte more than the longest packet: a longer datagram shows as too long, not cut.
         std::array<uint8_t, kLongestLinkPacket + 1> bytes;
         sockaddr_in6 from{};
@@ -307,6 +309,7 @@ Polled UdpLink::Poll(uint32_t waitMs)
         polled = Take(from, *packet);
         if (polled.event != LinkEvent::None) return polled;
     }
+    return polled;
 }
 
 void UdpLink::Close()

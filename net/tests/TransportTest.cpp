@@ -112,7 +112,9 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
         const char* first;
         const char* second;
     };
-    const Case cases[] = {{"127.0.0.1", "127.0.0.1"}, {"127.0.0.1", "::1"}, {"::1", "127.0.0.1"}, {"::1", "::1"}};
+    // An IPv4 address written the IPv6 way goes over IPv4.
+    const Case cases[] = {{"127.0.0.1", "127.0.0.1"}, {"127.0.0.1", "::1"}, {"::1", "127.0.0.1"}, {"::1", "::1"},
+                          {"::ffff:127.0.0.1", "127.0.0.1"}};
     uint16_t port = uint16_t(TestPort() + 4);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " first, then " + c.second);
