@@ -140,9 +140,6 @@ std::string UdpLink::Join(const std::string& text, uint16_t port)
     m_peer.sin6_port = htons(port);
     m_socket = socket(AF_INET6, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_socket < 0) return "no IPv6 network socket could be opened";
-    // Dual stack: an IPv4 address written the IPv6 way reaches the host too.
-    const int only = 0;
-    setsockopt(m_socket, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
     m_peerSet = true;
     std::random_device random;
     m_session = random();
