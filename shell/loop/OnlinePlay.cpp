@@ -329,7 +329,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     }
     std::printf("online: %s\n", ending);
     std::fflush(stdout);
-    if (agreed && report.outcome != Outcome::Decided) ShowNotice(ending);
+    if ((agreed && report.outcome != Outcome::Decided) || report.outcome == Outcome::Refused) ShowNotice(ending);
     if (report.outcome == Outcome::Desync) shell::LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
     else if (report.outcome == Outcome::Lost) shell::LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
     else if (report.outcome == Outcome::Refused) shell::LogWrite("chyba: hostitel uz ma spoluhraca");
