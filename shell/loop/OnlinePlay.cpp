@@ -18,6 +18,7 @@
 #include "shell/loop/ReplayPlayback.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/dinput.h"
+#include "shell/platform/faults.h"
 #include "shell/platform/job_pool.h"
 #include "shell/platform/win.h"
 
@@ -52,7 +53,7 @@ constexpr double kConnectedShownMs = 1000.0;  // the page shows the round trip b
 constexpr size_t kMostEarlyMessages = 256;     // kept from the other machine while the page shows it
 constexpr const char* kWaitingNote = "WAITING FOR THE OTHER PLAYER";
 
-enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Cancelled };
+enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Refused, Cancelled };
 
 bool g_windowClosing = false;  // a quit message was taken from the queue
 
@@ -119,7 +120,8 @@ struct Agreed {
 struct Handshake {
     bool host = false;
     std::optional<Agreed> agreed;
-    bool lost = false;  // the link went down before the agreement
+    bool lost = false;     // the link went down before the agreement
+    bool refused = false;  // by a host that already has a player
 
     // Takes the link's events until the match is agreed or none is left, the
     // first waited for at most `waitMs`.
@@ -133,6 +135,7 @@ struct Handshake {
             }
             if (polled.event == net::LinkEvent::Disconnected) {
                 lost = true;
+                refused = polled.refused;
                 return;
             }
             if (polled.event != net::LinkEvent::Received) continue;
@@ -182,7 +185,7 @@ std::optional<Agreed> Connect(net::Connection& link, bool host, const std::strin
                         : "ESC CANCELS");
         handshake.Poll(link, 10);
         if (handshake.lost) {
-            outcome = Outcome::Lost;
+            outcome = handshake.refused ? Outcome::Refused : Outcome::Lost;
             return std::nullopt;
         }
         if (handshake.agreed) return handshake.agreed;
@@ -204,6 +207,8 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
                       const std::vector<net::Message>& early = {})
 {
     onlineGame.Begin(agreed.settings);
+    // A test's way to make this machine's match differ from the other's.
+    if (platform::PlatformFaultSet(platform::kFaultOnlineDesync)) game::g_gameWorld.players[0].position.x += 1.0f;
     net::MatchPeer peer(onlineGame, host ? 0 : 1, agreed.matchId);
     for (const net::Message& message : early)
         if (!peer.Take(message)) ++peer.dropped;
@@ -253,6 +258,8 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
         onlineGame.DrawStep(current + due - 1);
         bool ran = peer.Frame(local);
         for (uint32_t k = 1; k < due && ran; ++k) ran = peer.ExtraStep(local);
+        // Ahead of the other machine: the steps just run count a little longer.
+        start += kStepMs * peer.StepStretch() * double(peer.Session().Current() - current);
         if (!ran) {
             if (!waitingLogged) shell::LogWrite("sietova hra: caka sa na spoluhraca");
             // The schedule waits too: the next try, and the next message, a step later.
@@ -334,6 +341,7 @@ const char* EndingText(Outcome outcome)
     case Outcome::Desync: return "the two machines' matches differ (a desync): both replays are saved";
     case Outcome::Lost: return "the connection to the other player was lost";
     case Outcome::NoPeer: return "no player joined";
+    case Outcome::Refused: return "the host already has a player";
     case Outcome::Cancelled: break;
     }
     return "cancelled";
@@ -346,6 +354,7 @@ void ReportEnding(const MatchReport& report)
     std::fflush(stdout);
     if (report.outcome == Outcome::Desync) shell::LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
     else if (report.outcome == Outcome::Lost) shell::LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
+    else if (report.outcome == Outcome::Refused) shell::LogWrite("chyba: hostitel uz ma spoluhraca");
 }
 
 std::optional<uint16_t> ReadPort(const std::string& text)
@@ -390,6 +399,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     std::string code;
     if (host) {
         std::printf("online: waiting for a player on UDP port %u\n", unsigned(port));
+        if (link.HostsOverIpv6()) std::printf("online: over IPv6 too, on the same port\n");
         for (const auto& [join, local] : JoinCodes(port)) {
             if (code.empty()) code = join;
             std::printf("online: join code %s (address %s port %u)\n", join.c_str(), net::FormatIpv4(local).c_str(),
@@ -414,13 +424,15 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
         if (report.outcome == Outcome::Decided) ShowWinner();
     }
     ReportEnding(report);
-    if (agreed && report.outcome != Outcome::Decided) ShowNotice(EndingText(report.outcome));
+    if ((agreed && report.outcome != Outcome::Decided) || report.outcome == Outcome::Refused)
+        ShowNotice(EndingText(report.outcome));
     link.Close(300);
     ShutDown();
     switch (report.outcome) {
     case Outcome::Desync: return 1;
     case Outcome::Lost:
-    case Outcome::NoPeer: return 4;
+    case Outcome::NoPeer:
+    case Outcome::Refused: return 4;
     default: return 0;
     }
 }
@@ -491,7 +503,7 @@ void StartPageTry(const screens::OnlineRequest& request)
         attempt->port = *port;
         attempt->opened = true;
         page.state = screens::OnlineState::Waiting;
-        page.detail = "ON UDP PORT " + std::to_string(*port);
+        page.detail = "ON UDP PORT " + std::to_string(*port) + (attempt->opening->link.HostsOverIpv6() ? ", IPV4 AND IPV6" : "");
         page.joinCodes.clear();
         for (const auto& [code, local] : JoinCodes(*port))
             page.joinCodes.push_back("JOIN CODE " + code + "   OR " + net::FormatIpv4(local) + ":" + std::to_string(*port));
@@ -548,6 +560,7 @@ void AdvancePageTry()
         attempt.handshake.host = attempt.host;
         attempt.handshake.Poll(link, 0);
         attempt.connected = attempt.connected || link.Connected();
+        if (attempt.handshake.refused) return PageEnds(screens::OnlineState::Refused, EndingText(Outcome::Refused));
         if (attempt.handshake.lost)
             return PageEnds(screens::OnlineState::Lost, attempt.host || attempt.connected
                                                             ? "the connection to the other player was lost"
@@ -630,10 +643,6 @@ int JoinOnlineMatch(const char* addressAndPort)
         address = net::FormatIpv4(coded);
     } else if (!addressAndPort || !net::SplitAddress(addressAndPort, address, port)) {
         std::fprintf(stderr, "fusewick: --join takes ADDRESS:PORT (the port 1-65535) or the host's join code\n");
-        return 2;
-    }
-    if (address.find(':') != std::string::npos) {
-        std::fprintf(stderr, "online: IPv6 addresses are not supported yet: give an IPv4 address or a name\n");
         return 2;
     }
     return RunOnline(false, address, port);

@@ -211,7 +211,7 @@ TEST_F(OnlinePageLoop, AHostsTryWaitsWithItsPortAndEscCancelsItAndFreesThePort)
     const uint16_t port = TestPort(2);
     Ask(true, std::to_string(port));
     ASSERT_EQ(screens::g_onlinePage.state, screens::OnlineState::Waiting);
-    EXPECT_EQ(screens::g_onlinePage.detail, "ON UDP PORT " + std::to_string(port));
+    EXPECT_EQ(screens::g_onlinePage.detail.rfind("ON UDP PORT " + std::to_string(port), 0), 0u) << screens::g_onlinePage.detail;
     for (const std::string& code : screens::g_onlinePage.joinCodes) EXPECT_EQ(code.rfind("JOIN CODE ", 0), 0u) << code;
     net::Connection other;
     EXPECT_NE(other.Host(port), "");  // the page's try holds it
