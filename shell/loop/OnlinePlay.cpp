@@ -547,8 +547,8 @@ void AdvancePageTry()
 {
     PageTry& attempt = *g_pageTry;
     if (!attempt.opened) {
-        if (!attempt.opening->done) return;
-        platform::g_jobPool.Wait(attempt.job, std::chrono::milliseconds(0));
+        // Once the job says it is done, it is a worker's: the wait never runs it here, nor waits.
+        if (!attempt.opening->done || !platform::g_jobPool.Wait(attempt.job, std::chrono::milliseconds(0))) return;
         attempt.opened = true;
         if (!attempt.opening->problem.empty()) return PageEnds(screens::OnlineState::Refused, attempt.opening->problem);
         attempt.startMs = PlatformMilliseconds();
