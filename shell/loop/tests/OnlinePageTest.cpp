@@ -28,8 +28,9 @@ uint16_t TestPort(int offset) { return uint16_t(20000 + (getpid() * 7 + offset) 
 
 // The other machine, hosting: answers the hello with its match, sends its
 // player's inputs (no keys) at 60 steps a second from a second after that
-// (when the guest's match begins), holds at step 120 for 0.6 s (sending all
-// the while), then, after `byeAfter` steps, says it leaves.
+// (when the guest's match begins), holds at step 120 for 1.5 s (sending all
+// the while: long enough for a slow build's guest to reach the rollback
+// window's edge), then, after `byeAfter` steps, says it leaves.
 class ScriptedHost {
 public:
     static constexpr net::MatchSettings kSettings{0xabcdef01u, 2, 30, 4};
@@ -87,7 +88,7 @@ private:
             if (welcomed && !byeSent) {
                 const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - welcomedAt).count();
                 const double played = std::max(0.0, seconds - 1.0);
-                const double steady = played < 2.0 ? played * 60.0 : played < 2.6 ? 120.0 : 120.0 + (played - 2.6) * 60.0;
+                const double steady = played < 2.0 ? played * 60.0 : played < 3.5 ? 120.0 : 120.0 + (played - 3.5) * 60.0;
                 const uint32_t steps = std::min(m_byeAfter, uint32_t(steady));
                 if (steps > 0) {
                     net::Message inputs;
