@@ -15,6 +15,12 @@ using namespace math;
 
 namespace {
 DeviceMode g_deviceMode = DeviceMode::OpenGL;
+
+// Whether a lock of `size` bytes from `offset` (size 0: to the end) lies inside `length` bytes.
+bool LockFits(size_t length, UINT offset, UINT size)
+{
+    return offset <= length && (size == 0 || size_t(offset) + size <= length);
+}
 }  // namespace
 
 void SetDeviceMode(DeviceMode mode) { g_deviceMode = mode; }
@@ -286,8 +292,7 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
 
 HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
 {
-    if (!data || offset > m_bytes.size() || (size != 0 && size_t(offset) + size > m_bytes.size()))
-        return D3DERR_INVALIDCALL;
+    if (!data || !LockFits(m_bytes.size(), offset, size)) return D3DERR_INVALIDCALL;
     m_locked = true;
     m_lockOffset = offset;
     if (m_device) m_device->m_backend->BufferWritten(*this, offset);
@@ -431,8 +436,7 @@ HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
 
 HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
 {
-    if (!data || offset > m_bytes.size() || (size != 0 && size_t(offset) + size > m_bytes.size()))
-        return D3DERR_INVALIDCALL;
+    if (!data || !LockFits(m_bytes.size(), offset, size)) return D3DERR_INVALIDCALL;
     m_lockOffset = offset;
     m_rangeKnown = false;
     if (m_device) m_device->m_backend->IndexBufferWritten(*this, offset);

@@ -1048,6 +1048,12 @@ private:
     {
         if (m_gl) m_gl->shadow = {};
     }
+    // A write from byte `offset` on: the copy is up to date only before it.
+    template <typename Buffer>
+    void CopyWritten(std::unordered_map<const Buffer*, BufferCopy>& copies, const Buffer& buffer, UINT offset);
+    // The buffer is released: its GL copy goes too.
+    template <typename Buffer>
+    void DeleteCopy(std::unordered_map<const Buffer*, BufferCopy>& copies, const Buffer& buffer);
     // GL texture names of stages 0 and 1, 0 for none.
     void BoundTextures(GLuint (&names)[kStages]) const;
     // Draws `vertexCount` vertices from `source` with the device's current states.
@@ -1296,41 +1302,39 @@ void OpenGlBackend::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
     glDrawRangeElements(mode, 0, numVertices - 1, GLsizei(indexCount), GL_UNSIGNED_INT, moved.data());
 }
 
-void OpenGlBackend::BufferWritten(const IDirect3DVertexBuffer9& buffer, UINT offset)
+template <typename Buffer>
+void OpenGlBackend::CopyWritten(std::unordered_map<const Buffer*, BufferCopy>& copies, const Buffer& buffer, UINT offset)
 {
-    const auto found = m_buffers.find(&buffer);
-    if (found != m_buffers.end()) found->second.currentBytes = std::min(found->second.currentBytes, offset);
+    const auto found = copies.find(&buffer);
+    if (found != copies.end()) found->second.currentBytes = std::min(found->second.currentBytes, offset);
 }
 
-void OpenGlBackend::BufferReleased(const IDirect3DVertexBuffer9& buffer)
+template <typename Buffer>
+void OpenGlBackend::DeleteCopy(std::unordered_map<const Buffer*, BufferCopy>& copies, const Buffer& buffer)
 {
-    const auto found = m_buffers.find(&buffer);
-    if (found == m_buffers.end()) return;
+    const auto found = copies.find(&buffer);
+    if (found == copies.end()) return;
     // GL unbinds a deleted buffer, array pointers included, and may hand its name out again.
     if (found->second.name != 0 && Usable(m_gl.get())) {
         glDeleteBuffers(1, &found->second.name);
         ForgetState();
     }
-    m_buffers.erase(found);
+    copies.erase(found);
 }
+
+void OpenGlBackend::BufferWritten(const IDirect3DVertexBuffer9& buffer, UINT offset)
+{
+    CopyWritten(m_buffers, buffer, offset);
+}
+
+void OpenGlBackend::BufferReleased(const IDirect3DVertexBuffer9& buffer) { DeleteCopy(m_buffers, buffer); }
 
 void OpenGlBackend::IndexBufferWritten(const IDirect3DIndexBuffer9& buffer, UINT offset)
 {
-    const auto found = m_indexBuffers.find(&buffer);
-    if (found != m_indexBuffers.end()) found->second.currentBytes = std::min(found->second.currentBytes, offset);
+    CopyWritten(m_indexBuffers, buffer, offset);
 }
 
-void OpenGlBackend::IndexBufferReleased(const IDirect3DIndexBuffer9& buffer)
-{
-    const auto found = m_indexBuffers.find(&buffer);
-    if (found == m_indexBuffers.end()) return;
-    // GL unbinds a deleted buffer and may hand its name out again.
-    if (found->second.name != 0 && Usable(m_gl.get())) {
-        glDeleteBuffers(1, &found->second.name);
-        ForgetState();
-    }
-    m_indexBuffers.erase(found);
-}
+void OpenGlBackend::IndexBufferReleased(const IDirect3DIndexBuffer9& buffer) { DeleteCopy(m_indexBuffers, buffer); }
 
 std::vector<uint32_t> OpenGlBackend::ReadBackBuffer()
 {
