@@ -66,35 +66,40 @@ struct Flattener {
     const std::vector<SceneFace>& faces;
     const std::vector<SceneGroup>& groups;
     CollisionIndex& index;
-    std::vector<Plane> m_planes;  // the plane of every entry so far
+    std::vector<Plane> m_planes;  // the plane of every run so far: its first entry's
 
-    // The leaf's colliding faces, then padding up to a multiple of four.
+    // The leaf's colliding faces, and their plane runs, padded up to a multiple of four.
     void AddLeafEntries(CollisionNode& node, const OctreeNode& leaf)
     {
         const size_t first = index.entryFace.size();
+        const size_t firstRun = index.runFirstEntry.size();
         for (const int32_t f : leaf.faceIndices) {
             const SceneFace& face = faces[static_cast<size_t>(f)];
             if (groups[static_cast<size_t>(face.group)].noCollision != 0) continue;
             const bool samePlane = index.entryFace.size() > first && SameCoefficients(face.plane, m_planes.back());
+            if (!samePlane) {
+                index.runFirstEntry.push_back(static_cast<int32_t>(index.entryFace.size()));
+                index.runEntryCount.push_back(0);
+                m_planes.push_back(face.plane);
+            }
+            ++index.runEntryCount.back();
             index.entryNewPlane.push_back(samePlane ? 0 : 1);
             index.entryNear.push_back(index.faces[static_cast<size_t>(f)].near);
             index.entryFace.push_back(f);
-            m_planes.push_back(face.plane);
         }
-        while (index.entryFace.size() % 4 != 0) {
-            index.entryNewPlane.push_back(1);
-            index.entryNear.emplace_back();
-            index.entryFace.push_back(-1);
+        while (index.runFirstEntry.size() % 4 != 0) {
+            index.runFirstEntry.push_back(static_cast<int32_t>(index.entryFace.size()));
+            index.runEntryCount.push_back(0);
             m_planes.emplace_back();
         }
-        node.firstQuad = static_cast<int32_t>(first / 4);
-        node.quadCount = static_cast<int32_t>((index.entryFace.size() - first) / 4);
-        for (size_t e = first; e < index.entryFace.size(); e += 4) {
-            const Plane* p = &m_planes[e];
-            index.entryPlanes.push_back({Float4{p[0].a, p[1].a, p[2].a, p[3].a},
-                                         Float4{p[0].b, p[1].b, p[2].b, p[3].b},
-                                         Float4{p[0].c, p[1].c, p[2].c, p[3].c},
-                                         Float4{p[0].d, p[1].d, p[2].d, p[3].d}});
+        node.firstQuad = static_cast<int32_t>(firstRun / 4);
+        node.quadCount = static_cast<int32_t>((index.runFirstEntry.size() - firstRun) / 4);
+        for (size_t r = firstRun; r < index.runFirstEntry.size(); r += 4) {
+            const Plane* p = &m_planes[r];
+            index.runPlanes.push_back({Float4{p[0].a, p[1].a, p[2].a, p[3].a},
+                                       Float4{p[0].b, p[1].b, p[2].b, p[3].b},
+                                       Float4{p[0].c, p[1].c, p[2].c, p[3].c},
+                                       Float4{p[0].d, p[1].d, p[2].d, p[3].d}});
         }
     }
 

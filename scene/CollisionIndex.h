@@ -17,7 +17,7 @@ namespace scene {
 
 struct OctreeNode;
 
-// The planes of four leaf entries side by side, one lane each, so that the
+// The planes of four plane runs of a leaf side by side, one lane each, so that the
 // side test runs over four faces at once with the same operations as one.
 struct FourPlanes {
     math::Float4 a, b, c, d;
@@ -30,7 +30,7 @@ struct CollisionNode {
     math::Vector3 center;
     math::Vector3 max;
     int32_t firstChild = -1;  // -1 for a leaf
-    int32_t firstQuad = 0;    // leaves: the leaf's run in the entry lists, in fours
+    int32_t firstQuad = 0;    // leaves: the leaf's plane runs in the run lists, in fours
     int32_t quadCount = 0;
 };
 
@@ -66,12 +66,9 @@ struct CollisionIndex {
     std::vector<CollisionNode> nodes;  // the root first
     std::vector<CollisionFace> faces;  // one per scene face; faces of noCollision groups too, never listed
     // The leaves' entries, each leaf's faces in the order it lists them, its
-    // noCollision faces left out, and the run filled up to a multiple of
-    // four with entries of face -1 and the plane 0 = 0, which no segment
-    // crosses strictly. The planes and near boxes of the entries are copied
+    // noCollision faces left out. The near boxes of the entries are copied
     // beside them.
     std::vector<int32_t> entryFace;
-    std::vector<FourPlanes> entryPlanes;  // entryFace.size() / 4
     std::vector<NearBox> entryNear;
     // 0 when the entry's plane has the previous entry's coefficients (equal
     // as numbers; a zero's sign may differ) in the same leaf: faces of one
@@ -79,6 +76,14 @@ struct CollisionIndex {
     // the same for both, and the crossing is the same unless the segment
     // runs parallel to the planes as rounded.
     std::vector<uint8_t> entryNewPlane;
+    // Each leaf's entries cut into plane runs: an entry with entryNewPlane
+    // set and the entries after it that have it clear. The side test is
+    // made once for a run, with its first entry's plane, and answers for
+    // all of its entries. A leaf's runs are filled up to a multiple of four
+    // with empty runs of the plane 0 = 0, which no segment crosses strictly.
+    std::vector<int32_t> runFirstEntry;
+    std::vector<int32_t> runEntryCount;
+    std::vector<FourPlanes> runPlanes;  // runFirstEntry.size() / 4
 };
 
 // The index of the tree over the scene's faces, as the scene's groups say

@@ -90,10 +90,11 @@ struct SegmentWalk {
         scene.hitTextureMode = group.textureMode;
     }
 
-    // The side test of SegmentPlaneIntersection, four entries at a time
+    // The side test of SegmentPlaneIntersection, four plane runs at a time
     // with the same operations in the same order (it has no effect of its
-    // own), then the rest of the test for the faces whose plane lies
-    // strictly between a and b, in the leaf's order.
+    // own; the entries of a run, whose planes are equal as numbers, get the
+    // same answer as its first), then the rest of the test for the faces
+    // whose plane lies strictly between a and b, in the leaf's order.
     void TestLeaf(const CollisionNode& leaf)
     {
         const Float4 ax = Splat4(a.x), ay = Splat4(a.y), az = Splat4(a.z);
@@ -102,12 +103,16 @@ struct SegmentWalk {
         const size_t first = static_cast<size_t>(leaf.firstQuad);
         const size_t last = first + static_cast<size_t>(leaf.quadCount);
         for (size_t q = first; q < last; ++q) {
-            const FourPlanes& p = index.entryPlanes[q];
+            const FourPlanes& p = index.runPlanes[q];
             const Float4 da = ((p.a * ax + p.b * ay) + p.c * az) + p.d;
             const Float4 db = ((p.a * bx + p.b * by) + p.c * bz) + p.d;
             const Mask4 crossed = ((da < zero) & (db > zero)) | ((da > zero) & (db < zero));
-            for (unsigned lanes = LaneBits(crossed); lanes != 0; lanes &= lanes - 1)
-                TestEntry(4 * q + static_cast<size_t>(__builtin_ctz(lanes)));
+            for (unsigned lanes = LaneBits(crossed); lanes != 0; lanes &= lanes - 1) {
+                const size_t run = 4 * q + static_cast<size_t>(__builtin_ctz(lanes));
+                const size_t entry = static_cast<size_t>(index.runFirstEntry[run]);
+                const size_t end = entry + static_cast<size_t>(index.runEntryCount[run]);
+                for (size_t e = entry; e < end; ++e) TestEntry(e);
+            }
         }
     }
 
