@@ -62,6 +62,53 @@ CollisionFace MakeCollisionFace(const SceneFace& face)
 // Equal as numbers: 0 and -0 count as the same.
 bool SameCoefficients(const Plane& p, const Plane& q) { return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d; }
 
+// Runs of at least this many entries get tiles.
+constexpr int32_t kTiledRun = 8;
+
+float Low(const NearBox& box, int axis) { return axis == 0 ? box.low.x : axis == 1 ? box.low.y : box.low.z; }
+float High(const NearBox& box, int axis) { return axis == 0 ? box.high.x : axis == 1 ? box.high.y : box.high.z; }
+
+// The tiles of the run of `count` entries from `first`.
+void AddRunTiles(CollisionIndex& index, int32_t first, int32_t count)
+{
+    RunTiles tiles;
+    NearBox all = index.entryNear[size_t(first)];
+    for (int32_t e = first; e < first + count; ++e) {
+        const NearBox& near = index.entryNear[size_t(e)];
+        all.low = {std::min(all.low.x, near.low.x), std::min(all.low.y, near.low.y), std::min(all.low.z, near.low.z)};
+        all.high = {std::max(all.high.x, near.high.x), std::max(all.high.y, near.high.y),
+                    std::max(all.high.z, near.high.z)};
+    }
+    tiles.all = all;
+    // The two axes of the largest extents, in axis order.
+    const float extent[3] = {all.high.x - all.low.x, all.high.y - all.low.y, all.high.z - all.low.z};
+    const int least = extent[0] <= extent[1] && extent[0] <= extent[2] ? 0 : extent[1] <= extent[2] ? 1 : 2;
+    tiles.axis[0] = least == 0 ? 1 : 0;
+    tiles.axis[1] = least == 2 ? 1 : 2;
+    tiles.cells = std::clamp(static_cast<int32_t>(std::ceil(std::sqrt(double(count) / 2.0))), 2, RunTiles::kMaxCells);
+    for (int i = 0; i < 2; ++i) {
+        const float lo = Low(all, tiles.axis[i]), hi = High(all, tiles.axis[i]);
+        for (int k = 0; k <= tiles.cells; ++k)
+            tiles.bound[i][k] = k == tiles.cells ? hi : lo + (hi - lo) * float(k) / float(tiles.cells);
+    }
+    tiles.firstListed = static_cast<int32_t>(index.tileEntries.size());
+    for (int cu = 0; cu < tiles.cells; ++cu)
+        for (int cv = 0; cv < tiles.cells; ++cv) {
+            const int cell = cu * tiles.cells + cv;
+            tiles.cellStart[cell] = static_cast<int32_t>(index.tileEntries.size()) - tiles.firstListed;
+            for (int32_t e = first; e < first + count; ++e) {
+                const NearBox& near = index.entryNear[size_t(e)];
+                const bool reachesU = Low(near, tiles.axis[0]) <= tiles.bound[0][cu + 1] &&
+                                      High(near, tiles.axis[0]) >= tiles.bound[0][cu];
+                const bool reachesV = Low(near, tiles.axis[1]) <= tiles.bound[1][cv + 1] &&
+                                      High(near, tiles.axis[1]) >= tiles.bound[1][cv];
+                if (reachesU && reachesV) index.tileEntries.push_back(e);
+            }
+        }
+    tiles.cellStart[tiles.cells * tiles.cells] = static_cast<int32_t>(index.tileEntries.size()) - tiles.firstListed;
+    index.tiles.push_back(tiles);
+}
+
 struct Flattener {
     const std::vector<SceneFace>& faces;
     const std::vector<SceneGroup>& groups;
@@ -87,7 +134,13 @@ struct Flattener {
             index.entryNear.push_back(index.faces[static_cast<size_t>(f)].near);
             index.entryFace.push_back(f);
         }
+        for (size_t r = firstRun; r < index.runFirstEntry.size(); ++r) {
+            const bool tiled = index.runEntryCount[r] >= kTiledRun;
+            index.runTiles.push_back(tiled ? static_cast<int32_t>(index.tiles.size()) : -1);
+            if (tiled) AddRunTiles(index, index.runFirstEntry[r], index.runEntryCount[r]);
+        }
         while (index.runFirstEntry.size() % 4 != 0) {
+            index.runTiles.push_back(-1);
             index.runFirstEntry.push_back(static_cast<int32_t>(index.entryFace.size()));
             index.runEntryCount.push_back(0);
             m_planes.emplace_back();

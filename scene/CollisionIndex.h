@@ -62,6 +62,22 @@ struct CollisionFace {
     int32_t group = 0;
 };
 
+// The entries of a long plane run sorted into a grid of cells over the two
+// axes along which their near boxes spread most: each cell lists, in the
+// run's order, the entries whose near box reaches the cell (edges included).
+// A crossing of the run's plane can only be inside the near boxes listed in
+// the cell it lies in, and outside the box around all of them it is inside
+// none.
+struct RunTiles {
+    static constexpr int kMaxCells = 8;  // along each axis
+    int32_t axis[2] = {0, 2};
+    int32_t cells = 1;                   // along each axis
+    float bound[2][kMaxCells + 1] = {};  // cell k of axis i runs from bound[i][k] to bound[i][k + 1]
+    NearBox all;                         // around every near box of the run
+    int32_t firstListed = 0;             // cell c's entries: tileEntries[firstListed + cellStart[c] ...]
+    int32_t cellStart[kMaxCells * kMaxCells + 1] = {};
+};
+
 struct CollisionIndex {
     std::vector<CollisionNode> nodes;  // the root first
     std::vector<CollisionFace> faces;  // one per scene face; faces of noCollision groups too, never listed
@@ -84,6 +100,10 @@ struct CollisionIndex {
     std::vector<int32_t> runFirstEntry;
     std::vector<int32_t> runEntryCount;
     std::vector<FourPlanes> runPlanes;  // runFirstEntry.size() / 4
+    // The tiles of each run long enough to have them, -1 for the others.
+    std::vector<int32_t> runTiles;
+    std::vector<RunTiles> tiles;
+    std::vector<int32_t> tileEntries;  // entry numbers, each cell's in the run's order
 };
 
 // The index of the tree over the scene's faces, as the scene's groups say
