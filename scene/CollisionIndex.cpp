@@ -68,8 +68,15 @@ constexpr int32_t kTiledRun = 8;
 float Low(const NearBox& box, int axis) { return axis == 0 ? box.low.x : axis == 1 ? box.low.y : box.low.z; }
 float High(const NearBox& box, int axis) { return axis == 0 ? box.high.x : axis == 1 ? box.high.y : box.high.z; }
 
-// The tiles of the run of `count` entries from `first`.
-void AddRunTiles(CollisionIndex& index, int32_t first, int32_t count)
+// At most this many listings for each entry of a run (the arena's floors
+// and walls take 2 to 6): faces that spread over most cells gain nothing
+// from them, and the lists stay within a few times the entries whatever the
+// scene.
+constexpr size_t kMostListingsPerEntry = 8;
+
+// The tiles of the run of `count` entries from `first`; false (and nothing
+// kept) when its faces would fill the cells' lists past the bound.
+bool AddRunTiles(CollisionIndex& index, int32_t first, int32_t count)
 {
     RunTiles tiles;
     NearBox all = index.entryNear[size_t(first)];
@@ -106,7 +113,12 @@ void AddRunTiles(CollisionIndex& index, int32_t first, int32_t count)
             }
         }
     tiles.cellStart[tiles.cells * tiles.cells] = static_cast<int32_t>(index.tileEntries.size()) - tiles.firstListed;
+    if (index.tileEntries.size() - size_t(tiles.firstListed) > kMostListingsPerEntry * size_t(count)) {
+        index.tileEntries.resize(size_t(tiles.firstListed));
+        return false;
+    }
     index.tiles.push_back(tiles);
+    return true;
 }
 
 struct Flattener {
@@ -135,9 +147,10 @@ struct Flattener {
             index.entryFace.push_back(f);
         }
         for (size_t r = firstRun; r < index.runFirstEntry.size(); ++r) {
-            const bool tiled = index.runEntryCount[r] >= kTiledRun;
-            index.runTiles.push_back(tiled ? static_cast<int32_t>(index.tiles.size()) : -1);
-            if (tiled) AddRunTiles(index, index.runFirstEntry[r], index.runEntryCount[r]);
+            const int32_t tiles = static_cast<int32_t>(index.tiles.size());
+            const bool tiled = index.runEntryCount[r] >= kTiledRun &&
+                               AddRunTiles(index, index.runFirstEntry[r], index.runEntryCount[r]);
+            index.runTiles.push_back(tiled ? tiles : -1);
         }
         while (index.runFirstEntry.size() % 4 != 0) {
             index.runTiles.push_back(-1);

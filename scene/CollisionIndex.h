@@ -100,7 +100,8 @@ struct CollisionIndex {
     std::vector<int32_t> runFirstEntry;
     std::vector<int32_t> runEntryCount;
     std::vector<FourPlanes> runPlanes;  // runFirstEntry.size() / 4
-    // The tiles of each run long enough to have them, -1 for the others.
+    // The tiles of each run long enough to have them, -1 for the others
+    // (and for a run whose faces spread over most of its cells).
     std::vector<int32_t> runTiles;
     std::vector<RunTiles> tiles;
     std::vector<int32_t> tileEntries;  // entry numbers, each cell's in the run's order
