@@ -4,7 +4,8 @@
 // ENet connections over the loopback interface exchange a match's inputs and
 // digests at 60 steps a second for ten seconds, and the bytes ENet sent
 // (its headers and acknowledgements included; UDP and IP add 28 a packet)
-// are printed per second.
+// are printed per second; then the same over the IPv6 link (its pings and
+// acknowledgements included; UDP and IPv6 add 48 a packet).
 #include "net/Peer.h"
 #include "net/Transport.h"
 #include "shell/loop/OnlineGame.h"
@@ -82,12 +83,12 @@ void Pump(net::Connection& link, net::MatchPeer* peer)
             if (const auto message = net::ReadMessage(p.View())) peer->Take(*message);
 }
 
-void BandwidthFigures()
+// `loopback` is 127.0.0.1 (ENet) or ::1 (the IPv6 link); `headers` the UDP and IP headers' bytes a packet.
+void BandwidthFigures(const char* loopback, uint16_t port, double headers)
 {
     net::Connection host, guest;
-    const uint16_t port = 39000 + uint16_t(getpid() % 1000);
-    if (!host.Host(port).empty() || !guest.Join("127.0.0.1", port).empty()) {
-        std::printf("bandwidth: the loopback port could not be used\n");
+    if (!host.Host(port).empty() || !guest.Join(loopback, port).empty()) {
+        std::printf("bandwidth over %s: the loopback port could not be used\n", loopback);
         return;
     }
     for (int i = 0; i < 200 && !(host.Connected() && guest.Connected()); ++i) {
@@ -116,18 +117,20 @@ void BandwidthFigures()
         guest.Flush();
     }
     const double seconds = kSteps / 60.0;
-    const double enetBytes = double(host.BytesSent() - sentBefore) / seconds;
-    std::printf("bandwidth of one machine: %.0f bytes a second from ENet, %.0f with UDP and IP headers "
-                "(%.0f messages a second; round trip %u ms; %u steps confirmed)\n",
-                enetBytes, enetBytes + 28.0 * double(packets) / seconds, double(packets) / seconds, host.RoundTripMs(),
-                a.Session().ConfirmedSteps());
+    const double linkBytes = double(host.BytesSent() - sentBefore) / seconds;
+    std::printf("bandwidth of one machine over %s: %.0f bytes a second from the connection, %.0f with UDP and IP "
+                "headers (%.0f messages a second; round trip %u ms; %u steps confirmed)\n",
+                loopback, linkBytes, linkBytes + headers * double(packets) / seconds, double(packets) / seconds,
+                host.RoundTripMs(), a.Session().ConfirmedSteps());
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    BandwidthFigures();
+    const uint16_t port = 39000 + uint16_t(getpid() % 1000);
+    BandwidthFigures("127.0.0.1", port, 28.0);
+    BandwidthFigures("::1", uint16_t(port + 1), 48.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

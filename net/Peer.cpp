@@ -1,5 +1,6 @@
 #include "net/Peer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace net {
@@ -27,6 +28,14 @@ bool MatchPeer::Take(const Message& message)
         for (uint32_t i = 0; i < message.count; ++i) m_session.ReceiveRemote(message.step + i, message.inputs[i]);
         // It can't have steps we have not run; a stale count changes nothing.
         if (message.received <= m_session.Current() && message.received > m_peerHas) m_peerHas = message.received;
+        // The newest count of the other machine's steps, for pacing; a
+        // message overtaken by a later one says nothing new.
+        const uint32_t ran = message.step + message.count;
+        if (message.received <= ran && (!m_heardInputs || ran > m_peerRan)) {
+            m_peerRan = ran;
+            m_peerLead = ran - std::min(ran, message.received);
+            m_heardInputs = true;
+        }
         return true;
     }
     case MessageType::Digest: {
@@ -50,7 +59,25 @@ bool MatchPeer::Frame(uint8_t localInput)
 {
     m_takenThisFrame = 0;
     m_session.Reconcile();
+    MeasureAdvantage();
     return ExtraStep(localInput);
+}
+
+void MatchPeer::MeasureAdvantage()
+{
+    if (!m_heardInputs) return;
+    // Our lead over the newest step heard of the other's, less its lead over
+    // ours: twice how far ahead we are. A peer's claims can't move it far.
+    const double ourLead = double(int64_t(m_session.Current()) - int64_t(m_peerRan));
+    const double limit = double(kAcceptedAhead);
+    const double seen = std::clamp((ourLead - double(m_peerLead)) / 2.0, -limit, limit);
+    constexpr double kSmoothing = 1.0 / 16.0;  // the link's jitter spread over frames
+    m_advantage += (seen - m_advantage) * kSmoothing;
+}
+
+double MatchPeer::StepStretch() const
+{
+    return std::clamp((m_advantage - kPaceDeadBand) * kPacePerStep, 0.0, kMostPace);
 }
 
 bool MatchPeer::ExtraStep(uint8_t localInput)

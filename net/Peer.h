@@ -19,6 +19,14 @@ inline constexpr uint32_t kDigestEverySteps = kStepsPerSecond;
 // Messages taken from the other machine per frame; the rest are dropped, so
 // a flood costs no more than this.
 inline constexpr int kMostMessagesPerFrame = 64;
+// Pacing: a machine that runs ahead of the other (its clock a little fast,
+// or it started first) lengthens its steps a little until the two are even,
+// so that neither runs into the window's edge and stops there. Ahead by less
+// than kPaceDeadBand steps it keeps time; beyond, every step more it is
+// ahead makes its steps kPacePerStep longer, up to kMostPace.
+inline constexpr double kPaceDeadBand = 1.0;
+inline constexpr double kPacePerStep = 0.02;
+inline constexpr double kMostPace = 0.10;
 
 // The game as a peer steps it: the session's game, and the digest of a saved state.
 class PeerGame : public RollbackGame {
@@ -49,6 +57,15 @@ public:
     // Digests of confirmed steps not yet sent; taken once.
     std::vector<MessageBytes> TakeDigestMessages();
 
+    // How many steps this machine runs ahead of the other, smoothed over
+    // frames (negative: behind). Each Inputs message says how many steps its
+    // sender has run and how many of ours it has; with the link's delay the
+    // same both ways, half the difference of the two machines' leads over
+    // what each has heard is how far this one is ahead, the delay cancelled.
+    double Advantage() const { return m_advantage; }
+    // The fraction by which this machine's next steps are to run longer (0 to kMostPace).
+    double StepStretch() const;
+
     const RollbackSession& Session() const { return m_session; }
     bool Waiting() const { return !m_session.CanAdvance(); }
     // The first step whose digests differ, once one does.
@@ -71,12 +88,19 @@ private:
     void Step(uint32_t step, StepInputs inputs, StepInputs previous) override { m_game.Step(step, inputs, previous); }
     void Confirmed(uint32_t step, StepInputs inputs, StepInputs previous, size_t slot) override;
     void Compare(uint32_t step);
+    void MeasureAdvantage();
 
     PeerGame& m_game;
     RollbackSession m_session;
     uint32_t m_matchId;
     int m_takenThisFrame = 0;
     uint32_t m_peerHas = 0;  // our steps the other machine has said it has
+    // The newest Inputs message heard: the steps its sender had run, and of
+    // those how many were past the last one of ours it had.
+    uint32_t m_peerRan = 0;
+    uint32_t m_peerLead = 0;
+    bool m_heardInputs = false;
+    double m_advantage = 0.0;
     std::array<StepDigest, kDigestRing> m_own{};
     std::array<StepDigest, kDigestRing> m_theirs{};
     std::vector<MessageBytes> m_digestsToSend;

@@ -1,5 +1,7 @@
 #include "net/Transport.h"
 
+#include "net/UdpLink.h"
+
 #include <enet/enet.h>
 
 #include <algorithm>
@@ -10,6 +12,12 @@ namespace {
 
 constexpr size_t kChannels = 1;
 constexpr uint32_t kTimeoutMs = 5000;  // a peer silent this long is gone
+// What a host sends with the disconnection of a player it turns away.
+constexpr enet_uint32 kHostHasAPlayer = 0x46554C4C;
+// Room for the one player and for one more to be told there is no room: ENet
+// drops a connection attempt it has no room for without a word, and the
+// player who tries would only see it time out.
+constexpr size_t kPeerSlots = 2;
 
 // No message is longer than kLongestMessage: ENet refuses longer packets
 // before it gathers their fragments, and a peer can keep little waiting.
@@ -41,6 +49,11 @@ struct Connection::Impl {
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
     bool connected = false;
+    // IPv6: the host listens on both; a joining player uses the one its address is of.
+    UdpLink ipv6;
+    bool overIpv6 = false;  // the player connected over IPv6
+
+    Polled PollEnet(uint32_t waitMs);
 
     ~Impl()
     {
@@ -58,19 +71,30 @@ std::string Connection::Host(uint16_t port)
     ENetAddress address{};
     address.host = ENET_HOST_ANY;
     address.port = port;
-    // One peer: a second player who tries to join is turned away by ENet.
-    m_impl->host = enet_host_create(&address, 1, kChannels, 0, 0);
+    m_impl->host = enet_host_create(&address, kPeerSlots, kChannels, 0, 0);
     if (!m_impl->host) return "port " + std::to_string(port) + " cannot be listened on (is it in use?)";
     LimitWhatAPeerMaySend(m_impl->host);
+    // A machine without IPv6, or with the port taken there, still hosts over IPv4.
+    m_impl->ipv6.Host(port);
     return "";
 }
+
+bool Connection::HostsOverIpv6() const { return m_impl->ipv6.Open(); }
 
 std::string Connection::Join(const std::string& text, uint16_t port)
 {
     if (!EnetReady()) return "the network library could not start";
-    if (text.find(':') != std::string::npos) return "IPv6 addresses are not supported: give an IPv4 address or a name";
+    // An IPv4 address written the IPv6 way goes as IPv4: the host's IPv4 port is ENet's.
+    const std::string mapped = "::ffff:";
+    const bool mappedIpv4 = text.size() > mapped.size() && text.compare(0, mapped.size(), mapped) == 0 &&
+                            text.find(':', mapped.size()) == std::string::npos;
     ENetAddress address{};
-    if (enet_address_set_host(&address, text.c_str()) != 0) return "the address " + text + " cannot be resolved";
+    const bool ipv6 = !mappedIpv4 && text.find(':') != std::string::npos;
+    if (ipv6 || enet_address_set_host(&address, mappedIpv4 ? text.c_str() + mapped.size() : text.c_str()) != 0) {
+        // An IPv6 address, or a name with IPv6 addresses alone.
+        m_impl->overIpv6 = true;
+        return m_impl->ipv6.Join(text, port);
+    }
     address.port = port;
     m_impl->host = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (!m_impl->host) return "no network socket could be opened";
@@ -83,6 +107,10 @@ std::string Connection::Join(const std::string& text, uint16_t port)
 
 void Connection::Send(const MessageBytes& message, bool reliable)
 {
+    if (m_impl->overIpv6) {
+        m_impl->ipv6.Send(message, reliable);
+        return;
+    }
     if (!m_impl->connected || !m_impl->peer) return;
     ENetPacket* packet = enet_packet_create(message.bytes.data(), message.size,
                                             reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
@@ -91,37 +119,59 @@ void Connection::Send(const MessageBytes& message, bool reliable)
 
 Polled Connection::Poll(uint32_t waitMs)
 {
+    Impl& impl = *m_impl;
+    if (impl.overIpv6) {
+        const Polled polled = impl.ipv6.Poll(waitMs);
+        impl.PollEnet(0);  // a host turns away who comes over IPv4
+        return polled;
+    }
+    if (impl.ipv6.Open()) {
+        // A host's IPv6 side: its player, or once ENet has one, who is to be turned away.
+        const Polled polled = impl.ipv6.Poll(0);
+        if (polled.event == LinkEvent::Connected) {
+            impl.overIpv6 = true;
+            return polled;
+        }
+    }
+    const Polled polled = impl.PollEnet(waitMs);
+    if (polled.event == LinkEvent::Connected) impl.ipv6.TurnAway(true);
+    return polled;
+}
+
+Polled Connection::Impl::PollEnet(uint32_t waitMs)
+{
     Polled polled;
-    if (!m_impl->host) return polled;
+    if (!host) return polled;
     ENetEvent event;
-    while (enet_host_service(m_impl->host, &event, waitMs) > 0) {
+    while (enet_host_service(host, &event, waitMs) > 0) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            if (m_impl->peer && event.peer != m_impl->peer) {
-                enet_peer_disconnect_now(event.peer, 0);
+            if (overIpv6 || (peer && event.peer != peer)) {
+                enet_peer_disconnect(event.peer, kHostHasAPlayer);
                 continue;
             }
-            m_impl->peer = event.peer;
-            m_impl->connected = true;
+            peer = event.peer;
+            connected = true;
             enet_peer_timeout(event.peer, 0, kTimeoutMs, kTimeoutMs);
             polled.event = LinkEvent::Connected;
             return polled;
         case ENET_EVENT_TYPE_RECEIVE: {
             const bool fits = event.packet->dataLength <= polled.bytes.size();
-            if (fits && event.peer == m_impl->peer) {
+            if (fits && event.peer == peer) {
                 polled.size = event.packet->dataLength;
                 std::copy_n(event.packet->data, polled.size, polled.bytes.begin());
             }
             enet_packet_destroy(event.packet);
-            if (!fits || event.peer != m_impl->peer) continue;
+            if (!fits || event.peer != peer) continue;
             polled.event = LinkEvent::Received;
             return polled;
         }
         case ENET_EVENT_TYPE_DISCONNECT:
-            if (event.peer != m_impl->peer) continue;
-            m_impl->peer = nullptr;
-            m_impl->connected = false;
+            if (event.peer != peer) continue;
+            peer = nullptr;
+            connected = false;
             polled.event = LinkEvent::Disconnected;
+            polled.refused = event.data == kHostHasAPlayer;
             return polled;
         case ENET_EVENT_TYPE_NONE: break;
         }
@@ -137,6 +187,10 @@ void Connection::Flush()
 
 void Connection::Close(uint32_t waitMs)
 {
+    if (m_impl->overIpv6) {
+        m_impl->ipv6.Close();
+        return;
+    }
     if (!m_impl->host || !m_impl->peer || !m_impl->connected) return;
     enet_peer_disconnect_later(m_impl->peer, 0);
     ENetEvent event;
@@ -151,10 +205,20 @@ void Connection::Close(uint32_t waitMs)
     m_impl->connected = false;
 }
 
-bool Connection::Connected() const { return m_impl->connected; }
-uint32_t Connection::RoundTripMs() const { return m_impl->peer ? m_impl->peer->roundTripTime : 0; }
-uint64_t Connection::BytesSent() const { return m_impl->host ? m_impl->host->totalSentData : 0; }
-uint64_t Connection::BytesReceived() const { return m_impl->host ? m_impl->host->totalReceivedData : 0; }
+bool Connection::Connected() const { return m_impl->overIpv6 ? m_impl->ipv6.Connected() : m_impl->connected; }
+uint32_t Connection::RoundTripMs() const
+{
+    if (m_impl->overIpv6) return m_impl->ipv6.RoundTripMs();
+    return m_impl->peer ? m_impl->peer->roundTripTime : 0;
+}
+uint64_t Connection::BytesSent() const
+{
+    return (m_impl->host ? m_impl->host->totalSentData : 0) + m_impl->ipv6.BytesSent();
+}
+uint64_t Connection::BytesReceived() const
+{
+    return (m_impl->host ? m_impl->host->totalReceivedData : 0) + m_impl->ipv6.BytesReceived();
+}
 
 bool SplitAddress(const std::string& text, std::string& address, uint16_t& port)
 {

@@ -1,8 +1,10 @@
 #pragma once
-// The one connection of an online match, over ENet (UDP): a host that waits
-// for one joining player, or a player that joins a host by address and port.
-// Everything about ENet stays in Transport.cpp. Debian's ENet speaks IPv4
-// only: an IPv6 address is refused with a message.
+// The one connection of an online match, over UDP: a host that waits for one
+// joining player, or a player that joins a host by address and port. IPv4
+// goes over ENet; Debian's ENet speaks IPv4 only, so IPv6 goes over a link
+// of our own (net/UdpLink.h) that gives the match the same: a host listens
+// on its port with both, a joining player uses the one its address is of.
+// Everything about ENet stays in Transport.cpp.
 //
 // A received packet longer than any message is dropped here, unread.
 #include "net/Packet.h"
@@ -17,6 +19,8 @@ enum class LinkEvent { None, Connected, Received, Disconnected };
 
 struct Polled {
     LinkEvent event = LinkEvent::None;
+    // Disconnected: the host turned this player away, for it already has one.
+    bool refused = false;
     std::array<uint8_t, kLongestMessage> bytes{};
     size_t size = 0;
     std::span<const uint8_t> View() const { return {bytes.data(), size}; }
@@ -29,10 +33,15 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Listens on the port of every IPv4 address of the machine. Returns why
-    // it can't, or an empty string.
+    // Listens on the port of every IPv4 and IPv6 address of the machine.
+    // Returns why it can't (over IPv4), or an empty string. The first player
+    // to connect is the one; any other who tries is told so and
+    // disconnected, unheard.
     std::string Host(uint16_t port);
-    // Starts connecting to the host; Poll reports Connected once it answers.
+    // Whether the host listens over IPv6 too (not on a machine without it).
+    bool HostsOverIpv6() const;
+    // Starts connecting to the host at an IPv4 or IPv6 address or a name;
+    // Poll reports Connected once it answers.
     std::string Join(const std::string& address, uint16_t port);
     // Sends to the peer: inputs unreliably (they are sent again anyway),
     // everything else reliably. Nothing is sent before the peer is connected.

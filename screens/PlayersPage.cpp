@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kControlCaptions[cpu::kMenuControlCount] = {"HUMAN", "CPU EASY", "CPU NORMAL", "CPU HARD"};
 constexpr const char* kPlayerNames[2] = {"PLAYER 1", "PLAYER 2"};
 constexpr float kCaptionX = 150.0f;  // pixels, left edge of the text
-constexpr float kValueX = 470.0f;
+constexpr float kValueX = 490.0f;  // clear of the longest caption, "PLAYER 2  OWN KEYS"
 constexpr float kRowY[2] = {270.0f, 320.0f};
 constexpr Color kValueWhite{1.0f, 1.0f, 1.0f, 0.0f};  // as the main menu's values: alpha 0, blending off
 constexpr Color kValueRed{1.0f, 0.0f, 0.0f, 0.0f};

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -136,8 +137,9 @@ inline void CopyGameData(const std::filesystem::path& to)
 
 // The game, started in `workingDirectory` on the test's X server, with silent
 // sound, its matches saved under data/ there and its settings under config/
-// (no frame cap), given these arguments.
-inline pid_t StartGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& arguments = {})
+// (no frame cap), given these arguments; its standard output goes to `output` when one is given.
+inline pid_t StartGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& arguments = {},
+                       const std::filesystem::path& output = {})
 {
     std::vector<char*> argv{const_cast<char*>(FUSEWICK_EXECUTABLE)};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -145,6 +147,7 @@ inline pid_t StartGame(const std::filesystem::path& workingDirectory, const std:
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+        if (!output.empty() && !std::freopen(output.c_str(), "w", stdout)) _exit(126);
         unsetenv("SDL_VIDEODRIVER");  // the X server of the test, not an offscreen surface
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "data").c_str(), 1);  // saved matches stay here

@@ -1,5 +1,6 @@
 #pragma once
-// A one-way link for tests, counted in frames: every message arrives after a
+// A one-way link for tests, counted in the caller's ticks (frames, or
+// milliseconds where a test runs clocks of its own): every message arrives after a
 // delay with jitter (so messages overtake each other), some are lost and
 // some arrive twice, all drawn from a seeded generator.
 #include "net/Packet.h"

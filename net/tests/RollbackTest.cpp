@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -185,6 +188,116 @@ TEST(Rollback, InputsOfAnotherMatchOrBeyondTheStepsThatCanWaitAreDropped)
     EXPECT_EQ(a.peer.dropped, 3u + net::kMostMessagesPerFrame) << "a flood is cut at the frame's share";
     for (int frame = 0; frame < 30; ++frame) a.peer.Frame(0);
     EXPECT_EQ(a.game.confirmed.size(), 1u) << "only step 0 was ever sent";
+}
+
+// Two machines whose clocks differ, over a link of 80-100 ms each way: each
+// runs its steps when its own clock says they are due, as the game's frame
+// loop does (a frame owes at most four; at the window's edge the schedule
+// waits), stretched by its peer's pacing when `paced`.
+struct PacedRun {
+    uint64_t frames[2] = {};
+    uint64_t edgeHits[2] = {};  // frames that found the window full
+    // From 5 s on, when the start (the host first) is made up for:
+    uint64_t edgeHitsAfterFirstSeconds[2] = {};
+    uint32_t mostAhead[2] = {};  // steps run past the confirmed ones, at most
+    double stretchSum[2] = {};
+    uint64_t stretchFrames[2] = {};
+    double largestStretch[2] = {};
+    double MeanStretch(int i) const { return stretchFrames[i] ? stretchSum[i] / double(stretchFrames[i]) : 0.0; }
+};
+
+PacedRun PlayOnClocks(Side& a, Side& b, double fastRate, bool paced, uint32_t steps)
+{
+    constexpr double kStepMs = 1000.0 / net::kStepsPerSecond;
+    Side* sides[2] = {&a, &b};
+    const double rate[2] = {fastRate, 1.0};
+    // The host starts first: the other begins when the host's welcome arrives.
+    double start[2] = {0.0, 90.0};
+    PacedRun run;
+    for (int now = 0; now < int(steps * kStepMs * 2); ++now) {
+        for (int i = 0; i < 2; ++i) {
+            Side& me = *sides[i];
+            Side& other = *sides[1 - i];
+            const double local = double(now) * rate[i];
+            if (local < start[i]) continue;
+            const uint32_t current = me.peer.Session().Current();
+            const auto dueSteps = uint32_t(std::floor((local - start[i]) / kStepMs)) + 1;
+            if (dueSteps <= current) continue;
+            uint32_t due = dueSteps - current;
+            if (due > 4) {
+                start[i] += double(due - 4) * kStepMs;
+                due = 4;
+            }
+            for (const net::MessageBytes& bytes : other.out.Receive(now))
+                if (const auto message = net::ReadMessage(bytes.View())) me.peer.Take(*message);
+            const auto input = [&](uint32_t step) { return step < steps ? ScriptedInput(i, step) : uint8_t(0); };
+            bool ran = me.peer.Frame(input(current));
+            for (uint32_t k = 1; k < due && ran; ++k) ran = me.peer.ExtraStep(input(me.peer.Session().Current()));
+            ++run.frames[i];
+            if (!ran) {
+                ++run.edgeHits[i];
+                if (now > 5000) ++run.edgeHitsAfterFirstSeconds[i];
+                start[i] += double(dueSteps - me.peer.Session().Current()) * kStepMs;
+            }
+            if (paced) start[i] += kStepMs * me.peer.StepStretch() * double(me.peer.Session().Current() - current);
+            run.largestStretch[i] = std::max(run.largestStretch[i], me.peer.StepStretch());
+            const net::RollbackSession& s = me.peer.Session();
+            if (now > 5000) {
+                run.mostAhead[i] = std::max(run.mostAhead[i], s.Current() - s.ConfirmedSteps());
+                run.stretchSum[i] += me.peer.StepStretch();
+                ++run.stretchFrames[i];
+            }
+            me.out.Send(me.peer.InputsMessage(), now);
+            for (const net::MessageBytes& digest : me.peer.TakeDigestMessages()) me.out.Send(digest, now);
+        }
+        if (a.game.confirmed.size() >= steps && b.game.confirmed.size() >= steps) break;
+    }
+    return run;
+}
+
+TEST(Rollback, AMachineWhoseClockRunsFastIsPacedAndNeitherRunsIntoTheWindowsEdge)
+{
+    const nettest::LinkFaults link{80, 20, 2, 1};  // in milliseconds here: 80-100 ms each way, 2% lost
+    constexpr uint32_t kSteps = 3600;              // a minute
+    for (const double fast : {1.03, 1.05}) {
+        Side pacedA(0, link), pacedB(1, link), plainA(0, link), plainB(1, link);
+        const PacedRun paced = PlayOnClocks(pacedA, pacedB, fast, true, kSteps);
+        const PacedRun plain = PlayOnClocks(plainA, plainB, fast, false, kSteps);
+        std::printf("clock %.0f%% fast, a minute: unpaced the fast machine found the window full in %llu of %llu "
+                    "frames (%llu after 5 s), ran up to %u steps past the confirmed; paced in %llu of %llu (%llu after "
+                    "5 s), up to %u past, its steps %.2f%% longer on average (%.1f%% at most); the other machine "
+                    "found it full %llu and %llu times\n",
+                    (fast - 1.0) * 100.0, (unsigned long long)plain.edgeHits[0], (unsigned long long)plain.frames[0],
+                    (unsigned long long)plain.edgeHitsAfterFirstSeconds[0], plain.mostAhead[0],
+                    (unsigned long long)paced.edgeHits[0], (unsigned long long)paced.frames[0],
+                    (unsigned long long)paced.edgeHitsAfterFirstSeconds[0], paced.mostAhead[0],
+                    paced.MeanStretch(0) * 100.0, paced.largestStretch[0] * 100.0, (unsigned long long)plain.edgeHits[1],
+                    (unsigned long long)paced.edgeHits[1]);
+        // Unpaced, the fast machine gains a step every 20-33 and stops at the
+        // edge about that often, once it has gained the window.
+        EXPECT_GT(plain.edgeHitsAfterFirstSeconds[0], 50u);
+        // Paced, it slows to the other's rate well before the edge.
+        EXPECT_EQ(paced.edgeHitsAfterFirstSeconds[0], 0u);
+        EXPECT_EQ(paced.edgeHitsAfterFirstSeconds[1], 0u);
+        EXPECT_LE(paced.mostAhead[0], net::kRollbackWindow - 4);
+        // Its steps run longer by as much as its clock runs fast.
+        EXPECT_NEAR(paced.MeanStretch(0), fast - 1.0, 0.005);
+        EXPECT_LE(paced.largestStretch[0], net::kMostPace);
+        EXPECT_EQ(paced.largestStretch[1], 0.0) << "the machine behind keeps its time";
+
+        // Pacing moves only when steps run, never what they hold.
+        std::vector<StepInputs> real(kSteps);
+        for (uint32_t s = 0; s < kSteps; ++s) real[s] = {ScriptedInput(0, s), ScriptedInput(1, s)};
+        const std::vector<uint64_t> plainStates = PlainRun(real);
+        ASSERT_GE(pacedA.game.confirmed.size(), kSteps);
+        ASSERT_GE(pacedB.game.confirmed.size(), kSteps);
+        for (uint32_t s = 0; s < kSteps; ++s) {
+            ASSERT_EQ(pacedA.game.confirmedStates[s], plainStates[s]) << "step " << s;
+            ASSERT_EQ(pacedB.game.confirmedStates[s], plainStates[s]) << "step " << s;
+        }
+        EXPECT_FALSE(pacedA.peer.Desync());
+        EXPECT_FALSE(pacedB.peer.Desync());
+    }
 }
 
 TEST(Rollback, DifferingDigestsAreADesyncAtTheirStep)

@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +53,98 @@ TEST(Transport, AHostAndAJoiningPlayerConnectAndExchangeMessages)
     guest.Close(500);
     PollUntil(host, guest, atHost, atGuest, [&] { return !host.Connected(); });
     EXPECT_FALSE(host.Connected()) << "the host hears that the other player left";
+}
+
+bool MachineHasIpv6()
+{
+    const int probe = socket(AF_INET6, SOCK_DGRAM, 0);
+    if (probe < 0) return false;
+    sockaddr_in6 loopback{};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    const bool bound = bind(probe, reinterpret_cast<const sockaddr*>(&loopback), sizeof loopback) == 0;
+    close(probe);
+    return bound;
+}
+
+TEST(Transport, OverIpv6AHostAndAJoiningPlayerConnectExchangeMessagesAndPart)
+{
+    if (!MachineHasIpv6()) GTEST_SKIP() << "this machine has no IPv6 loopback";
+    const uint16_t port = uint16_t(TestPort() + 3);
+    net::Connection host, guest;
+    ASSERT_EQ(host.Host(port), "");
+    EXPECT_TRUE(host.HostsOverIpv6());
+    ASSERT_EQ(guest.Join("::1", port), "");
+    std::vector<net::Polled> atHost, atGuest;
+    PollUntil(host, guest, atHost, atGuest, [&] { return host.Connected() && guest.Connected(); });
+    ASSERT_TRUE(host.Connected() && guest.Connected());
+
+    net::Message hello;
+    hello.type = net::MessageType::Hello;
+    guest.Send(net::WriteMessage(hello), true);
+    net::Message inputs;
+    inputs.type = net::MessageType::Inputs;
+    inputs.matchId = 5;
+    inputs.count = 3;
+    inputs.inputs = {1, 2, 3};
+    host.Send(net::WriteMessage(inputs), false);
+    atHost.clear();
+    atGuest.clear();
+    PollUntil(host, guest, atHost, atGuest, [&] { return !atHost.empty() && !atGuest.empty(); });
+    ASSERT_EQ(atHost.size(), 1u);
+    ASSERT_EQ(atGuest.size(), 1u);
+    const auto atHostRead = net::ReadMessage(atHost[0].View());
+    const auto atGuestRead = net::ReadMessage(atGuest[0].View());
+    ASSERT_TRUE(atHostRead && atGuestRead);
+    EXPECT_EQ(atHostRead->type, net::MessageType::Hello);
+    EXPECT_EQ(atGuestRead->type, net::MessageType::Inputs);
+    EXPECT_EQ(atGuestRead->inputs[2], 3);
+    EXPECT_GT(guest.BytesSent(), 0u);
+
+    guest.Close(500);
+    PollUntil(host, guest, atHost, atGuest, [&] { return !host.Connected(); });
+    EXPECT_FALSE(host.Connected()) << "the host hears that the other player left";
+}
+
+TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnected)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    // An IPv4 address written the IPv6 way goes over IPv4.
+    const Case cases[] = {{"127.0.0.1", "127.0.0.1"}, {"127.0.0.1", "::1"}, {"::1", "127.0.0.1"}, {"::1", "::1"},
+                          {"::ffff:127.0.0.1", "127.0.0.1"}};
+    uint16_t port = uint16_t(TestPort() + 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " first, then " + c.second);
+        if ((std::string(c.first) + c.second).find(':') != std::string::npos && !MachineHasIpv6()) continue;
+        net::Connection host, first, second;
+        ASSERT_EQ(host.Host(++port), "");
+        ASSERT_EQ(first.Join(c.first, port), "");
+        std::vector<net::Polled> atHost, atFirst, atSecond;
+        PollUntil(host, first, atHost, atFirst, [&] { return host.Connected() && first.Connected(); });
+        ASSERT_TRUE(host.Connected() && first.Connected());
+        ASSERT_EQ(second.Join(c.second, port), "");
+        PollUntil(host, second, atHost, atSecond, [&] {
+            return !atSecond.empty() && atSecond.back().event == net::LinkEvent::Disconnected;
+        });
+        ASSERT_FALSE(atSecond.empty());
+        EXPECT_EQ(atSecond.back().event, net::LinkEvent::Disconnected);
+        EXPECT_TRUE(atSecond.back().refused);
+        for (const net::Polled& p : atHost) EXPECT_NE(p.event, net::LinkEvent::Disconnected) << "the host's player stays";
+
+        // The host still talks with its player, and with it alone.
+        net::Message hello;
+        hello.type = net::MessageType::Hello;
+        first.Send(net::WriteMessage(hello), true);
+        first.Flush();
+        atHost.clear();
+        PollUntil(host, first, atHost, atFirst, [&] { return !atHost.empty(); });
+        ASSERT_EQ(atHost.size(), 1u);
+        EXPECT_EQ(atHost[0].event, net::LinkEvent::Received);
+        EXPECT_TRUE(host.Connected());
+    }
 }
 
 TEST(Transport, APacketLongerThanAnyMessageIsDroppedUnread)
@@ -114,7 +209,7 @@ TEST(Transport, AddressesSplitIntoAddressAndPort)
         EXPECT_EQ(port, c.port) << c.text;
     }
     net::Connection connection;
-    EXPECT_NE(connection.Join("::1", 27960), "") << "IPv6 is refused with a reason";
+    EXPECT_NE(connection.Join("no.such.host.invalid", 27960), "") << "a name that resolves to nothing is refused";
 }
 
 }  // namespace

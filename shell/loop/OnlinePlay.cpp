@@ -16,6 +16,7 @@
 #include "shell/loop/OnlineGame.h"
 #include "shell/loop/ReplaySession.h"
 #include "shell/platform/dinput.h"
+#include "shell/platform/faults.h"
 #include "shell/platform/win.h"
 
 #include <cctype>
@@ -42,7 +43,7 @@ constexpr uint32_t kMostStepsPerFrame = 4;  // a slow frame catches up at most t
 constexpr double kWinnerShownMs = 2500.0;
 constexpr double kNoticeShownMs = 3000.0;
 
-enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Cancelled };
+enum class Outcome { Decided, Left, PeerLeft, Desync, Lost, NoPeer, Refused, Cancelled };
 
 // Pumps the window's messages; false once the window is closing.
 bool PumpMessages()
@@ -117,7 +118,7 @@ std::optional<Agreed> Connect(net::Connection& link, bool host, const std::strin
                 Send(link, hello, true);
             }
             if (polled.event == net::LinkEvent::Disconnected) {
-                outcome = Outcome::Lost;
+                outcome = polled.refused ? Outcome::Refused : Outcome::Lost;
                 return std::nullopt;
             }
             if (polled.event != net::LinkEvent::Received) continue;
@@ -152,6 +153,8 @@ struct MatchReport {
 MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, OnlineGame& game)
 {
     game.Begin(agreed.settings);
+    // A test's way to make this machine's match differ from the other's.
+    if (platform::PlatformFaultSet(platform::kFaultOnlineDesync)) game::g_gameWorld.players[0].position.x += 1.0f;
     net::MatchPeer peer(game, host ? 0 : 1, agreed.matchId);
     shell::LogFormat("sietova hra: zapas %08x sa zacal", agreed.matchId);
     MatchReport report;
@@ -199,6 +202,8 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
         game.DrawStep(current + due - 1);
         bool ran = peer.Frame(local);
         for (uint32_t k = 1; k < due && ran; ++k) ran = peer.ExtraStep(local);
+        // Ahead of the other machine: the steps just run count a little longer.
+        start += kStepMs * peer.StepStretch() * double(peer.Session().Current() - current);
         if (!ran) {
             if (!waitingLogged) shell::LogWrite("sietova hra: caka sa na spoluhraca");
             // The schedule waits too: the next try, and the next message, a step later.
@@ -279,6 +284,7 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     std::string code;
     if (host) {
         std::printf("online: waiting for a player on UDP port %u\n", unsigned(port));
+        if (link.HostsOverIpv6()) std::printf("online: over IPv6 too, on the same port\n");
         for (const uint32_t local : net::LocalIpv4Addresses()) {
             const std::string join = net::MakeJoinCode(local, port);
             if (code.empty()) code = join;
@@ -318,19 +324,22 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
     case Outcome::Desync: ending = "the two machines' matches differ (a desync): both replays are saved"; break;
     case Outcome::Lost: ending = "the connection to the other player was lost"; break;
     case Outcome::NoPeer: ending = "no player joined"; break;
+    case Outcome::Refused: ending = "the host already has a player"; break;
     case Outcome::Cancelled: ending = "cancelled"; break;
     }
     std::printf("online: %s\n", ending);
     std::fflush(stdout);
-    if (agreed && report.outcome != Outcome::Decided) ShowNotice(ending);
+    if ((agreed && report.outcome != Outcome::Decided) || report.outcome == Outcome::Refused) ShowNotice(ending);
     if (report.outcome == Outcome::Desync) shell::LogFormat("chyba: sietova hra sa rozisla v kroku %u", report.desyncStep);
     else if (report.outcome == Outcome::Lost) shell::LogWrite("chyba: spojenie so spoluhracom sa prerusilo");
+    else if (report.outcome == Outcome::Refused) shell::LogWrite("chyba: hostitel uz ma spoluhraca");
     link.Close(300);
     ShutDown();
     switch (report.outcome) {
     case Outcome::Desync: return 1;
     case Outcome::Lost:
-    case Outcome::NoPeer: return 4;
+    case Outcome::NoPeer:
+    case Outcome::Refused: return 4;
     default: return 0;
     }
 }
@@ -358,10 +367,6 @@ int JoinOnlineMatch(const char* addressAndPort)
         address = net::FormatIpv4(coded);
     } else if (!addressAndPort || !net::SplitAddress(addressAndPort, address, port)) {
         std::fprintf(stderr, "fusewick: --join takes ADDRESS:PORT (the port 1-65535) or the host's join code\n");
-        return 2;
-    }
-    if (address.find(':') != std::string::npos) {
-        std::fprintf(stderr, "online: IPv6 addresses are not supported yet: give an IPv4 address or a name\n");
         return 2;
     }
     return RunOnline(false, address, port);

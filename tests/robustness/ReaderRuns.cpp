@@ -9,6 +9,7 @@
 #include "math/MathUtil.h"
 #include "model/Model.h"
 #include "net/Peer.h"
+#include "net/UdpLink.h"
 #include "scene/Camera.h"
 #include "scene/Scene.h"
 #include "shell/FileReader.h"
@@ -385,10 +386,21 @@ std::string RunPacketInput(std::span<const uint8_t> bytes)
     net::MatchPeer peer(game, 0, 0x01020304u);
     size_t at = 0;
     while (at < bytes.size()) {
-        const size_t length = std::min<size_t>(bytes[at] % 64, bytes.size() - at - 1);
-        const std::span<const uint8_t> packet = bytes.subspan(at + 1, length);
+        const size_t length = std::min<size_t>(bytes[at] % 128, bytes.size() - at - 1);
+        std::span<const uint8_t> packet = bytes.subspan(at + 1, length);
         at += 1 + length;
-        if (const std::optional<net::Message> message = net::ReadMessage(packet)) {
+        std::optional<net::Message> message = net::ReadMessage(packet);
+        if (!message) {
+            if (const std::optional<net::LinkPacket> link = net::ReadLinkPacket(packet)) {
+                const net::LinkBytes again = net::WriteLinkPacket(*link);
+                if (!std::equal(packet.begin(), packet.end(), again.bytes.begin(), again.bytes.begin() + long(again.size)))
+                    return "an accepted link packet is written again to other bytes";
+                if (link->message.size() > net::kLongestMessage) return "a link packet carries a message too long";
+                packet = link->message;
+                message = net::ReadMessage(packet);
+            }
+        }
+        if (message) {
             const net::MessageBytes again = net::WriteMessage(*message);
             if (!std::equal(packet.begin(), packet.end(), again.View().begin(), again.View().end()))
                 return "an accepted message is written again to other bytes";

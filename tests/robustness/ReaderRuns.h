@@ -56,9 +56,11 @@ std::string RunReplayInput(std::span<const uint8_t> bytes);
 std::string RunSettingsInput(std::span<const uint8_t> bytes);
 
 // Messages of an online match, as they come off the wire: the bytes are a
-// run of packets, each a length byte (taken modulo 64) and that many bytes (the last
-// one cut short if the bytes end). Each goes through ReadMessage; one it
-// accepts must be written again to the same bytes, and is given to a match
+// run of packets, each a length byte (taken modulo 128) and that many bytes (the last
+// one cut short if the bytes end). Each goes through ReadMessage, and when it
+// refuses it through ReadLinkPacket (the IPv6 link's datagrams) and then the
+// message the datagram carries through ReadMessage. What a reader accepts
+// must be written again to the same bytes; a message is given to a match
 // peer, which runs a frame after each packet. The peer must stay within its
 // window and never confirm a step twice or out of order.
 std::string RunPacketInput(std::span<const uint8_t> bytes);

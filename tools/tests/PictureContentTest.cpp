@@ -62,6 +62,7 @@ TEST(PictureContent, FontGlyphsStayWhereTheFontSamplesThem)
         EXPECT_EQ(inkRight >= 0, printable);
         if (inkRight < 0) continue;
         EXPECT_LT(inkRight, 12) << "the next character's quad covers columns 12-15";
+        EXPECT_GE(inkLeft, 1) << "the filtered quad of the character before samples the first column";
         EXPECT_GE(inkTop, 1) << "the top row is never sampled";
         if (code >= 'A' && code <= 'Z') {
             EXPECT_GE(inkBottom - inkTop + 1, 9) << "capitals legible at 13 pixels";

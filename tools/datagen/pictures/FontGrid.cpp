@@ -97,11 +97,10 @@ void PlaceCharacter(Canvas& canvas, int code, float digitWidening)
     const int cellLeft = (code % 16) * kCell, cellTop = (code / 16) * kCell;
     const int width = bounds.right - bounds.left + 1;
     const bool digit = IsDigit(char(code));
-    // Centred in the usable columns, so the grid spaces evenly like a typewriter.
-    // The digits, as wide as the ink columns allow, stay off the cell's first
-    // column: the filtered quad of the character to its left samples it.
-    const int shiftX = digit ? 1 + (kUsableColumns - 1 - width) / 2 - bounds.left
-                             : (kUsableColumns - width) / 2 - bounds.left;
+    // Centred in the usable columns, so the grid spaces evenly like a typewriter,
+    // but off the cell's first column: the filtered quad of the character to its
+    // left samples it (a wide M left a faint stroke after an L).
+    const int shiftX = 1 + (kUsableColumns - 1 - width) / 2 - bounds.left;
     const int shiftY = -8;  // the spare margin of RenderCharacter
     for (int y = bounds.top; y <= bounds.bottom; ++y) {
         for (int x = bounds.left; x <= bounds.right; ++x) {
