@@ -2,15 +2,32 @@
 // A round kept busy for benchmarks: both players with eleven bombs each at
 // staggered fuses and a blast range of 2, so that bombs go off and set each
 // other off every few frames and flames burn on every lit cell; 2500 sparks
-// alive and bouncing; both players walking along the arena's side columns,
-// out of every blast's reach, so the round never ends. Call Refill between
-// frames to keep it so.
+// alive and bouncing; both players walking along the arena's side columns
+// (holding kWalkKeys), out of every blast's reach, so the round never ends.
+// Call Refill between frames to keep it so. The game's programs of the
+// benchmarks (game_frames, frame_shots, game_bench) all run this round, in
+// the GameFolder below.
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
-#include "screens/Screens.h"
 #include "shell/platform/dinput.h"
+#include "testsupport/TestSupport.h"
+
+#include <filesystem>
 
 namespace bench {
+
+// The game's data (FUSEWICK_GAME_DIR) linked into a fresh folder, the working
+// folder while this lives: the program reads its data there and writes its log.txt there.
+struct GameFolder {
+    GameFolder()
+    {
+        const std::filesystem::path game = FUSEWICK_GAME_DIR;
+        for (const char* folder : {"models", "textures", "sounds"})
+            std::filesystem::create_directory_symlink(game / folder, dir.Path() / folder);
+    }
+    testsupport::TempDir dir;
+    testsupport::ScopedWorkingDirectory cwd{dir.Path()};
+};
 
 class BusyRound {
 public:
@@ -23,6 +40,8 @@ public:
     // reaches the side columns (0 and 12) the players walk along.
     static constexpr int kFirstColumn = kRange + 1;
     static constexpr int kColumns = game::kArenaCells - 2 * kFirstColumn;
+    // The first player walks down the column at x = 0, the second up the one at x = 120.
+    static constexpr int kWalkKeys[2] = {DIK_DOWN, DIK_W};
 
     // Starts a fresh round in the game world (the game assets must be loaded).
     void Start()

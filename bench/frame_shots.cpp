@@ -18,13 +18,11 @@
 #include "shell/platform/dinput.h"
 #include "shell/platform/test_hooks.h"
 #include "shell/platform/win.h"
-#include "testsupport/TestSupport.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,17 +31,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr double kFrameMs = 20.0;
-
-struct GameFolder {
-    GameFolder()
-    {
-        const std::filesystem::path game = FUSEWICK_GAME_DIR;
-        for (const char* folder : {"models", "textures", "sounds"})
-            std::filesystem::create_directory_symlink(game / folder, dir.Path() / folder);
-    }
-    testsupport::TempDir dir;
-    testsupport::ScopedWorkingDirectory cwd{dir.Path()};
-};
 
 // One frame 20 ms after the last, with these keys held (and no other).
 void Frame(const std::vector<int>& keys, bench::BusyRound* busy = nullptr)
@@ -96,7 +83,7 @@ bool Save(const std::filesystem::path& path)
 
 // Each camera preset in turn: its key for one frame, one more frame, the picture.
 bool SaveEveryCamera(const std::filesystem::path& folder, const std::string& name, bench::BusyRound* busy,
-                     std::initializer_list<int> held)
+                     const std::vector<int>& held)
 {
     const int keys[] = {DIK_1, DIK_2, DIK_3, DIK_4, DIK_5, DIK_6, DIK_7};
     bool saved = true;
@@ -122,7 +109,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(out);
     platform::SetScriptedClock(true);
     platform::SetScriptedKeyboard(true);
-    GameFolder folder;
+    bench::GameFolder folder;
     SetDeviceMode(DeviceMode::OpenGL);
     loop::StartUp(nullptr);
     if (!g_pD3DDevice || g_pD3DDevice->IsHeadless()) {
@@ -141,8 +128,9 @@ int main(int argc, char** argv)
 
     bench::BusyRound round;
     round.Start();
-    for (int k = 0; k < 90; ++k) Frame({DIK_DOWN, DIK_W}, &round);
-    saved = SaveEveryCamera(out, "busy", &round, {DIK_DOWN, DIK_W}) && saved;
+    const std::vector<int> walk(std::begin(bench::BusyRound::kWalkKeys), std::end(bench::BusyRound::kWalkKeys));
+    for (int k = 0; k < 90; ++k) Frame(walk, &round);
+    saved = SaveEveryCamera(out, "busy", &round, walk) && saved;
     loop::ShutDown();
     return saved ? 0 : 1;
 }

@@ -26,24 +26,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 namespace {
-
-// The game's data linked into a fresh folder, so that log.txt goes there.
-struct GameFolder {
-    GameFolder()
-    {
-        const std::filesystem::path game = FUSEWICK_GAME_DIR;
-        for (const char* folder : {"models", "textures", "sounds"})
-            std::filesystem::create_directory_symlink(game / folder, dir.Path() / folder);
-    }
-    testsupport::TempDir dir;
-    testsupport::ScopedWorkingDirectory cwd{dir.Path()};
-};
 
 // Handles every waiting message, then runs one frame; false once the program was asked to quit.
 bool PumpAndRunFrame()
@@ -87,8 +74,7 @@ public:
         m_round.Start();
         // Both players walk, and go on walking: the keyboard is scripted.
         platform::SetScriptedKeyboard(true);
-        platform::SetScriptedKey(DIK_DOWN, true);
-        platform::SetScriptedKey(DIK_W, true);
+        for (int key : bench::BusyRound::kWalkKeys) platform::SetScriptedKey(key, true);
     }
 
     // False once the program was asked to quit.
@@ -132,7 +118,7 @@ int main(int argc, char** argv)
     }
     const bench::FrameRateOptions options = bench::ParseFrameRateOptions(argc, argv);
     const std::string loadPath = RecordLoadPath(argc, argv);
-    GameFolder folder;
+    bench::GameFolder folder;
     SetDeviceMode(loadPath.empty() ? DeviceMode::OpenGL : DeviceMode::Headless);
     loop::StartUp(nullptr);
     if (!g_pD3DDevice) {

@@ -64,6 +64,7 @@ void LoadBlockMesh(model::Model& model, const char* mesh, const char* texture)
 {
     model.smoothNormals = false;
     model.cull = false;
+    model.indexed = true;
     model.InitAse(1, mesh);
     model.LoadAseFrame(0, mesh);
     model.LoadTexture(texture, kModelColorKey);
@@ -150,6 +151,7 @@ void GameAssets::LoadGameAssets()
     LoadBlockMesh(solidBlockB, kBlockMeshBPath, "textures/stena2b.jpg");
     LoadBlockMesh(breakableBlockA, kBlockMeshAPath, "textures/stena1a.jpg");
     LoadBlockMesh(breakableBlockB, kBlockMeshBPath, "textures/stena1b.jpg");
+    bombModel.indexed = true;  // up to 22 bombs a frame from one set of vertices
     LoadFigure(bombModel, kBombModelPath, 1, "textures/bomba.jpg", kBombMaterial);
 
     CreateFrames(bonusSprites, kBonusSpriteCapacity, kBonusTextures, kBonusColorKey);
@@ -167,6 +169,7 @@ void GameAssets::LoadGameAssets()
 
     for (int figure = 0; figure < 2; ++figure) {
         playerFigures[figure].scale = {0.26f, 0.32f, 0.26f};
+        playerFigures[figure].indexed = true;
         LoadFigure(playerFigures[figure], kPlayerModelPath, kPlayerKeyframes,
                    figure == 0 ? "textures/player1.jpg" : "textures/player2.jpg", kPlayerMaterial);
     }

@@ -94,6 +94,19 @@ bool Model::CreateVertexBuffer()
     }
     vertexBuffer.reset(created);
     shell::LogWrite("  Vertex Buffer vytvoreny");
+    if (!indexed) return true;
+    // 16-bit indices while every corner can be told apart by one.
+    const UINT corners = static_cast<UINT>(faceCount) * 3;
+    const D3DFORMAT format = corners <= 0x10000 ? D3DFMT_INDEX16 : D3DFMT_INDEX32;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    if (FAILED(g_pD3DDevice->CreateIndexBuffer(corners * (format == D3DFMT_INDEX16 ? 2 : 4), D3DUSAGE_WRITEONLY, format,
+                                               D3DPOOL_DEFAULT, &indices, nullptr))) {
+        shell::LogWrite("  Chyba pri vytvarani IB");
+        vertexBuffer.reset();
+        return false;
+    }
+    indexBuffer.reset(indices);
+    m_indexedKeyframes = 0;
     return true;
 }
 
@@ -151,6 +164,9 @@ void Model::SetMaterial(Material m) { material = m; }
 
 void Model::ReleaseMesh()
 {
+    indexBuffer.reset();
+    m_distinctCorners.clear();
+    m_indexedKeyframes = 0;
     vertexBuffer.reset();
     frames.clear();
     current = ModelFrame();

@@ -152,6 +152,7 @@ public:
     void FillAndDrawBuffer(const ModelFrame& frame);
 
     shell::VertexBufferHandle vertexBuffer;  // faceCount x 3 vertices, rewritten every draw
+    shell::IndexBufferHandle indexBuffer;    // indexed: faceCount x 3 indices into the distinct corners
     shell::TextureHandle texture;             // empty: drawn untextured
     math::Material material;
     KeyframeSet frames;                              // the keyframes as loaded
@@ -166,6 +167,12 @@ public:
     bool cull = true;           // skip the draw when the camera can't see the bounding sphere
     bool smoothNormals = true;  // read while a frame loads: set before loading
     bool faceNormals = true;    // read while a frame loads: set before loading
+    // Draws through an index buffer, each distinct corner once in the vertex
+    // buffer: corners alike (position, normal and texture coordinates, bit
+    // for bit, in every keyframe) become one vertex, which the device then
+    // transforms and lights once for all the triangles that share it. The
+    // same triangles in the same order: the same pixels. Set before loading.
+    bool indexed = false;
     float frameTime = 0.0f;     // keyframe position: integer part keyframe, fraction blend
     int32_t faceCount = 0;      // triangles in every frame
     int32_t frameCount = 0;     // keyframes
@@ -188,9 +195,17 @@ private:
     void DrawBuffer();
     FilledVertices m_filled;
 
+    // Indexed: the index buffer and m_distinctCorners made for the keyframes
+    // as they are now (found again once they changed); false when that failed.
+    bool CornersIndexed();
+    // For each distinct corner, the first corner (face x 3 + corner) that is it.
+    std::vector<uint32_t> m_distinctCorners;
+    uint64_t m_indexedKeyframes = 0;  // the keyframes' version they were found for
+
     // Sets frameCount and faceCount and allocates the keyframes and `current`.
     void AllocateFrames(int keyframes, int faces);
-    // faceCount x 3 vertices; logs the outcome. A model with no faces gets none.
+    // faceCount x 3 vertices (and, indexed, as many indices); logs the
+    // outcome. A model with no faces gets none.
     bool CreateVertexBuffer();
     // The derivations a loaded keyframe gets, as the flags ask.
     void DeriveFrame(ModelFrame& frame);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <iterator>
+#include <unordered_map>
 
 using namespace math;
 
@@ -22,6 +24,25 @@ namespace {
 Vector3 Lerp(Vector3 from, Vector3 to, float t)
 {
     return {from.x + t * (to.x - from.x), from.y + t * (to.y - from.y), from.z + t * (to.z - from.z)};
+}
+
+// What a corner puts into its vertex, bit for bit, but the colour (one for the whole model).
+bool SameCorner(const ModelFace& a, int i, const ModelFace& b, int j)
+{
+    return std::memcmp(&a.position[i], &b.position[j], sizeof(Vector3)) == 0 &&
+           std::memcmp(&a.normal[i], &b.normal[j], sizeof(Vector3)) == 0 &&
+           std::memcmp(&a.uv[i], &b.uv[j], sizeof(ModelTexCoord)) == 0;
+}
+
+uint64_t CornerHash(const ModelFace& face, int i)
+{
+    uint32_t words[8];
+    std::memcpy(words, &face.position[i], 12);
+    std::memcpy(words + 3, &face.normal[i], 12);
+    std::memcpy(words + 6, &face.uv[i], 8);
+    uint64_t hash = 14695981039346656037ull;
+    for (uint32_t word : words) hash = (hash ^ word) * 1099511628211ull;
+    return hash;
 }
 
 }  // namespace
@@ -35,6 +56,7 @@ void Model::Draw()
     const Matrix4 world = ComposeWorldMatrix(position, rotation, scale);
     UpdateWorldBounds(current, world);
     if (cull && !scene::g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
+    if (indexed && m_indexedKeyframes != frames.Version() && !CornersIndexed()) return;
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
     const FilledVertices wanted{vertexBuffer.get(), frames.Version(), std::bit_cast<uint32_t>(frameTime),
                                 PackColor(color), faceCount, frameCount};
@@ -90,7 +112,48 @@ void Model::UpdateWorldBounds(ModelFrame& frame, const Matrix4& worldMatrix)
 void Model::FillAndDrawBuffer(const ModelFrame& frame)
 {
     m_filled = {};
+    if (indexed && m_indexedKeyframes != frames.Version() && !CornersIndexed()) return;
     if (FillBuffer(frame)) DrawBuffer();
+}
+
+// Corners are alike when they are in every keyframe: blended, they then stay alike.
+bool Model::CornersIndexed()
+{
+    m_indexedKeyframes = 0;
+    m_filled = {};  // the vertex buffer's layout follows the corners found
+    m_distinctCorners.clear();
+    const KeyframeSet& keyframes = frames;  // read only: shared keyframes stay shared
+    if (!indexBuffer || keyframes.empty()) return false;
+    const auto alike = [&](uint32_t a, uint32_t b) {
+        for (const ModelFrame& frame : keyframes)
+            if (!SameCorner(frame.faces[a / 3], int(a % 3), frame.faces[b / 3], int(b % 3))) return false;
+        return true;
+    };
+    void* locked = nullptr;
+    if (FAILED(indexBuffer->Lock(0, 0, &locked, 0)) || !locked) return false;
+    const bool wide = indexBuffer->Format() == D3DFMT_INDEX32;
+    std::unordered_multimap<uint64_t, uint32_t> seen;  // a corner's hash in keyframe 0 -> its distinct index
+    seen.reserve(size_t(faceCount) * 3);
+    for (uint32_t corner = 0; corner < uint32_t(faceCount) * 3; ++corner) {
+        const uint64_t hash = CornerHash(keyframes[0].faces[corner / 3], int(corner % 3));
+        uint32_t index = uint32_t(m_distinctCorners.size());
+        for (auto [at, end] = seen.equal_range(hash); at != end; ++at)
+            if (alike(m_distinctCorners[at->second], corner)) {
+                index = at->second;
+                break;
+            }
+        if (index == m_distinctCorners.size()) {
+            m_distinctCorners.push_back(corner);
+            seen.emplace(hash, index);
+        }
+        if (wide)
+            static_cast<uint32_t*>(locked)[corner] = index;
+        else
+            static_cast<uint16_t*>(locked)[corner] = uint16_t(index);
+    }
+    indexBuffer->Unlock();
+    m_indexedKeyframes = keyframes.Version();
+    return true;
 }
 
 bool Model::FillBuffer(const ModelFrame& frame)
@@ -99,6 +162,15 @@ bool Model::FillBuffer(const ModelFrame& frame)
     if (FAILED(vertexBuffer->Lock(0, 0, &locked, 0)) || !locked) return false;
     auto* vertex = static_cast<ModelVertex*>(locked);
     const D3DCOLOR diffuse = PackColor(color);
+    if (indexed) {
+        for (const uint32_t corner : m_distinctCorners) {
+            const ModelFace& face = frame.faces[corner / 3];
+            const int j = int(corner % 3);
+            *vertex++ = {face.position[j], face.normal[j], diffuse, face.uv[j].u, -face.uv[j].v};
+        }
+        vertexBuffer->Unlock();
+        return true;
+    }
     for (int i = 0; i < faceCount; ++i)
         for (int j = 0; j < 3; ++j) {
             const ModelFace& face = frame.faces[i];
@@ -119,7 +191,13 @@ void Model::DrawBuffer()
     shell::SetSpecular(specular);
     g_pD3DDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(ModelVertex));
     g_pD3DDevice->SetFVF(kModelVertexFvf);
-    g_pD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(faceCount));
+    if (indexed) {
+        g_pD3DDevice->SetIndices(indexBuffer.get());
+        g_pD3DDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(m_distinctCorners.size()), 0,
+                                           static_cast<UINT>(faceCount));
+    } else {
+        g_pD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<UINT>(faceCount));
+    }
     shell::TextureCombineDefault();
 }
 

@@ -4,6 +4,8 @@
 #include "shell/Log.h"
 #include "shell/Window.h"
 
+#include <string>
+
 using namespace math;
 
 IDirect3D9* g_pD3D = nullptr;
@@ -99,6 +101,13 @@ void SetProjection()
                                                                g_graphicsSettings.nearDistance,
                                                                g_graphicsSettings.farDistance);
     if (g_pD3DDevice) g_pD3DDevice->SetTransform(D3DTS_PROJECTION, &g_graphicsSettings.projection);
+}
+
+void LogDeviceReports()
+{
+    if (!g_pD3DDevice) return;
+    std::string line;
+    while (g_pD3DDevice->TakeReport(line)) LogWrite(line);
 }
 
 D3DCOLOR BackColorARGB(const GraphicsSettings& settings)

@@ -42,6 +42,8 @@ void ReleaseGraphics();
 // A left-handed perspective of 50 degrees, always 4:3, from the near and far
 // distances of g_graphicsSettings: stored in its `projection` and set on the device.
 void SetProjection();
+// Writes the lines of the calls the device refused since the last time into the log.
+void LogDeviceReports();
 // The clear colour of every frame: the back colour packed to ARGB with alpha 255.
 D3DCOLOR BackColorARGB(const GraphicsSettings& settings);
 

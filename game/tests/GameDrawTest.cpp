@@ -32,21 +32,26 @@ Matrix4 WorldAt(const std::vector<platform::DeviceCall>& calls, size_t index)
     return world;
 }
 
-// The draws of a texture, by index into the recorded calls.
+// The draws of a texture, indexed or not, by index into the recorded calls.
 std::vector<size_t> DrawsOf(const std::vector<platform::DeviceCall>& calls, const IDirect3DTexture9* texture)
 {
     std::vector<size_t> draws;
     for (size_t i = 0; i < calls.size(); ++i)
-        if (calls[i].name == "DrawPrimitive" && calls[i].textures[0] == texture) draws.push_back(i);
+        if ((calls[i].name == "DrawPrimitive" || calls[i].name == "DrawIndexedPrimitive") &&
+            calls[i].textures[0] == texture)
+            draws.push_back(i);
     return draws;
 }
 
+// A triangle list's vertices as drawn (an indexed draw's record holds them so already).
 template <class Vertex>
 std::vector<Vertex> VerticesOf(const platform::DeviceCall& draw)
 {
-    const size_t count = size_t(draw.args[2]) * 3;
+    const bool indexed = draw.name == "DrawIndexedPrimitive";
+    const size_t count = size_t(draw.args[indexed ? 5 : 2]) * 3;
+    const size_t first = indexed ? 0 : size_t(draw.args[1]);
     std::vector<Vertex> vertices(count);
-    std::memcpy(vertices.data(), draw.vertices.data() + size_t(draw.args[1]) * sizeof(Vertex), count * sizeof(Vertex));
+    std::memcpy(vertices.data(), draw.vertices.data() + first * sizeof(Vertex), count * sizeof(Vertex));
     return vertices;
 }
 

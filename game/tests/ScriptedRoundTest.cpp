@@ -25,7 +25,9 @@ bool FramesUntil(Round& round, std::initializer_list<int> held, const std::funct
 bool DrawsWith(const IDirect3DDevice9& device, const IDirect3DTexture9* texture)
 {
     for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
-        if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) return true;
+        if (call.textures[0] == texture &&
+            ((call.name == "DrawPrimitive" && call.args[2] > 0) || call.name == "DrawIndexedPrimitive"))
+            return true;
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -112,6 +113,47 @@ TEST_F(ModelDrawTest, EachRedrawShowsWhatChangedSinceTheLastOne)
                 EXPECT_EQ(drawn[size_t(i * 3 + j)].diffuse, diffuse);
             }
     }
+}
+
+// An indexed model holds each distinct corner once: corners alike in every
+// keyframe (the zigzag's five vertices, each shared by up to three triangles)
+// are one vertex, and a corner that differs in one keyframe only is a vertex
+// of its own. What it draws, index by index, is what the unindexed model
+// draws, bit for bit, at any blend position.
+TEST_F(ModelDrawTest, IndexedModelDrawsTheSameTrianglesFromEachDistinctCornerOnce)
+{
+    const std::string path = Write("zigzag.md2", Md2Builder::Frames(2, 5).Bytes());
+    model::Model plain;
+    plain.cull = false;
+    plain.LoadMd2(path.c_str(), 2);
+    model.indexed = true;
+    model.LoadMd2(path.c_str(), 2);
+    ASSERT_TRUE(model.indexBuffer);
+    EXPECT_EQ(model.faceCount, 3);
+
+    const auto drawBoth = [&](float frameTime, UINT distinct) {
+        SCOPED_TRACE(frameTime);
+        plain.frameTime = model.frameTime = frameTime;
+        device.ClearCalls();
+        plain.Draw();
+        const std::vector<model::ModelVertex> expected = DrawnVertices(device);
+        ASSERT_EQ(expected.size(), 9u);
+        device.ClearCalls();
+        model.Draw();
+        const std::vector<platform::DeviceCall> draws = device.CallsNamed("DrawIndexedPrimitive");
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_TRUE(device.CallsNamed("DrawPrimitive").empty());
+        EXPECT_EQ(draws[0].args, (std::vector<double>{D3DPT_TRIANGLELIST, 0, 0, double(distinct), 0, 3}));
+        ASSERT_EQ(draws[0].vertices.size(), expected.size() * sizeof(model::ModelVertex));
+        EXPECT_EQ(std::memcmp(draws[0].vertices.data(), expected.data(), draws[0].vertices.size()), 0);
+    };
+    drawBoth(0.0f, 5);
+    drawBoth(0.5f, 5);
+    // Face 1's first corner (file vertex 3) takes another texture coordinate in keyframe 1 alone.
+    for (model::Model* m : {&plain, &model}) m->frames[1].faces[1].uv[0] = {0.75f, 0.5f};
+    drawBoth(0.0f, 6);
+    drawBoth(0.5f, 6);
+    plain.Release();
 }
 
 TEST_F(ModelDrawTest, FrameTimeOutsideTheKeyframesDrawsKeyframeZero)

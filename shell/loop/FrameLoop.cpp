@@ -49,6 +49,7 @@ void EndDrawing()
     if (!g_pD3DDevice) return;
     g_pD3DDevice->EndScene();
     g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    shell::LogDeviceReports();
 }
 
 // A controller presses the arrow keys in the menus, where they are what

@@ -5,6 +5,8 @@
 #include "math/MathUtil.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -13,6 +15,12 @@ using namespace math;
 
 namespace {
 DeviceMode g_deviceMode = DeviceMode::OpenGL;
+
+// Whether a lock of `size` bytes from `offset` (size 0: to the end) lies inside `length` bytes.
+bool LockFits(size_t length, UINT offset, UINT size)
+{
+    return offset <= length && (size == 0 || size_t(offset) + size <= length);
+}
 }  // namespace
 
 void SetDeviceMode(DeviceMode mode) { g_deviceMode = mode; }
@@ -97,7 +105,8 @@ ULONG IDirect3DDevice9::Release()
 
 void IDirect3DDevice9::DeleteWhenUnused()
 {
-    if (m_released && m_liveTextures == 0 && m_liveBuffers == 0 && m_liveFonts == 0) delete this;
+    if (m_released && m_liveTextures == 0 && m_liveBuffers == 0 && m_liveIndexBuffers == 0 && m_liveFonts == 0)
+        delete this;
 }
 
 IDirect3DDevice9::~IDirect3DDevice9() { delete m_backend; }
@@ -283,8 +292,7 @@ HRESULT IDirect3DDevice9::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
 
 HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
 {
-    if (!data || offset > m_bytes.size() || (size != 0 && offset + size > m_bytes.size()))
-        return D3DERR_INVALIDCALL;
+    if (!data || !LockFits(m_bytes.size(), offset, size)) return D3DERR_INVALIDCALL;
     m_locked = true;
     m_lockOffset = offset;
     if (m_device) m_device->m_backend->BufferWritten(*this, offset);
@@ -407,6 +415,166 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveC
     // Like Direct3D, a UP draw leaves no stream bound.
     m_stream = nullptr;
     return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            IDirect3DIndexBuffer9** buffer, void*)
+{
+    m_backend->Called("CreateIndexBuffer", {double(length), double(usage), double(format), double(pool)});
+    if (!buffer) return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) return D3DERR_INVALIDCALL;
+    if (length < (format == D3DFMT_INDEX32 ? 4u : 2u)) return D3DERR_INVALIDCALL;
+    auto* created = new IDirect3DIndexBuffer9();
+    created->m_device = this;
+    created->m_bytes.assign(length, 0);
+    created->m_format = format;
+    ++m_liveIndexBuffers;
+    *buffer = created;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
+{
+    if (!data || !LockFits(m_bytes.size(), offset, size)) return D3DERR_INVALIDCALL;
+    m_lockOffset = offset;
+    m_rangeKnown = false;
+    if (m_device) m_device->m_backend->IndexBufferWritten(*this, offset);
+    *data = m_bytes.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DIndexBuffer9::Unlock()
+{
+    m_rangeKnown = false;
+    if (m_device) m_device->m_backend->IndexBufferWritten(*this, m_lockOffset);
+    return D3D_OK;
+}
+
+ULONG IDirect3DIndexBuffer9::Release()
+{
+    if (m_device) {
+        m_device->m_backend->IndexBufferReleased(*this);
+        --m_device->m_liveIndexBuffers;
+        if (m_device->m_indices == this) m_device->m_indices = nullptr;
+        m_device->DeleteWhenUnused();
+    }
+    delete this;
+    return 0;
+}
+
+UINT IDirect3DIndexBuffer9::Index(UINT position) const
+{
+    if (m_format == D3DFMT_INDEX32) {
+        uint32_t index = 0;
+        std::memcpy(&index, m_bytes.data() + size_t(position) * 4, 4);
+        return index;
+    }
+    uint16_t index = 0;
+    std::memcpy(&index, m_bytes.data() + size_t(position) * 2, 2);
+    return index;
+}
+
+std::pair<UINT, UINT> IDirect3DIndexBuffer9::IndexRange() const
+{
+    if (!m_rangeKnown) {
+        m_range = {~0u, 0u};
+        for (UINT position = 0; position < IndexCount(); ++position) {
+            const UINT index = Index(position);
+            m_range = {std::min(m_range.first, index), std::max(m_range.second, index)};
+        }
+        m_rangeKnown = true;
+    }
+    return m_range;
+}
+
+HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* indices)
+{
+    m_backend->Called("SetIndices", {});
+    m_indices = indices;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetIndices(IDirect3DIndexBuffer9** indices) const
+{
+    if (!indices) return D3DERR_INVALIDCALL;
+    *indices = m_indices;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                               UINT numVertices, UINT startIndex, UINT primitiveCount)
+{
+    constexpr const char* kName = "DrawIndexedPrimitive";
+    if (!m_indices) return Refuse("chyba: %s bez index buffra", kName);
+    if (!m_stream) return Refuse("chyba: %s bez vertex buffra", kName);
+    if (m_streamStride == 0) return Refuse("chyba: %s: vrcholy s krokom 0", kName);
+    switch (type) {
+    case D3DPT_POINTLIST: case D3DPT_LINELIST: case D3DPT_LINESTRIP:
+    case D3DPT_TRIANGLELIST: case D3DPT_TRIANGLESTRIP: case D3DPT_TRIANGLEFAN: break;
+    default: return Refuse("chyba: %s: neznamy druh primitiv %u", kName, unsigned(type));
+    }
+    if (primitiveCount == 0) return Refuse("chyba: %s: ziadne primitiva", kName);
+    if (numVertices == 0) return Refuse("chyba: %s: ziadne vrcholy", kName);
+    // Counted in 64 bits: no argument can wrap a sum round into the buffers.
+    uint64_t indexCount = primitiveCount;
+    switch (type) {
+    case D3DPT_TRIANGLELIST: indexCount *= 3; break;
+    case D3DPT_LINELIST: indexCount *= 2; break;
+    case D3DPT_TRIANGLESTRIP: case D3DPT_TRIANGLEFAN: indexCount += 2; break;
+    case D3DPT_LINESTRIP: indexCount += 1; break;
+    default: break;
+    }
+    const uint64_t endIndex = uint64_t(startIndex) + indexCount;
+    if (endIndex > m_indices->IndexCount())
+        return Refuse("chyba: %s: indexy %u az %llu su za koncom index buffra (%u indexov)", kName, startIndex,
+                      static_cast<unsigned long long>(endIndex - 1), m_indices->IndexCount());
+    const size_t bufferBytes = m_stream->m_bytes.size();
+    const int64_t bufferVertices =
+        int64_t((bufferBytes - std::min<size_t>(m_streamOffset, bufferBytes)) / m_streamStride);
+    const int64_t firstVertex = int64_t(baseVertexIndex) + minVertexIndex;
+    const int64_t endVertex = firstVertex + numVertices;
+    if (firstVertex < 0 || endVertex > bufferVertices)
+        return Refuse("chyba: %s: vrcholy %lld az %lld su mimo vertex buffra (%lld vrcholov)", kName,
+                      static_cast<long long>(firstVertex), static_cast<long long>(endVertex - 1),
+                      static_cast<long long>(bufferVertices));
+    // Every index read must lie in the vertices named: those, and only those, were checked against the buffer.
+    const uint64_t endAllowed = uint64_t(minVertexIndex) + numVertices;
+    const auto [lowest, highest] = m_indices->IndexRange();
+    if (lowest < minVertexIndex || highest >= endAllowed) {
+        for (UINT position = startIndex; position < endIndex; ++position) {
+            const UINT index = m_indices->Index(position);
+            if (index < minVertexIndex || index >= endAllowed)
+                return Refuse("chyba: %s: index %u (na mieste %u) je mimo vrcholov %u az %llu", kName, index, position,
+                              minVertexIndex, static_cast<unsigned long long>(endAllowed - 1));
+        }
+    }
+    if (m_discardDraws) return D3D_OK;
+    m_backend->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, numVertices, startIndex, primitiveCount,
+                                    UINT(indexCount));
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::Refuse(const char* format, ...)
+{
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (m_reported.size() < kMaxReports && std::find(m_reported.begin(), m_reported.end(), line) == m_reported.end()) {
+        m_reported.emplace_back(line);
+        m_reports.emplace_back(line);
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+bool IDirect3DDevice9::TakeReport(std::string& line)
+{
+    if (m_reports.empty()) return false;
+    line = std::move(m_reports.front());
+    m_reports.erase(m_reports.begin());
+    return true;
 }
 
 std::vector<uint32_t> IDirect3DDevice9::ReadBackBuffer() const { return m_backend->ReadBackBuffer(); }

@@ -125,6 +125,7 @@ struct GlShadow {
     Shadowed<std::array<GLint, 2>> samplerFilters[2];  // of each stage's sampler object: mag, min
 
     Shadowed<GLuint> arrayBuffer;
+    Shadowed<GLuint> elementBuffer;
     Shadowed<bool> vertexArray;
     Shadowed<ArrayPointer> vertices;
     Shadowed<bool> normalArray;
@@ -574,10 +575,13 @@ void ApplyTransformsAndLighting(const IDirect3DDevice9& device, GlContext& conte
     }
 }
 
-void BindArrayBuffer(GlShadow& gl, GLuint buffer)
+// Binds `buffer` to `target` unless the shadow of that binding says it is bound.
+void BindBuffer(Shadowed<GLuint>& binding, GLenum target, GLuint buffer)
 {
-    if (gl.arrayBuffer.Update(buffer)) glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (binding.Update(buffer)) glBindBuffer(target, buffer);
 }
+
+void BindArrayBuffer(GlShadow& gl, GLuint buffer) { BindBuffer(gl.arrayBuffer, GL_ARRAY_BUFFER, buffer); }
 
 void EnableClientTracked(Shadowed<bool>& shadow, GLenum array, bool on)
 {
@@ -909,31 +913,31 @@ void SetTextStates(const GlContext& context, GLuint image)
 }  // namespace
 
 namespace {
-// A vertex buffer's GL copy (`name`, 0 before there is one) of `bytes`,
-// brought up to date through byte `end`: what the game wrote since the last
-// upload is sent once, at the first draw that needs it. A store that draws
+// A vertex or index buffer's GL copy (`name`, 0 before there is one) of
+// `bytes`, bound to `target` through the shadow `binding`, brought up to
+// date through byte `end`: what the game wrote since the last upload is sent
+// once, at the first draw that needs it. A store that draws
 // have already read from is never written again but replaced by a fresh
 // one: a software renderer would first finish every draw queued so far
 // (writing to a store that queued draws read makes it wait for them), and
 // the frame would be rasterized in as many small pieces as there are rewrites.
-GLuint UpToDate(GlShadow& gl, unsigned& name, UINT& currentBytes, bool& drawnFrom, std::span<const uint8_t> bytes,
-                size_t end)
+GLuint UpToDate(Shadowed<GLuint>& binding, GLenum target, unsigned& name, UINT& currentBytes, bool& drawnFrom,
+                std::span<const uint8_t> bytes, size_t end)
 {
     if (name == 0) {
         glGenBuffers(1, &name);
-        BindArrayBuffer(gl, name);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
+        BindBuffer(binding, target, name);
+        glBufferData(target, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
         currentBytes = 0;
         drawnFrom = false;
     }
     if (currentBytes < end) {
-        BindArrayBuffer(gl, name);
+        BindBuffer(binding, target, name);
         if (drawnFrom) {
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(target, GLsizeiptr(bytes.size()), nullptr, GL_DYNAMIC_DRAW);
             currentBytes = 0;
         }
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(currentBytes), GLsizeiptr(end - currentBytes),
-                        bytes.data() + currentBytes);
+        glBufferSubData(target, GLintptr(currentBytes), GLsizeiptr(end - currentBytes), bytes.data() + currentBytes);
         currentBytes = UINT(end);
     }
     drawnFrom = true;
@@ -974,15 +978,21 @@ VertexSource Streamed(GlContext& context, const uint8_t* vertices, size_t bytes,
     return {context.streamBuffer, 0, GLint(offset / stride)};
 }
 
-// `textures`: the GL textures bound to the stages, 0 for none.
-void DrawWithStates(const IDirect3DDevice9& device, GlContext& context, D3DPRIMITIVETYPE type,
-                    const VertexSource& source, UINT vertexCount, UINT stride, const FvfLayout& layout,
-                    const GLuint (&textures)[kStages])
+// Every state a draw of `source` needs. `textures`: the GL textures bound to the stages, 0 for none.
+void ApplyDrawStates(const IDirect3DDevice9& device, GlContext& context, const VertexSource& source, UINT stride,
+                     const FvfLayout& layout, const GLuint (&textures)[kStages])
 {
     ApplyRasterStates(device, context.shadow);
     ApplyTransformsAndLighting(device, context, layout);
     ApplyTextureStages(device, context, textures, layout, source, stride);
     SetVertexArrays(context.shadow, layout, source, stride);
+}
+
+void DrawWithStates(const IDirect3DDevice9& device, GlContext& context, D3DPRIMITIVETYPE type,
+                    const VertexSource& source, UINT vertexCount, UINT stride, const FvfLayout& layout,
+                    const GLuint (&textures)[kStages])
+{
+    ApplyDrawStates(device, context, source, stride, layout, textures);
     glDrawArrays(PrimitiveMode(type), source.first, GLsizei(vertexCount));
 }
 }  // namespace
@@ -1007,11 +1017,15 @@ public:
     void DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount, UINT vertexCount) override;
     void DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT vertexCount,
                          UINT stride) override;
+    void DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                              UINT startIndex, UINT primitiveCount, UINT indexCount) override;
     // Hands the texels to GL with the texture's chain of smaller levels; the texture keeps none.
     void TextureCreated(IDirect3DTexture9& texture) override;
     void TextureReleased(const IDirect3DTexture9& texture) override;
     void BufferWritten(const IDirect3DVertexBuffer9& buffer, UINT offset) override;
     void BufferReleased(const IDirect3DVertexBuffer9& buffer) override;
+    void IndexBufferWritten(const IDirect3DIndexBuffer9& buffer, UINT offset) override;
+    void IndexBufferReleased(const IDirect3DIndexBuffer9& buffer) override;
     // The picture last drawn, before or after it was presented; rows from the top.
     std::vector<uint32_t> ReadBackBuffer() override;
     unsigned CreateTextImage(const uint32_t* argb, int width, int height, int pitch) override;
@@ -1022,7 +1036,7 @@ public:
     void Shutdown() override { m_gl.reset(); }
 
 private:
-    // A vertex buffer's GL copy, brought up to date through `currentBytes`.
+    // A vertex or index buffer's GL copy, brought up to date through `currentBytes`.
     struct BufferCopy {
         GLuint name = 0;
         UINT currentBytes = 0;
@@ -1034,6 +1048,12 @@ private:
     {
         if (m_gl) m_gl->shadow = {};
     }
+    // A write from byte `offset` on: the copy is up to date only before it.
+    template <typename Buffer>
+    void CopyWritten(std::unordered_map<const Buffer*, BufferCopy>& copies, const Buffer& buffer, UINT offset);
+    // The buffer is released: its GL copy goes too.
+    template <typename Buffer>
+    void DeleteCopy(std::unordered_map<const Buffer*, BufferCopy>& copies, const Buffer& buffer);
     // GL texture names of stages 0 and 1, 0 for none.
     void BoundTextures(GLuint (&names)[kStages]) const;
     // Draws `vertexCount` vertices from `source` with the device's current states.
@@ -1044,6 +1064,7 @@ private:
     std::unique_ptr<GlContext> m_gl;  // from creation to Shutdown
     std::unordered_map<const IDirect3DTexture9*, GLuint> m_textures;
     std::unordered_map<const IDirect3DVertexBuffer9*, BufferCopy> m_buffers;
+    std::unordered_map<const IDirect3DIndexBuffer9*, BufferCopy> m_indexBuffers;
 };
 }  // namespace
 
@@ -1226,28 +1247,94 @@ void OpenGlBackend::DrawPrimitive(D3DPRIMITIVETYPE type, UINT first, UINT, UINT 
     if (!context || !buffer || !layout.valid || stride < layout.size) return;
     const size_t end = size_t(offset) + (size_t(first) + vertexCount) * stride;
     BufferCopy& copy = m_buffers[buffer];
-    const GLuint name = UpToDate(context->shadow, copy.name, copy.currentBytes, copy.drawnFrom, buffer->Bytes(), end);
+    const GLuint name = UpToDate(context->shadow.arrayBuffer, GL_ARRAY_BUFFER, copy.name, copy.currentBytes,
+                                 copy.drawnFrom, buffer->Bytes(), end);
     const VertexSource source{name, offset, GLint(first)};
     DrawFrom(*context, type, source, vertexCount, stride, layout);
 }
 
-void OpenGlBackend::BufferWritten(const IDirect3DVertexBuffer9& buffer, UINT offset)
+// The indices are drawn from the GL copy of the index buffer, the vertices
+// from that of the vertex buffer. The base vertex goes into the array
+// pointers (GL 2.1 has no base vertex of its own). A base that points before
+// the stream's start can't: the pointers then start at the first vertex
+// named, and the indices, moved down to match, are drawn from memory.
+void OpenGlBackend::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                         UINT numVertices, UINT startIndex, UINT, UINT indexCount)
 {
-    const auto found = m_buffers.find(&buffer);
-    if (found != m_buffers.end()) found->second.currentBytes = std::min(found->second.currentBytes, offset);
+    GlContext* context = Drawable(m_gl.get());
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    UINT offset = 0, stride = 0;
+    m_device.GetStreamSource(0, &buffer, &offset, &stride);
+    m_device.GetIndices(&indices);
+    DWORD fvf = 0;
+    m_device.GetFVF(&fvf);
+    const FvfLayout layout = LayoutOfFvf(fvf);
+    if (!context || !buffer || !indices || !layout.valid || stride < layout.size) return;
+    const int64_t firstNamed = int64_t(baseVertexIndex) + minVertexIndex;  // never negative: the front checked
+    const int64_t baseByte = int64_t(offset) + int64_t(baseVertexIndex) * stride;
+    BufferCopy& vertexCopy = m_buffers[buffer];
+    const size_t vertexEnd = size_t(offset) + size_t(firstNamed + numVertices) * stride;
+    const GLuint vertexName = UpToDate(context->shadow.arrayBuffer, GL_ARRAY_BUFFER, vertexCopy.name,
+                                       vertexCopy.currentBytes, vertexCopy.drawnFrom, buffer->Bytes(), vertexEnd);
+    GLuint textures[kStages];
+    BoundTextures(textures);
+    const GLenum mode = PrimitiveMode(type);
+    if (baseByte >= 0) {
+        BufferCopy& indexCopy = m_indexBuffers[indices];
+        const size_t indexSize = indices->IndexSize();
+        const GLuint indexName =
+            UpToDate(context->shadow.elementBuffer, GL_ELEMENT_ARRAY_BUFFER, indexCopy.name, indexCopy.currentBytes,
+                     indexCopy.drawnFrom, indices->Bytes(), (size_t(startIndex) + indexCount) * indexSize);
+        BindBuffer(context->shadow.elementBuffer, GL_ELEMENT_ARRAY_BUFFER, indexName);
+        const VertexSource source{vertexName, uintptr_t(baseByte), 0};
+        ApplyDrawStates(m_device, *context, source, stride, layout, textures);
+        glDrawRangeElements(mode, minVertexIndex, minVertexIndex + numVertices - 1, GLsizei(indexCount),
+                            indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(uintptr_t(startIndex) * indexSize));
+        return;
+    }
+    std::vector<GLuint> moved(indexCount);
+    for (UINT k = 0; k < indexCount; ++k) moved[k] = indices->Index(startIndex + k) - minVertexIndex;
+    BindBuffer(context->shadow.elementBuffer, GL_ELEMENT_ARRAY_BUFFER, 0);
+    const VertexSource source{vertexName, uintptr_t(int64_t(offset) + firstNamed * stride), 0};
+    ApplyDrawStates(m_device, *context, source, stride, layout, textures);
+    glDrawRangeElements(mode, 0, numVertices - 1, GLsizei(indexCount), GL_UNSIGNED_INT, moved.data());
 }
 
-void OpenGlBackend::BufferReleased(const IDirect3DVertexBuffer9& buffer)
+template <typename Buffer>
+void OpenGlBackend::CopyWritten(std::unordered_map<const Buffer*, BufferCopy>& copies, const Buffer& buffer, UINT offset)
 {
-    const auto found = m_buffers.find(&buffer);
-    if (found == m_buffers.end()) return;
+    const auto found = copies.find(&buffer);
+    if (found != copies.end()) found->second.currentBytes = std::min(found->second.currentBytes, offset);
+}
+
+template <typename Buffer>
+void OpenGlBackend::DeleteCopy(std::unordered_map<const Buffer*, BufferCopy>& copies, const Buffer& buffer)
+{
+    const auto found = copies.find(&buffer);
+    if (found == copies.end()) return;
     // GL unbinds a deleted buffer, array pointers included, and may hand its name out again.
     if (found->second.name != 0 && Usable(m_gl.get())) {
         glDeleteBuffers(1, &found->second.name);
         ForgetState();
     }
-    m_buffers.erase(found);
+    copies.erase(found);
 }
+
+void OpenGlBackend::BufferWritten(const IDirect3DVertexBuffer9& buffer, UINT offset)
+{
+    CopyWritten(m_buffers, buffer, offset);
+}
+
+void OpenGlBackend::BufferReleased(const IDirect3DVertexBuffer9& buffer) { DeleteCopy(m_buffers, buffer); }
+
+void OpenGlBackend::IndexBufferWritten(const IDirect3DIndexBuffer9& buffer, UINT offset)
+{
+    CopyWritten(m_indexBuffers, buffer, offset);
+}
+
+void OpenGlBackend::IndexBufferReleased(const IDirect3DIndexBuffer9& buffer) { DeleteCopy(m_indexBuffers, buffer); }
 
 std::vector<uint32_t> OpenGlBackend::ReadBackBuffer()
 {

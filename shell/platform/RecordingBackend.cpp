@@ -80,6 +80,28 @@ public:
         Describe(call, stride);
         Send(std::move(call));
     }
+    void DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                              UINT startIndex, UINT primitiveCount, UINT indexCount) override
+    {
+        if (!Recording()) return;
+        IDirect3DVertexBuffer9* stream = nullptr;
+        IDirect3DIndexBuffer9* indices = nullptr;
+        UINT offset = 0, stride = 0;
+        m_device.GetStreamSource(0, &stream, &offset, &stride);
+        m_device.GetIndices(&indices);
+        DeviceCall call = Call("DrawIndexedPrimitive", {double(type), double(baseVertexIndex), double(minVertexIndex),
+                                                        double(numVertices), double(startIndex), double(primitiveCount)});
+        call.indices.reserve(indexCount);
+        call.vertices.reserve(size_t(indexCount) * stride);
+        for (UINT k = 0; k < indexCount; ++k) {
+            const UINT index = indices->Index(startIndex + k);
+            call.indices.push_back(index);
+            const uint8_t* vertex = stream->Bytes().data() + offset + (int64_t(baseVertexIndex) + index) * stride;
+            call.vertices.insert(call.vertices.end(), vertex, vertex + stride);
+        }
+        Describe(call, stride);
+        Send(std::move(call));
+    }
     void DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT vertexCount,
                          UINT stride) override
     {

@@ -34,6 +34,8 @@ enum D3DFORMAT : DWORD {
     D3DFMT_X8R8G8B8 = 22,
     D3DFMT_R5G6B5 = 23,
     D3DFMT_D16 = 80,
+    D3DFMT_INDEX16 = 101,
+    D3DFMT_INDEX32 = 102,
 };
 
 enum D3DRENDERSTATETYPE : DWORD {
@@ -247,6 +249,38 @@ private:
     UINT m_lockOffset = 0;
 };
 
+// An index buffer in system memory: 16- or 32-bit indices into the vertex
+// buffer bound at the draw. The front checks every index a draw reads
+// against that buffer; the OpenGL backend keeps a copy in a GL element
+// array buffer, brought up to date at the first draw after a write.
+class IDirect3DIndexBuffer9 {
+public:
+    // Offset 0 and size 0 lock the whole buffer.
+    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
+    HRESULT Unlock();
+    ULONG Release();
+    UINT Length() const { return static_cast<UINT>(m_bytes.size()); }
+    D3DFORMAT Format() const { return m_format; }
+    UINT IndexSize() const { return m_format == D3DFMT_INDEX32 ? 4 : 2; }
+    // Whole indices the buffer holds (a partial one at the end is not one).
+    UINT IndexCount() const { return Length() / IndexSize(); }
+    UINT Index(UINT position) const;
+    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    friend class IDirect3DDevice9;
+    // The smallest and largest index, found again after each write: a draw
+    // whose vertex range holds both reads no index outside it.
+    std::pair<UINT, UINT> IndexRange() const;
+
+    IDirect3DDevice9* m_device = nullptr;
+    std::vector<uint8_t> m_bytes;
+    D3DFORMAT m_format = D3DFMT_INDEX16;
+    UINT m_lockOffset = 0;
+    mutable bool m_rangeKnown = false;
+    mutable std::pair<UINT, UINT> m_range{};
+};
+
 class IDirect3DDevice9 {
 public:
     HRESULT Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
@@ -282,6 +316,20 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride);
 
+    // Formats D3DFMT_INDEX16 and D3DFMT_INDEX32.
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, void* sharedHandle);
+    HRESULT SetIndices(IDirect3DIndexBuffer9* indices);
+    HRESULT GetIndices(IDirect3DIndexBuffer9** indices) const;
+    // Draws the primitives of the indices from `startIndex` on; each index i
+    // names vertex baseVertexIndex + i of the stream. Every index must lie in
+    // minVertexIndex .. minVertexIndex + numVertices - 1, and those vertices
+    // inside the bound vertex buffer: a draw that breaks either, or reads past
+    // the index buffer, is refused (D3DERR_INVALIDCALL) with a report line
+    // (TakeReport) and draws nothing.
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+                                 UINT startIndex, UINT primitiveCount);
+
     // Like Direct3D, the device lives on until its last texture, vertex buffer
     // and text writer are released too: owners may release those after the
     // device. Its window-system side (the GL context) goes at once.
@@ -302,14 +350,20 @@ public:
     bool DiscardingDraws() const { return m_discardDraws; }
     // The back buffer's pixels as 0xAARRGGBB, row 0 at the top (GL only; empty headless).
     std::vector<uint32_t> ReadBackBuffer() const;
-    // How many textures and vertex buffers are alive (leak checks).
+    // How many textures, vertex buffers and index buffers are alive (leak checks).
     int LiveTextures() const { return m_liveTextures; }
     int LiveVertexBuffers() const { return m_liveBuffers; }
+    int LiveIndexBuffers() const { return m_liveIndexBuffers; }
+    // The oldest line for the log not yet taken, about a call the device
+    // refused; false when there is none. Each distinct line comes once, so a
+    // fault repeated every frame does not fill the log.
+    bool TakeReport(std::string& line);
 
 private:
     friend class IDirect3D9;
     friend class IDirect3DTexture9;
     friend class IDirect3DVertexBuffer9;
+    friend class IDirect3DIndexBuffer9;
     friend class ID3DXFont;
     friend HRESULT D3DXCreateFont(IDirect3DDevice9*, PlatformFont*, ID3DXFont**);
     friend HRESULT CreateTextureFromTexels(IDirect3DDevice9*, UINT, UINT, UINT, std::vector<uint32_t>,
@@ -320,6 +374,8 @@ private:
     void SetDefaultStates();
     // Deletes the device once it is released and nothing it made is left.
     void DeleteWhenUnused();
+    // Queues a report line (printf-formatted) unless it was reported before; returns D3DERR_INVALIDCALL.
+    HRESULT Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     D3DPRESENT_PARAMETERS m_params;
     // Flat tables, read at every draw: render states by number (Direct3D's
@@ -335,11 +391,16 @@ private:
     IDirect3DVertexBuffer9* m_stream = nullptr;
     UINT m_streamOffset = 0;
     UINT m_streamStride = 0;
+    IDirect3DIndexBuffer9* m_indices = nullptr;
     bool m_discardDraws = false;
     DWORD m_fvf = 0;
     int m_liveTextures = 0;
     int m_liveBuffers = 0;
     int m_liveFonts = 0;
+    int m_liveIndexBuffers = 0;
+    std::vector<std::string> m_reports;   // not yet taken, oldest first
+    std::vector<std::string> m_reported;  // every line queued so far (at most kMaxReports)
+    static constexpr size_t kMaxReports = 32;
     bool m_released = false;
     platform::DeviceBackend* m_backend = nullptr;  // owned; from creation until the device is deleted
 };

@@ -37,6 +37,12 @@ public:
     virtual void DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount, UINT vertexCount) = 0;
     virtual void DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT vertexCount,
                                  UINT stride) = 0;
+    // `indexCount` indices of the device's index buffer from `startIndex` on,
+    // each naming vertex baseVertexIndex + index of its stream. The front
+    // checked that every one lies in minVertexIndex .. minVertexIndex +
+    // numVertices - 1, and those vertices inside the vertex buffer.
+    virtual void DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                      UINT numVertices, UINT startIndex, UINT primitiveCount, UINT indexCount) = 0;
 
     // A texture made from its texels; the backend may take them (OpenGL keeps none).
     virtual void TextureCreated(IDirect3DTexture9& /*texture*/) {}
@@ -44,6 +50,9 @@ public:
     // The game may write the buffer from byte `offset` on (it locked it there).
     virtual void BufferWritten(const IDirect3DVertexBuffer9& /*buffer*/, UINT /*offset*/) {}
     virtual void BufferReleased(const IDirect3DVertexBuffer9& /*buffer*/) {}
+    // The same for index buffers.
+    virtual void IndexBufferWritten(const IDirect3DIndexBuffer9& /*buffer*/, UINT /*offset*/) {}
+    virtual void IndexBufferReleased(const IDirect3DIndexBuffer9& /*buffer*/) {}
     // The back buffer's pixels as 0xAARRGGBB, row 0 at the top; empty when nothing is drawn.
     virtual std::vector<uint32_t> ReadBackBuffer() { return {}; }
 

@@ -13,11 +13,14 @@
 namespace platform {
 
 // One recorded device call. Draws also carry the vertices they drew (as raw
-// bytes of the bound format), the format, and the textures bound to stages 0 and 1.
+// bytes of the bound format), the format, and the textures bound to stages 0
+// and 1. An indexed draw's vertices are the ones its indices name, one for
+// each index in order, as an unindexed draw of the same primitives holds them.
 struct DeviceCall {
     std::string name;              // "SetRenderState", "DrawPrimitive", ...
     std::vector<double> args;      // the numeric arguments, in order
     std::vector<uint8_t> vertices; // draws only
+    std::vector<uint32_t> indices; // indexed draws: the indices read, before the base vertex is added
     DWORD fvf = 0;                 // draws only
     UINT stride = 0;               // draws only
     std::array<const IDirect3DTexture9*, 2> textures{};  // draws and SetTexture

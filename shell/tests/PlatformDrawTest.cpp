@@ -10,6 +10,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -725,6 +728,117 @@ TEST_F(PlatformDrawTest, ATextureMadeAfterAnotherWasReleasedIsTheOneDrawn)
     DrawScreenQuad(0, 0, 40, 40, 0xFFFFFFFF);
     EXPECT_EQ(Pixel(20, 20), 0xFF00FF00u);
     green->Release();
+}
+
+// A lit, vertex-coloured bumpy surface of 8 x 8 quads, its inner corners
+// shared by six triangles, drawn as 384 vertices and again as 81 vertices
+// with 384 indices: the same pixels exactly, through 16- and 32-bit indices,
+// with a base vertex past the stream's start or before it and a first index
+// past 0. A draw refused for an index past its vertices leaves the picture alone.
+TEST_F(PlatformDrawTest, IndexedDrawsShowTheSamePixelsAsTheSameTrianglesUnindexed)
+{
+    constexpr int kCells = 8, kSide = kCells + 1;
+    std::vector<LitVertex> corners;
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) {
+            const float x = float(column) - 4.0f, y = float(row) - 4.0f;
+            Vector3 normal{0.3f * std::cos(x), -0.3f * std::sin(y), -1.0f};
+            const D3DCOLOR color = 0xFF000000u | DWORD(column * 28) << 16 | DWORD(row * 28) << 8 | 0x80u;
+            corners.push_back({{x, y, 0.4f * std::sin(x) * std::cos(y)}, Vec3Normalize(normal), color, 0, 0});
+        }
+    std::vector<uint32_t> order;  // two clockwise triangles a quad
+    for (int row = 0; row < kCells; ++row)
+        for (int column = 0; column < kCells; ++column) {
+            const uint32_t a = uint32_t(row * kSide + column), b = a + kSide, c = b + 1, d = a + 1;
+            order.insert(order.end(), {a, b, c, a, c, d});
+        }
+    const UINT triangles = UINT(order.size() / 3);
+
+    SetCamera({0, 0, -10});
+    Material material;
+    material.Diffuse = {1, 1, 1, 1};
+    material.Ambient = {0.2f, 0.2f, 0.2f, 1};
+    UseLight(*m_device, material, WhiteLight({0.3f, -0.4f, 1.0f}));
+    m_device->SetRenderState(D3DRS_AMBIENT, 0xFF404040);
+    m_device->SetFVF(kLitFvf);
+    auto makeVertices = [this](const std::vector<LitVertex>& vertices) {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        EXPECT_EQ(m_device->CreateVertexBuffer(UINT(vertices.size() * sizeof(LitVertex)), D3DUSAGE_WRITEONLY, kLitFvf,
+                                               D3DPOOL_DEFAULT, &buffer, nullptr),
+                  D3D_OK);
+        void* locked = nullptr;
+        EXPECT_EQ(buffer->Lock(0, 0, &locked, 0), D3D_OK);
+        std::memcpy(locked, vertices.data(), vertices.size() * sizeof(LitVertex));
+        buffer->Unlock();
+        return buffer;
+    };
+    auto picture = [this] {
+        m_pixels.clear();
+        std::vector<uint32_t> pixels = m_device->ReadBackBuffer();
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+        return pixels;
+    };
+
+    std::vector<LitVertex> expanded;
+    for (uint32_t corner : order) expanded.push_back(corners[corner]);
+    IDirect3DVertexBuffer9* unindexed = makeVertices(expanded);
+    m_device->SetStreamSource(0, unindexed, 0, sizeof(LitVertex));
+    m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, triangles);
+    const std::vector<uint32_t> expected = picture();
+    ASSERT_EQ(expected.size(), 800u * 600u);
+    const size_t covered = size_t(std::count_if(expected.begin(), expected.end(),
+                                                [](uint32_t p) { return (p & 0xFFFFFF) != (kClearColor & 0xFFFFFF); }));
+    EXPECT_GT(covered, 100000u) << "the surface fills much of the picture";
+    unindexed->Release();
+
+    struct Case {
+        const char* name;
+        D3DFORMAT format;
+        UINT paddingVertices;  // in front of the corners in the vertex buffer
+        INT base;
+        UINT added;            // to every index
+        UINT startIndex;       // indices in front of the drawn ones
+    };
+    for (const Case& c : {Case{"16-bit", D3DFMT_INDEX16, 0, 0, 0, 0},
+                          Case{"16-bit, base 3, from index 2", D3DFMT_INDEX16, 3, 3, 0, 2},
+                          Case{"32-bit, base -5", D3DFMT_INDEX32, 0, -5, 5, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<LitVertex> vertices(c.paddingVertices, corners[0]);
+        vertices.insert(vertices.end(), corners.begin(), corners.end());
+        IDirect3DVertexBuffer9* buffer = makeVertices(vertices);
+        const UINT size = c.format == D3DFMT_INDEX32 ? 4 : 2;
+        IDirect3DIndexBuffer9* indices = nullptr;
+        ASSERT_EQ(m_device->CreateIndexBuffer(UINT(c.startIndex + order.size()) * size, D3DUSAGE_WRITEONLY, c.format,
+                                              D3DPOOL_DEFAULT, &indices, nullptr),
+                  D3D_OK);
+        uint8_t* locked = nullptr;
+        ASSERT_EQ(indices->Lock(0, 0, reinterpret_cast<void**>(&locked), 0), D3D_OK);
+        for (size_t k = 0; k < order.size(); ++k) {
+            const uint32_t index = order[k] + c.added;
+            std::memcpy(locked + (c.startIndex + k) * size, &index, size);  // little-endian: the low bytes
+        }
+        indices->Unlock();
+        m_device->SetStreamSource(0, buffer, 0, sizeof(LitVertex));
+        m_device->SetIndices(indices);
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, c.added, UINT(corners.size()),
+                                                 c.startIndex, triangles),
+                  D3D_OK);
+        const std::vector<uint32_t> drawn = picture();
+        ASSERT_EQ(drawn.size(), expected.size());
+        const size_t differing = size_t(std::inner_product(drawn.begin(), drawn.end(), expected.begin(), size_t(0),
+                                                           std::plus<>(), std::not_equal_to<>()));
+        EXPECT_EQ(differing, 0u);
+
+        // One vertex fewer than the indices name: refused, nothing drawn.
+        EXPECT_EQ(m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.base, c.added, UINT(corners.size()) - 1,
+                                                 c.startIndex, triangles),
+                  D3DERR_INVALIDCALL);
+        const std::vector<uint32_t> refused = picture();
+        EXPECT_TRUE(std::all_of(refused.begin(), refused.end(),
+                                [](uint32_t p) { return (p & 0xFFFFFF) == (kClearColor & 0xFFFFFF); }));
+        indices->Release();
+        buffer->Release();
+    }
 }
 
 // The states stay the device's across a switch to full screen, and a new
