@@ -98,7 +98,7 @@ void ParticleSystem::AddParticle(Vector3 position, Color color, float halfSize, 
     Vector3 corners[4] = {{-s, s, 0.0f}, {s, s, 0.0f}, {s, -s, 0.0f}, {-s, -s, 0.0f}};
     Vector3 rotation = FacingAngles(position, scene::g_camera.eye);
     rotation.z = roll;
-    const Matrix4 world = ComposeWorldMatrix(position, rotation, {1.0f, 1.0f, 1.0f});
+    const Matrix4 world = ComposeUnscaledWorldMatrix(position, rotation);
     for (Vector3& corner : corners) corner = TransformPoint(corner, world);
 
     m_particleFrames[size_t(m_particleCount)] = FrameIndex(frame, m_maxFrames);

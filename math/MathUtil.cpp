@@ -131,6 +131,39 @@ Matrix4 ComposeWorldMatrix(Vector3 position, Vector3 rotation, Vector3 scale)
     return D3DXMatrixMultiply(r, D3DXMatrixMultiply(s, t));
 }
 
+// Each entry of a matrix product is summed from +0 in k's order, and no
+// partial sum is ever -0, so a term that is zero changes nothing: the sums
+// below keep the terms of the rotations, the unit scale and the move that are
+// not zero by their structure, in the same order, from the same +0, and
+// drop products by 1. With an infinite or NaN argument a dropped term would
+// not have been zero, and the full products are made instead.
+Matrix4 ComposeUnscaledWorldMatrix(Vector3 position, Vector3 rotation)
+{
+    const float arguments[6] = {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z};
+    for (const float value : arguments)
+        if (!std::isfinite(value)) return ComposeWorldMatrix(position, rotation, {1.0f, 1.0f, 1.0f});
+    const float cz = CosF(rotation.z), sz = SinF(rotation.z);  // roll
+    const float cx = CosF(rotation.x), sx = SinF(rotation.x);  // pitch
+    const float cy = CosF(rotation.y), sy = SinF(rotation.y);  // yaw
+    // Rz x Rx, rows 0 to 2 (row 3 stays 0 0 0 1, and column 3 of these rows 0).
+    const float r[3][3] = {{0.0f + cz, 0.0f + sz * cx, 0.0f + sz * sx},
+                           {0.0f + -sz, 0.0f + cz * cx, 0.0f + cz * sx},
+                           {0.0f, 0.0f + -sx, 0.0f + cx}};
+    // x Ry, then x (S x T): S x T is the identity with the move, as 0 + p, in row 3.
+    Matrix4 m;
+    for (int i = 0; i < 3; ++i) {
+        m.m[i][0] = 0.0f + ((0.0f + r[i][0] * cy) + r[i][2] * sy);
+        m.m[i][1] = 0.0f + (0.0f + r[i][1]);
+        m.m[i][2] = 0.0f + ((0.0f + r[i][0] * -sy) + r[i][2] * cy);
+        m.m[i][3] = 0.0f;
+    }
+    m.m[3][0] = 0.0f + (0.0f + position.x);
+    m.m[3][1] = 0.0f + (0.0f + position.y);
+    m.m[3][2] = 0.0f + (0.0f + position.z);
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
 Vector3 TransformPoint(Vector3 v, const Matrix4& m)
 {
     const Vector4 r = D3DXVec3Transform(v, m);

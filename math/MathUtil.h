@@ -53,6 +53,10 @@ void MatrixIdentity(Matrix4& m);
 Matrix4 IdentityMatrix();
 // R x (S x T): rotated (roll, pitch, yaw), then scaled along the world axes, then moved.
 Matrix4 ComposeWorldMatrix(Vector3 position, Vector3 rotation, Vector3 scale);
+// ComposeWorldMatrix(position, rotation, {1, 1, 1}), the same floats bit for
+// bit, made from the products' terms that are not zero by their structure
+// (for camera-facing quads, built one per particle).
+Matrix4 ComposeUnscaledWorldMatrix(Vector3 position, Vector3 rotation);
 // The first three components of (v, 1) x m, with no division by w.
 Vector3 TransformPoint(Vector3 v, const Matrix4& m);
 

@@ -62,39 +62,110 @@ CollisionFace MakeCollisionFace(const SceneFace& face)
 // Equal as numbers: 0 and -0 count as the same.
 bool SameCoefficients(const Plane& p, const Plane& q) { return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d; }
 
+// Runs of at least this many entries get tiles.
+constexpr int32_t kTiledRun = 8;
+
+float Low(const NearBox& box, int axis) { return axis == 0 ? box.low.x : axis == 1 ? box.low.y : box.low.z; }
+float High(const NearBox& box, int axis) { return axis == 0 ? box.high.x : axis == 1 ? box.high.y : box.high.z; }
+
+// At most this many listings for each entry of a run (the arena's floors
+// and walls take 2 to 6): faces that spread over most cells gain nothing
+// from them, and the lists stay within a few times the entries whatever the
+// scene.
+constexpr size_t kMostListingsPerEntry = 8;
+
+// The tiles of the run of `count` entries from `first`; false (and nothing
+// kept) when its faces would fill the cells' lists past the bound.
+bool AddRunTiles(CollisionIndex& index, int32_t first, int32_t count)
+{
+    RunTiles tiles;
+    NearBox all = index.entryNear[size_t(first)];
+    for (int32_t e = first; e < first + count; ++e) {
+        const NearBox& near = index.entryNear[size_t(e)];
+        all.low = {std::min(all.low.x, near.low.x), std::min(all.low.y, near.low.y), std::min(all.low.z, near.low.z)};
+        all.high = {std::max(all.high.x, near.high.x), std::max(all.high.y, near.high.y),
+                    std::max(all.high.z, near.high.z)};
+    }
+    tiles.all = all;
+    // The two axes of the largest extents, in axis order.
+    const float extent[3] = {all.high.x - all.low.x, all.high.y - all.low.y, all.high.z - all.low.z};
+    const int least = extent[0] <= extent[1] && extent[0] <= extent[2] ? 0 : extent[1] <= extent[2] ? 1 : 2;
+    tiles.axis[0] = least == 0 ? 1 : 0;
+    tiles.axis[1] = least == 2 ? 1 : 2;
+    tiles.cells = std::clamp(static_cast<int32_t>(std::ceil(std::sqrt(double(count) / 2.0))), 2, RunTiles::kMaxCells);
+    for (int i = 0; i < 2; ++i) {
+        const float lo = Low(all, tiles.axis[i]), hi = High(all, tiles.axis[i]);
+        for (int k = 0; k <= tiles.cells; ++k)
+            tiles.bound[i][k] = k == tiles.cells ? hi : lo + (hi - lo) * float(k) / float(tiles.cells);
+    }
+    tiles.firstListed = static_cast<int32_t>(index.tileEntries.size());
+    for (int cu = 0; cu < tiles.cells; ++cu)
+        for (int cv = 0; cv < tiles.cells; ++cv) {
+            const int cell = cu * tiles.cells + cv;
+            tiles.cellStart[cell] = static_cast<int32_t>(index.tileEntries.size()) - tiles.firstListed;
+            for (int32_t e = first; e < first + count; ++e) {
+                const NearBox& near = index.entryNear[size_t(e)];
+                const bool reachesU = Low(near, tiles.axis[0]) <= tiles.bound[0][cu + 1] &&
+                                      High(near, tiles.axis[0]) >= tiles.bound[0][cu];
+                const bool reachesV = Low(near, tiles.axis[1]) <= tiles.bound[1][cv + 1] &&
+                                      High(near, tiles.axis[1]) >= tiles.bound[1][cv];
+                if (reachesU && reachesV) index.tileEntries.push_back(e);
+            }
+        }
+    tiles.cellStart[tiles.cells * tiles.cells] = static_cast<int32_t>(index.tileEntries.size()) - tiles.firstListed;
+    if (index.tileEntries.size() - size_t(tiles.firstListed) > kMostListingsPerEntry * size_t(count)) {
+        index.tileEntries.resize(size_t(tiles.firstListed));
+        return false;
+    }
+    index.tiles.push_back(tiles);
+    return true;
+}
+
 struct Flattener {
     const std::vector<SceneFace>& faces;
     const std::vector<SceneGroup>& groups;
     CollisionIndex& index;
-    std::vector<Plane> m_planes;  // the plane of every entry so far
+    std::vector<Plane> m_planes;  // the plane of every run so far: its first entry's
 
-    // The leaf's colliding faces, then padding up to a multiple of four.
+    // The leaf's colliding faces, and their plane runs, padded up to a multiple of four.
     void AddLeafEntries(CollisionNode& node, const OctreeNode& leaf)
     {
         const size_t first = index.entryFace.size();
+        const size_t firstRun = index.runFirstEntry.size();
         for (const int32_t f : leaf.faceIndices) {
             const SceneFace& face = faces[static_cast<size_t>(f)];
             if (groups[static_cast<size_t>(face.group)].noCollision != 0) continue;
             const bool samePlane = index.entryFace.size() > first && SameCoefficients(face.plane, m_planes.back());
+            if (!samePlane) {
+                index.runFirstEntry.push_back(static_cast<int32_t>(index.entryFace.size()));
+                index.runEntryCount.push_back(0);
+                m_planes.push_back(face.plane);
+            }
+            ++index.runEntryCount.back();
             index.entryNewPlane.push_back(samePlane ? 0 : 1);
             index.entryNear.push_back(index.faces[static_cast<size_t>(f)].near);
             index.entryFace.push_back(f);
-            m_planes.push_back(face.plane);
         }
-        while (index.entryFace.size() % 4 != 0) {
-            index.entryNewPlane.push_back(1);
-            index.entryNear.emplace_back();
-            index.entryFace.push_back(-1);
+        for (size_t r = firstRun; r < index.runFirstEntry.size(); ++r) {
+            const int32_t tiles = static_cast<int32_t>(index.tiles.size());
+            const bool tiled = index.runEntryCount[r] >= kTiledRun &&
+                               AddRunTiles(index, index.runFirstEntry[r], index.runEntryCount[r]);
+            index.runTiles.push_back(tiled ? tiles : -1);
+        }
+        while (index.runFirstEntry.size() % 4 != 0) {
+            index.runTiles.push_back(-1);
+            index.runFirstEntry.push_back(static_cast<int32_t>(index.entryFace.size()));
+            index.runEntryCount.push_back(0);
             m_planes.emplace_back();
         }
-        node.firstQuad = static_cast<int32_t>(first / 4);
-        node.quadCount = static_cast<int32_t>((index.entryFace.size() - first) / 4);
-        for (size_t e = first; e < index.entryFace.size(); e += 4) {
-            const Plane* p = &m_planes[e];
-            index.entryPlanes.push_back({Float4{p[0].a, p[1].a, p[2].a, p[3].a},
-                                         Float4{p[0].b, p[1].b, p[2].b, p[3].b},
-                                         Float4{p[0].c, p[1].c, p[2].c, p[3].c},
-                                         Float4{p[0].d, p[1].d, p[2].d, p[3].d}});
+        node.firstQuad = static_cast<int32_t>(firstRun / 4);
+        node.quadCount = static_cast<int32_t>((index.runFirstEntry.size() - firstRun) / 4);
+        for (size_t r = firstRun; r < index.runFirstEntry.size(); r += 4) {
+            const Plane* p = &m_planes[r];
+            index.runPlanes.push_back({Float4{p[0].a, p[1].a, p[2].a, p[3].a},
+                                       Float4{p[0].b, p[1].b, p[2].b, p[3].b},
+                                       Float4{p[0].c, p[1].c, p[2].c, p[3].c},
+                                       Float4{p[0].d, p[1].d, p[2].d, p[3].d}});
         }
     }
 

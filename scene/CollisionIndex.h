@@ -17,7 +17,7 @@ namespace scene {
 
 struct OctreeNode;
 
-// The planes of four leaf entries side by side, one lane each, so that the
+// The planes of four plane runs of a leaf side by side, one lane each, so that the
 // side test runs over four faces at once with the same operations as one.
 struct FourPlanes {
     math::Float4 a, b, c, d;
@@ -30,7 +30,7 @@ struct CollisionNode {
     math::Vector3 center;
     math::Vector3 max;
     int32_t firstChild = -1;  // -1 for a leaf
-    int32_t firstQuad = 0;    // leaves: the leaf's run in the entry lists, in fours
+    int32_t firstQuad = 0;    // leaves: the leaf's plane runs in the run lists, in fours
     int32_t quadCount = 0;
 };
 
@@ -62,16 +62,29 @@ struct CollisionFace {
     int32_t group = 0;
 };
 
+// The entries of a long plane run sorted into a grid of cells over the two
+// axes along which their near boxes spread most: each cell lists, in the
+// run's order, the entries whose near box reaches the cell (edges included).
+// A crossing of the run's plane can only be inside the near boxes listed in
+// the cell it lies in, and outside the box around all of them it is inside
+// none.
+struct RunTiles {
+    static constexpr int kMaxCells = 8;  // along each axis
+    int32_t axis[2] = {0, 2};
+    int32_t cells = 1;                   // along each axis
+    float bound[2][kMaxCells + 1] = {};  // cell k of axis i runs from bound[i][k] to bound[i][k + 1]
+    NearBox all;                         // around every near box of the run
+    int32_t firstListed = 0;             // cell c's entries: tileEntries[firstListed + cellStart[c] ...]
+    int32_t cellStart[kMaxCells * kMaxCells + 1] = {};
+};
+
 struct CollisionIndex {
     std::vector<CollisionNode> nodes;  // the root first
     std::vector<CollisionFace> faces;  // one per scene face; faces of noCollision groups too, never listed
     // The leaves' entries, each leaf's faces in the order it lists them, its
-    // noCollision faces left out, and the run filled up to a multiple of
-    // four with entries of face -1 and the plane 0 = 0, which no segment
-    // crosses strictly. The planes and near boxes of the entries are copied
+    // noCollision faces left out. The near boxes of the entries are copied
     // beside them.
     std::vector<int32_t> entryFace;
-    std::vector<FourPlanes> entryPlanes;  // entryFace.size() / 4
     std::vector<NearBox> entryNear;
     // 0 when the entry's plane has the previous entry's coefficients (equal
     // as numbers; a zero's sign may differ) in the same leaf: faces of one
@@ -79,6 +92,19 @@ struct CollisionIndex {
     // the same for both, and the crossing is the same unless the segment
     // runs parallel to the planes as rounded.
     std::vector<uint8_t> entryNewPlane;
+    // Each leaf's entries cut into plane runs: an entry with entryNewPlane
+    // set and the entries after it that have it clear. The side test is
+    // made once for a run, with its first entry's plane, and answers for
+    // all of its entries. A leaf's runs are filled up to a multiple of four
+    // with empty runs of the plane 0 = 0, which no segment crosses strictly.
+    std::vector<int32_t> runFirstEntry;
+    std::vector<int32_t> runEntryCount;
+    std::vector<FourPlanes> runPlanes;  // runFirstEntry.size() / 4
+    // The tiles of each run long enough to have them, -1 for the others
+    // (and for a run whose faces spread over most of its cells).
+    std::vector<int32_t> runTiles;
+    std::vector<RunTiles> tiles;
+    std::vector<int32_t> tileEntries;  // entry numbers, each cell's in the run's order
 };
 
 // The index of the tree over the scene's faces, as the scene's groups say

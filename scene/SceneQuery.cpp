@@ -3,6 +3,8 @@
 #include "scene/CollisionIndex.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
+
 using namespace math;
 
 namespace scene {
@@ -70,6 +72,12 @@ struct SegmentWalk {
     {
         const CollisionFace& face = index.faces[static_cast<size_t>(index.entryFace[e])];
         if (index.entryNewPlane[e] || crossingAlong == 0.0f) CrossPlane(face.plane);
+        TestCrossing(e, face);
+    }
+
+    // The rest of TestEntry, at the crossing of the entry's plane.
+    void TestCrossing(size_t e, const CollisionFace& face)
+    {
         const Vector3 p = crossing;
         if (FarOutsideFace(p, index.entryNear[e])) return;
         if (FarBeyondAnEdge(p, face)) return;
@@ -90,10 +98,11 @@ struct SegmentWalk {
         scene.hitTextureMode = group.textureMode;
     }
 
-    // The side test of SegmentPlaneIntersection, four entries at a time
+    // The side test of SegmentPlaneIntersection, four plane runs at a time
     // with the same operations in the same order (it has no effect of its
-    // own), then the rest of the test for the faces whose plane lies
-    // strictly between a and b, in the leaf's order.
+    // own; the entries of a run, whose planes are equal as numbers, get the
+    // same answer as its first), then the rest of the test for the faces
+    // whose plane lies strictly between a and b, in the leaf's order.
     void TestLeaf(const CollisionNode& leaf)
     {
         const Float4 ax = Splat4(a.x), ay = Splat4(a.y), az = Splat4(a.z);
@@ -102,12 +111,64 @@ struct SegmentWalk {
         const size_t first = static_cast<size_t>(leaf.firstQuad);
         const size_t last = first + static_cast<size_t>(leaf.quadCount);
         for (size_t q = first; q < last; ++q) {
-            const FourPlanes& p = index.entryPlanes[q];
+            const FourPlanes& p = index.runPlanes[q];
             const Float4 da = ((p.a * ax + p.b * ay) + p.c * az) + p.d;
             const Float4 db = ((p.a * bx + p.b * by) + p.c * bz) + p.d;
             const Mask4 crossed = ((da < zero) & (db > zero)) | ((da > zero) & (db < zero));
-            for (unsigned lanes = LaneBits(crossed); lanes != 0; lanes &= lanes - 1)
-                TestEntry(4 * q + static_cast<size_t>(__builtin_ctz(lanes)));
+            for (unsigned lanes = LaneBits(crossed); lanes != 0; lanes &= lanes - 1) {
+                const size_t run = 4 * q + static_cast<size_t>(__builtin_ctz(lanes));
+                TestRun(run);
+            }
+        }
+    }
+
+    // The entries of a run whose plane the segment crosses strictly, in
+    // order. A tiled run's crossing is that of its first entry's plane for
+    // all of them (TestEntry works it out once for the run), unless it lies
+    // on no finite point (a denominator of 0: TestEntry works it out again
+    // for each, and turns each away); only the entries listed in the cell it
+    // lies in can have it inside their near box, and the others, which
+    // would be turned away, are passed over.
+    void TestRun(size_t run)
+    {
+        const size_t entry = static_cast<size_t>(index.runFirstEntry[run]);
+        const size_t end = entry + static_cast<size_t>(index.runEntryCount[run]);
+        const int32_t tiled = index.runTiles[run];
+        if (tiled >= 0) {
+            CrossPlane(index.faces[static_cast<size_t>(index.entryFace[entry])].plane);
+            if (crossingAlong != 0.0f) {
+                TestListed(index.tiles[static_cast<size_t>(tiled)]);
+                return;
+            }
+        }
+        for (size_t e = entry; e < end; ++e) TestEntry(e);
+    }
+
+    // The cell of the tiles that holds the crossing, or -1 outside them
+    // (and for a NaN, which is inside no near box either).
+    static int CellAlong(const float (&bound)[RunTiles::kMaxCells + 1], int cells, float p)
+    {
+        if (!(p >= bound[0] && p <= bound[cells])) return -1;
+        const float width = bound[cells] - bound[0];
+        int k = width > 0.0f ? std::clamp(static_cast<int>((p - bound[0]) / width * float(cells)), 0, cells - 1) : 0;
+        while (k > 0 && p < bound[k]) --k;
+        while (k < cells - 1 && p > bound[k + 1]) ++k;
+        return k;
+    }
+
+    void TestListed(const RunTiles& tiles)
+    {
+        const Vector3 p = crossing;
+        if (FarOutsideFace(p, tiles.all)) return;
+        const float along[3] = {p.x, p.y, p.z};
+        const int cu = CellAlong(tiles.bound[0], tiles.cells, along[tiles.axis[0]]);
+        const int cv = CellAlong(tiles.bound[1], tiles.cells, along[tiles.axis[1]]);
+        if (cu < 0 || cv < 0) return;
+        const int cell = cu * tiles.cells + cv;
+        const int32_t* listed = index.tileEntries.data() + tiles.firstListed;
+        for (int32_t k = tiles.cellStart[cell]; k < tiles.cellStart[cell + 1]; ++k) {
+            const size_t e = static_cast<size_t>(listed[k]);
+            TestCrossing(e, index.faces[static_cast<size_t>(index.entryFace[e])]);
         }
     }
 

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <optional>
 
@@ -45,6 +50,46 @@ TEST(RotationOrder, RollTurnsFirstThenPitchThenYaw)
         const Matrix4 r = D3DXMatrixRotationYawPitchRoll(c.rotation.y, c.rotation.x, c.rotation.z);
         ExpectNear(TransformPoint(c.point, r), c.expected);
         ExpectNear(TransformPoint(c.point, ComposeWorldMatrix({0, 0, 0}, c.rotation, {1, 1, 1})), c.expected);
+    }
+}
+
+// The unscaled world matrix of the camera-facing quads is the full one's,
+// float for float and zero sign for zero sign: signed zeros, whole and half
+// turns (sines of exactly 0), the facing angles the quads use, and a sweep
+// of the ranges particles meet; non-finite arguments come out as the full
+// products leave them.
+TEST(UnscaledWorldMatrix, EqualsTheFullProductBitForBit)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::pair<Vector3, Vector3>> cases = {  // position, rotation (pitch, yaw, roll)
+        {{0, 0, 0}, {0, 0, 0}},
+        {{-0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f}},
+        {{-0.0f, 5, -0.0f}, {0, -0.0f, 0}},
+        {{12.5f, -3, 40}, {kQuarterTurn, 3.14f, -kQuarterTurn}},
+        {{65, 5, 65}, {-1.2f, 3.14f - 0.3f, 3.1415927f}},
+        {{1e30f, -1e-30f, 7}, {-0.0f, 6.2831855f, -3.1415927f}},
+        {{inf, 0, 0}, {0, 0, 0}},
+        {{0, 0, 0}, {nan, 0, 0}},
+        {{0, -inf, 0}, {0, 0, inf}},
+    };
+    RandomSeed(7);
+    for (int k = 0; k < 2000; ++k)
+        cases.push_back({{RandomRange(-10, 140), RandomRange(-5, 30), RandomRange(-10, 140)},
+                         {RandomRange(-1.6f, 1.6f), RandomRange(-3.2f, 6.3f), RandomRange(-3.2f, 3.2f)}});
+    for (const auto& [position, rotation] : cases) {
+        const Matrix4 full = ComposeWorldMatrix(position, rotation, {1, 1, 1});
+        const Matrix4 unscaled = ComposeUnscaledWorldMatrix(position, rotation);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                // NaN bits may differ between two NaNs; the full product's NaNs stay NaNs.
+                if (std::isnan(full.m[i][j])) {
+                    EXPECT_TRUE(std::isnan(unscaled.m[i][j])) << i << j;
+                    continue;
+                }
+                EXPECT_EQ(std::bit_cast<uint32_t>(unscaled.m[i][j]), std::bit_cast<uint32_t>(full.m[i][j]))
+                    << "entry " << i << j << " at (" << position.x << ", " << position.y << ", " << position.z
+                    << ") turned (" << rotation.x << ", " << rotation.y << ", " << rotation.z << ")";
+            }
     }
 }
 

@@ -4,6 +4,7 @@
 // put faces on node boundaries, in shared planes and along shared edges.
 #include "math/Geometry.h"
 #include "math/MathUtil.h"
+#include "scene/CollisionIndex.h"
 #include "scene/Octree.h"
 #include "scene/tests/SceneFixtures.h"
 
@@ -101,7 +102,8 @@ private:
 // Segments of every kind that matters to the query, over a scene's faces and
 // octree: spark-sized random ones, ones through face interiors, along and
 // across edges, through corners, within and onto face planes, along the
-// planes between octree nodes, long ones over many leaves, and points.
+// planes between octree nodes, long ones over many leaves, points, and ones
+// onto the edges of the cells the index cuts long runs of one plane into.
 std::vector<std::pair<Vector3, Vector3>> AdversarialSegments(const scene::Scene& scene, unsigned seed)
 {
     std::vector<std::pair<Vector3, Vector3>> out;
@@ -152,6 +154,36 @@ std::vector<std::pair<Vector3, Vector3>> AdversarialSegments(const scene::Scene&
         for (const auto& child : node.children) boundaries(*child, depth + 1);
     };
     boundaries(root, 0);
+    // Through the plane of each long run of faces in one plane where the
+    // index cuts it into cells: on the cells' edges and corners, and on the
+    // edges of the box around them.
+    if (scene.collision) {
+        const scene::CollisionIndex& index = *scene.collision;
+        for (size_t run = 0; run < index.runTiles.size(); ++run) {
+            if (index.runTiles[run] < 0) continue;
+            const scene::RunTiles& tiles = index.tiles[size_t(index.runTiles[run])];
+            const scene::SceneFace& face = scene.faces[size_t(index.entryFace[size_t(index.runFirstEntry[run])])];
+            const Vector3 n{face.plane.a, face.plane.b, face.plane.c};
+            const int third = 3 - tiles.axis[0] - tiles.axis[1];
+            for (int ku = 0; ku <= tiles.cells; ++ku)
+                for (int kv = 0; kv <= tiles.cells; ++kv) {
+                    const float u = tiles.bound[0][ku], v = tiles.bound[1][kv];
+                    for (const float w : {random(0, 1), -1.0f}) {  // a cell corner, and along a cell edge
+                        Vector3 p;
+                        (&p.x)[tiles.axis[0]] = u;
+                        const float next = tiles.bound[1][std::min(kv + 1, tiles.cells)];
+                        (&p.x)[tiles.axis[1]] = w < 0 ? v : v + (next - v) * w;
+                        const float along = (&n.x)[third];
+                        if (along == 0.0f) continue;
+                        (&p.x)[third] = -(face.plane.d + (&n.x)[tiles.axis[0]] * (&p.x)[tiles.axis[0]] +
+                                          (&n.x)[tiles.axis[1]] * (&p.x)[tiles.axis[1]]) / along;
+                        const float reach = random(0.01f, 3.0f);
+                        add(Vec3Add(p, Vec3Scale(n, reach)), Vec3Subtract(p, Vec3Scale(n, reach)));
+                        add(Vec3Add(p, Vec3Scale(n, reach)), p);
+                    }
+                }
+        }
+    }
     return out;
 }
 
