@@ -29,9 +29,9 @@ struct Routes {
 };
 
 struct Walker {
-    math::Vector3 position;     // where the centre is now
-    float msPerCell;      // walking time of one cell
-    float startMs = 0.0f; // the walk begins this long from now
+    math::Vector3 position; // where the centre is now
+    float msPerCell;        // walking time of one cell
+    float startMs = 0.0f;   // the walk begins this long from now
 };
 
 // Waiting in one cell is never planned longer than this.

@@ -17,7 +17,7 @@ struct TournamentResult {
     std::array<int, game::kPlayerCount> wins{};
     int draws = 0;
     int rounds = 0;
-    int timeouts = 0;                                // draws by the five-minute cap
+    int timeouts = 0;                                      // draws by the five-minute cap
     std::array<int, game::kPlayerCount> ownBombDeaths{};   // rounds a player was caught by its own bomb
 };
 

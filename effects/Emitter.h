@@ -20,9 +20,9 @@ class ParticleSystem;
 
 struct EmitterParticle {
     math::Vector3 position;
-    math::Vector3 velocity;    // the distance moved per 1/30 s is moveScale x velocity
-    float age = 0.0f;    // milliseconds since spawning
-    float roll = 0.0f;   // radians about the drawn quad's facing axis
+    math::Vector3 velocity;   // the distance moved per 1/30 s is moveScale x velocity
+    float age = 0.0f;         // milliseconds since spawning
+    float roll = 0.0f;        // radians about the drawn quad's facing axis
     bool alive = false;
 };
 

@@ -50,12 +50,12 @@ public:
     IDirect3DTexture9* FrameTexture(int index) const;
 
 private:
-    std::vector<ParticleVertex> m_vertices;  // six per queued quad, in queue order
-    std::vector<shell::TextureHandle> m_textures;   // one per frame index; empty until set
-    shell::VertexBufferHandle m_vertexBuffer;       // room for maxParticles quads
-    std::vector<int> m_particleFrames;       // frame index of each queued quad; -1 never drawn
-    std::vector<int> m_frameQuads;           // per frame index: quads drawn at Flush
-    std::vector<int> m_copyCursors;          // per frame index: where its next quad goes in the buffer
+    std::vector<ParticleVertex> m_vertices;        // six per queued quad, in queue order
+    std::vector<shell::TextureHandle> m_textures;  // one per frame index; empty until set
+    shell::VertexBufferHandle m_vertexBuffer;      // room for maxParticles quads
+    std::vector<int> m_particleFrames;             // frame index of each queued quad; -1 never drawn
+    std::vector<int> m_frameQuads;                 // per frame index: quads drawn at Flush
+    std::vector<int> m_copyCursors;                // per frame index: where its next quad goes in the buffer
     int m_particleCount = 0;
     int m_vertexCount = 0;
     int m_maxParticles = 0;

@@ -36,14 +36,14 @@ inline constexpr int32_t kBonusFlame = 1;  // blasts one cell longer
 inline constexpr int32_t kBonusSpeed = 2;  // faster walking
 
 struct Block {
-    math::Vector3 position;         // cell centre
-    int32_t kind = 0;         // kSolidBlock or kBreakableBlock
-    float fade = 0.0f;        // 1 while standing; 0.89 when hit, then falling; drawn as opacity
-    bool active = false;      // exists: blocks players and blasts, is drawn
+    math::Vector3 position;      // cell centre
+    int32_t kind = 0;            // kSolidBlock or kBreakableBlock
+    float fade = 0.0f;           // 1 while standing; 0.89 when hit, then falling; drawn as opacity
+    bool active = false;         // exists: blocks players and blasts, is drawn
 };
 
 struct Bomb {
-    math::Vector3 position;         // centre of the cell it was dropped in
+    math::Vector3 position;   // centre of the cell it was dropped in
     float elapsedMs = 0.0f;   // milliseconds since it was dropped
     bool active = false;      // on the arena
     int32_t range = 0;        // blast length in cells, the owner's range when dropped
@@ -52,19 +52,19 @@ struct Bomb {
 
 // One burning cell of an explosion.
 struct Blast {
-    math::Vector3 position;         // cell centre
+    math::Vector3 position;   // cell centre
     float elapsedMs = 0.0f;   // milliseconds since it caught fire
     bool active = false;      // burning: a player whose centre is in it is caught
 };
 
 struct Bonus {
-    math::Vector3 position;         // centre of the cell of the breakable block it was hidden under
-    bool active = false;      // not yet picked up
-    int32_t kind = 0;         // kBonusBomb, kBonusFlame or kBonusSpeed
+    math::Vector3 position;      // centre of the cell of the breakable block it was hidden under
+    bool active = false;         // not yet picked up
+    int32_t kind = 0;            // kBonusBomb, kBonusFlame or kBonusSpeed
 };
 
 struct Player {
-    math::Vector3 position;           // centre of the figure; y stays 0
+    math::Vector3 position;     // centre of the figure; y stays 0
     float heading = 0.0f;       // radians: 0 (+z), 3.14 (-z), 1.57 (+x) or -1.57 (-x)
     int32_t figure = 0;         // which figure model draws the player
     float speed = 0.0f;         // walking distance per 1/30 s, world units

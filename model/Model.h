@@ -28,10 +28,10 @@ struct ModelTexCoord {
 // One triangle. Corner order is the reverse of the file's (A, B, C).
 struct ModelFace {
     math::Vector3 position[3];  // model space
-    ModelTexCoord uv[3];  // (0, 0) where the file gives none
+    ModelTexCoord uv[3];        // (0, 0) where the file gives none
     math::Vector3 normal[3];    // vertex normals
     math::Vector3 faceNormal;   // unit normal; (0, 0, 0) for a triangle of no area
-    float planeD = 0.0f;  // the face lies in faceNormal . p + planeD = 0
+    float planeD = 0.0f;        // the face lies in faceNormal . p + planeD = 0
 };
 
 // One keyframe: every frame of a model holds faceCount faces in the same
@@ -155,8 +155,8 @@ public:
     shell::IndexBufferHandle indexBuffer;    // indexed: faceCount x 3 indices into the distinct corners
     shell::TextureHandle texture;             // empty: drawn untextured
     math::Material material;
-    KeyframeSet frames;                              // the keyframes as loaded
-    ModelFrame current;                              // rebuilt from frames on every draw
+    KeyframeSet frames;                                    // the keyframes as loaded
+    ModelFrame current;                                    // rebuilt from frames on every draw
     math::Vector3 position;                                // world units
     math::Vector3 rotation;                                // radians: x pitch, y yaw, z roll
     math::Vector3 scale = {1.0f, 1.0f, 1.0f};              // along the world axes, after the rotation

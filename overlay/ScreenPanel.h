@@ -59,8 +59,8 @@ private:
     math::Vector3 RotateAroundCenter(math::Vector3 corner) const;
     IDirect3DTexture9* FrameTexture() const;  // of the integer part of `frame`, or none
 
-    std::vector<shell::TextureHandle> m_textures;     // one slot per frame; empty slots hold none
-    std::array<ScreenVertex, 6> m_vertices{};  // the first four are drawn as a fan
+    std::vector<shell::TextureHandle> m_textures;  // one slot per frame; empty slots hold none
+    std::array<ScreenVertex, 6> m_vertices{};      // the first four are drawn as a fan
     std::array<math::Vector3, 4> m_corners{};
     float m_width = 0.0f;   // pixels
     float m_height = 0.0f;  // pixels

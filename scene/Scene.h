@@ -48,13 +48,13 @@ struct SceneGroup {
 // One triangle, corners 0, 1, 2.
 struct SceneFace {
     math::Vector3 position[3];  // as read
-    TexCoord uv[3];       // first layer, as read
-    TexCoord uv2[3];      // second layer: (x / 64, z / 64), a 64-unit tile projected onto the ground
+    TexCoord uv[3];             // first layer, as read
+    TexCoord uv2[3];            // second layer: (x / 64, z / 64), a 64-unit tile projected onto the ground
     math::Vector3 normal[3];    // the face normal, smoothed at load if the group asks for it
     math::Plane plane;          // PlaneFromPoints(position[0..2]); its unit normal points to the front side
-    uint8_t visible = 0;  // 1 when drawn this frame (the eye is not behind the plane)
-    int32_t index = 0;    // the face's own index, as read
-    int32_t group = 0;    // index into Scene::groups
+    uint8_t visible = 0;        // 1 when drawn this frame (the eye is not behind the plane)
+    int32_t index = 0;          // the face's own index, as read
+    int32_t group = 0;          // index into Scene::groups
 };
 
 // The scene's vertex format (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2).

@@ -95,10 +95,10 @@ public:
     overlay::ScreenPanel player2Label;
     overlay::ScreenPanel winMark;         // one per round won
 
-    uint8_t inMenu = 0;          // 1: the menu runs the frame; 0: game mode
-    RECT textRect;               // of the text writer, pixels; left and top are set before each line
-    TextWriterHandle textFont;   // Arial 18: the attribution and credit lines
-    overlay::BitmapFont largeFont;        // 22-pixel glyphs: the option values and the exit prompt
+    uint8_t inMenu = 0;              // 1: the menu runs the frame; 0: game mode
+    RECT textRect;                   // of the text writer, pixels; left and top are set before each line
+    TextWriterHandle textFont;       // Arial 18: the attribution and credit lines
+    overlay::BitmapFont largeFont;   // 22-pixel glyphs: the option values and the exit prompt
     overlay::ScreenPanel statusPanel1;
     overlay::ScreenPanel statusPanel2;
     overlay::BitmapFont smallFont;        // 13-pixel glyphs: the status numbers and the camera hint

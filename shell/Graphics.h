@@ -21,9 +21,9 @@ struct GraphicsSettings {
     D3DFORMAT textureFormat = D3DFMT_UNKNOWN;  // asked for every texture loaded from a file
     float nearDistance = 0.0f;                 // world units, near clipping plane
     float farDistance = 0.0f;                  // world units, far clipping plane
-    math::Color backColor;                           // 0-1; the frame clears to it with alpha 255
+    math::Color backColor;                     // 0-1; the frame clears to it with alpha 255
     int32_t textureMipLevels = 0;              // scene, model and particle textures
-    math::Matrix4 projection;                        // rebuilt by SetProjection every game frame
+    math::Matrix4 projection;                  // rebuilt by SetProjection every game frame
 };
 
 // 800 x 600 full screen, R5G6B5 back buffer, A8R8G8B8 textures, near 2, far

@@ -10,7 +10,7 @@
 namespace shell {
 
 struct LightDefinition {
-    int32_t type = 0;          // D3DLIGHTTYPE: 1 point, 2 spot, 3 directional
+    int32_t type = 0;                // D3DLIGHTTYPE: 1 point, 2 spot, 3 directional
     math::Vector3 position;          // unused by a directional light
     math::Vector3 direction;         // where the light shines; any length
     math::Color diffuse;             // may exceed 1

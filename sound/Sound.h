@@ -45,7 +45,7 @@ public:
     std::unique_ptr<platform::AudioChannel> performance;  // this effect's own channel
     std::unique_ptr<platform::AudioLoader> loader;        // this effect's own WAV loader
     std::unique_ptr<platform::AudioTrack> graph;          // the music, which it also runs and rewinds (music kind)
-    int32_t kind = kSoundNone;                  // SoundKind
+    int32_t kind = kSoundNone;                            // SoundKind
 };
 
 // Opens the audio output for the run. Where no sound device or server exists

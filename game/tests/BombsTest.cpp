@@ -229,7 +229,7 @@ TEST_F(BombsTest, RingsReuseTheirSlotsInTurn)
     PlayerAt(0, {0, 0, 0});
     round.Frame();
     EXPECT_EQ(game::g_gameWorld.blasts[game::kBlastCapacity - 1].position.x, 60.0f);  // the centre cell
-    EXPECT_EQ(game::g_gameWorld.blasts[0].position.x, 70.0f);                   // then the +x arm
+    EXPECT_EQ(game::g_gameWorld.blasts[0].position.x, 70.0f);                         // then the +x arm
     EXPECT_EQ(game::g_gameWorld.nextBlast, 4);
 }
 

@@ -67,7 +67,7 @@ inline void ExpectNear(math::Vector3 actual, math::Vector3 expected, float toler
 
 // An ASE object in the exporter's layout.
 struct AseObjectText {
-    std::vector<math::Vector3> vertices;            // written as "*MESH_VERTEX i x y z"
+    std::vector<math::Vector3> vertices;      // written as "*MESH_VERTEX i x y z"
     std::vector<std::array<int, 3>> faces;    // A, B, C
     std::vector<std::array<float, 2>> texVertices;
     std::vector<std::array<int, 3>> texFaces;  // one per face when given

@@ -88,6 +88,7 @@ void DrawNotice(const std::string& line1, const std::string& line2)
     shell::BlendOff();
     g_pD3DDevice->EndScene();
     g_pD3DDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    shell::LogDeviceReports();
 }
 
 std::string Capitals(std::string text)
