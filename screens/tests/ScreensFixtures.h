@@ -5,6 +5,7 @@
 #include "game/GameWorld.h"
 #include "overlay/ScreenPanel.h"
 #include "screens/Screens.h"
+#include "shell/Settings.h"
 #include "testsupport/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,9 @@ protected:
     void SetUp() override
     {
         if (!GameDataFolder::Generated()) GTEST_SKIP() << "no generated game data in " << FUSEWICK_GAME_DIR;
+        // As a first run with no settings file, whatever an earlier test in
+        // this process chose on a page.
+        shell::g_settings.current = shell::Settings{};
         m_driver = std::make_unique<TestDriver>(m_data.Path());
     }
     TestDriver& Driver() { return *m_driver; }
