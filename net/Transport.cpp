@@ -229,9 +229,12 @@ bool SplitAddress(const std::string& text, std::string& address, uint16_t& port)
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(begin, end, value);
     if (error != std::errc() || at != end || value == 0 || value > 65535) return false;
-    address = text.substr(0, colon);
-    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
-        address = address.substr(1, address.size() - 2);
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    else if (host.find_first_of(":[]") != std::string::npos)
+        return false;  // an IPv6 address names its port only inside brackets: "[::1]:27960"
+    address = std::move(host);
     port = uint16_t(value);
     return true;
 }

@@ -64,7 +64,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// "ADDRESS:PORT" split; false when it has no port in 1-65535.
+// "ADDRESS:PORT" or "[IPV6 ADDRESS]:PORT" split; false when it has no port
+// in 1-65535 (an IPv6 address without brackets has none).
 bool SplitAddress(const std::string& text, std::string& address, uint16_t& port);
 
 }  // namespace net

@@ -199,6 +199,10 @@ TEST(Transport, AddressesSplitIntoAddressAndPort)
         {"127.0.0.1:65536", false, "", 0},
         {"127.0.0.1:27x", false, "", 0},
         {"127.0.0.1:-1", false, "", 0},
+        // An IPv6 address without brackets has no port: its last group is not one.
+        {"::1", false, "", 0},
+        {"fe80::1:27960", false, "", 0},
+        {"[fe80::1]", false, "", 0},
     };
     for (const Case& c : cases) {
         std::string address;
