@@ -29,6 +29,22 @@ void PollUntil(net::Connection& a, net::Connection& b, std::vector<net::Polled>&
     }
 }
 
+// A step of the tests: `guest` sends a hello, reliably, and the host hears it and nothing else.
+void SendAHelloAndSeeItArrive(net::Connection& host, net::Connection& guest)
+{
+    net::Message hello;
+    hello.type = net::MessageType::Hello;
+    guest.Send(net::WriteMessage(hello), true);
+    guest.Flush();
+    std::vector<net::Polled> atHost, atGuest;
+    PollUntil(host, guest, atHost, atGuest, [&] { return !atHost.empty(); });
+    ASSERT_EQ(atHost.size(), 1u);
+    ASSERT_EQ(atHost[0].event, net::LinkEvent::Received);
+    const auto read = net::ReadMessage(atHost[0].View());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->type, net::MessageType::Hello);
+}
+
 TEST(Transport, AHostAndAJoiningPlayerConnectAndExchangeMessages)
 {
     net::Connection host, guest;
@@ -38,17 +54,7 @@ TEST(Transport, AHostAndAJoiningPlayerConnectAndExchangeMessages)
     PollUntil(host, guest, atHost, atGuest, [&] { return host.Connected() && guest.Connected(); });
     ASSERT_TRUE(host.Connected() && guest.Connected());
 
-    net::Message hello;
-    hello.type = net::MessageType::Hello;
-    guest.Send(net::WriteMessage(hello), true);
-    guest.Flush();
-    atHost.clear();
-    PollUntil(host, guest, atHost, atGuest, [&] { return !atHost.empty(); });
-    ASSERT_EQ(atHost.size(), 1u);
-    ASSERT_EQ(atHost[0].event, net::LinkEvent::Received);
-    const auto read = net::ReadMessage(atHost[0].View());
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->type, net::MessageType::Hello);
+    ASSERT_NO_FATAL_FAILURE(SendAHelloAndSeeItArrive(host, guest));
 
     guest.Close(500);
     PollUntil(host, guest, atHost, atGuest, [&] { return !host.Connected(); });
@@ -135,14 +141,7 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
         for (const net::Polled& p : atHost) EXPECT_NE(p.event, net::LinkEvent::Disconnected) << "the host's player stays";
 
         // The host still talks with its player, and with it alone.
-        net::Message hello;
-        hello.type = net::MessageType::Hello;
-        first.Send(net::WriteMessage(hello), true);
-        first.Flush();
-        atHost.clear();
-        PollUntil(host, first, atHost, atFirst, [&] { return !atHost.empty(); });
-        ASSERT_EQ(atHost.size(), 1u);
-        EXPECT_EQ(atHost[0].event, net::LinkEvent::Received);
+        ASSERT_NO_FATAL_FAILURE(SendAHelloAndSeeItArrive(host, first));
         EXPECT_TRUE(host.Connected());
     }
 }
