@@ -4,6 +4,7 @@
 #include "game/ReplayLibrary.h"
 #include "net/JoinCode.h"
 #include "net/Peer.h"
+#include "net/StepSchedule.h"
 #include "net/Transport.h"
 #include "screens/OnlinePage.h"
 #include "screens/ScreenDrawing.h"
@@ -27,7 +28,6 @@
 #include <charconv>
 #include <chrono>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -42,11 +42,9 @@ namespace loop {
 
 namespace {
 
-constexpr double kStepMs = 1000.0 / net::kStepsPerSecond;
 constexpr double kHostWaitMs = 120000.0;  // a host gives up on a player who never comes
 constexpr double kJoinWaitMs = 15000.0;
 constexpr double kSilentPeerMs = 5000.0;  // a peer that sends nothing this long is gone
-constexpr uint32_t kMostStepsPerFrame = 4;  // a slow frame catches up at most this far
 constexpr double kWinnerShownMs = 2500.0;
 constexpr double kNoticeShownMs = 3000.0;
 constexpr double kConnectedShownMs = 1000.0;  // the page shows the round trip before the match begins
@@ -215,8 +213,8 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
         if (!peer.Take(message)) ++peer.dropped;
     shell::LogFormat("sietova hra: zapas %08x sa zacal", agreed.matchId);
     MatchReport report;
-    double start = PlatformMilliseconds();
-    double lastHeard = start;
+    net::StepSchedule schedule{PlatformMilliseconds()};
+    double lastHeard = schedule.startMs;
     bool waitingLogged = false;
     std::optional<net::ByeReason> sendBye;
     for (;;) {
@@ -241,30 +239,19 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
             report.outcome = Outcome::Lost;
             break;
         }
-        const double now = PlatformMilliseconds();
-        const uint32_t current = peer.Session().Current();
-        const auto dueSteps = uint32_t(std::floor((now - start) / kStepMs)) + 1;
-        if (dueSteps <= current) {
+        const net::StepsDue due = schedule.Due(PlatformMilliseconds(), peer.Session().Current());
+        if (due.count == 0) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
             continue;
         }
-        uint32_t due = dueSteps - current;
-        if (due > kMostStepsPerFrame) {
-            // Behind (a stall, or a wait for the other machine): the schedule moves on.
-            start += double(due - kMostStepsPerFrame) * kStepMs;
-            due = kMostStepsPerFrame;
-        }
         shell::g_input.ReadKeyboard();
         const uint8_t local = ReadLocalOnlineInput();
-        onlineGame.DrawStep(current + due - 1);
+        onlineGame.DrawStep(due.current + due.count - 1);
         bool ran = peer.Frame(local);
-        for (uint32_t k = 1; k < due && ran; ++k) ran = peer.ExtraStep(local);
-        // Ahead of the other machine: the steps just run count a little longer.
-        start += kStepMs * peer.StepStretch() * double(peer.Session().Current() - current);
+        for (uint32_t k = 1; k < due.count && ran; ++k) ran = peer.ExtraStep(local);
+        schedule.Ran(due, peer.Session().Current(), peer.StepStretch());
         if (!ran) {
             if (!waitingLogged) shell::LogWrite("sietova hra: caka sa na spoluhraca");
-            // The schedule waits too: the next try, and the next message, a step later.
-            start += double(dueSteps - peer.Session().Current()) * kStepMs;
             onlineGame.DrawWaiting(peer.Session().Current(), kWaitingNote);
         }
         waitingLogged = !ran;
@@ -291,7 +278,7 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
         Send(link, bye, true);
     }
     report.steps = peer.Session().ConfirmedSteps();
-    report.seconds = (PlatformMilliseconds() - start) / 1000.0;
+    report.seconds = (PlatformMilliseconds() - schedule.startMs) / 1000.0;
     const net::RollbackSession& session = peer.Session();
     shell::LogFormat("sietova hra: %u krokov, %" PRIu64 " navratov (najhlbsi %u krokov), %" PRIu64 " krokov znova, odozva %u ms",
               session.Current(), session.rollbacks, session.deepestRollback, session.stepsRerun, link.RoundTripMs());
