@@ -2,11 +2,13 @@
 // find each other and exchange messages; a packet longer than any message is
 // dropped unread; the address argument is split or refused.
 #include "net/Transport.h"
+#include "testsupport/TestSupport.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include <netinet/in.h>
@@ -15,7 +17,14 @@
 
 namespace {
 
-uint16_t TestPort() { return uint16_t(41000 + getpid() % 2000); }
+// This test's own free port number `which` (the same number each time it is asked).
+uint16_t TestPort(int which = 0)
+{
+    static std::map<int, uint16_t> ports;
+    auto [slot, fresh] = ports.try_emplace(which, 0);
+    if (fresh) slot->second = testsupport::FreeUdpPort();
+    return slot->second;
+}
 
 // Polls both ends until `done` or two seconds pass.
 template <class Done>
@@ -76,7 +85,7 @@ bool MachineHasIpv6()
 TEST(Transport, OverIpv6AHostAndAJoiningPlayerConnectExchangeMessagesAndPart)
 {
     if (!MachineHasIpv6()) GTEST_SKIP() << "this machine has no IPv6 loopback";
-    const uint16_t port = uint16_t(TestPort() + 3);
+    const uint16_t port = TestPort(3);
     net::Connection host, guest;
     ASSERT_EQ(host.Host(port), "");
     EXPECT_TRUE(host.HostsOverIpv6());
@@ -121,7 +130,7 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
     // An IPv4 address written the IPv6 way goes over IPv4.
     const Case cases[] = {{"127.0.0.1", "127.0.0.1"}, {"127.0.0.1", "::1"}, {"::1", "127.0.0.1"}, {"::1", "::1"},
                           {"::ffff:127.0.0.1", "127.0.0.1"}};
-    uint16_t port = uint16_t(TestPort() + 4);
+    uint16_t port = TestPort(4);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " first, then " + c.second);
         if ((std::string(c.first) + c.second).find(':') != std::string::npos && !MachineHasIpv6()) continue;
@@ -149,13 +158,13 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
 TEST(Transport, APacketLongerThanAnyMessageIsDroppedUnread)
 {
     net::Connection host;
-    ASSERT_EQ(host.Host(uint16_t(TestPort() + 1)), "");
+    ASSERT_EQ(host.Host(TestPort(1)), "");
     // A raw ENet client, which sends what it likes.
     ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
     ASSERT_NE(client, nullptr);
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
-    address.port = uint16_t(TestPort() + 1);
+    address.port = TestPort(1);
     ENetPeer* peer = enet_host_connect(client, &address, 1, 0);
     std::vector<net::Polled> atHost;
     ENetEvent event;
