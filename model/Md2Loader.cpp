@@ -272,10 +272,13 @@ void Model::LoadMd2(const char* path, int frameCount)
         // Each keyframe is built from its own file frame alone: they are built side
         // by side, each in memory its own thread first touches.
         frames.Reset(static_cast<size_t>(frameCount));
+        // Taken once, here: a write access through the set marks it changed,
+        // which the threads must not all do at once.
+        ModelFrame* const built = frames.data();
         platform::g_jobPool.RunSideBySide(
             frameCount,
             [&](int q) {
-                ModelFrame& frame = frames[static_cast<size_t>(q)];
+                ModelFrame& frame = built[q];
                 AllocateFrame(frame, faceCount);
                 BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
                 DeriveFrame(frame);
