@@ -103,6 +103,11 @@ void Emitter::Bounce(EmitterParticle& particle) const
     particle.velocity = Vec3Scale(away, -s * bounciness);
 }
 
+bool Emitter::AnyAlive() const
+{
+    return std::any_of(m_particles.begin(), m_particles.end(), [](const EmitterParticle& p) { return p.alive; });
+}
+
 void Emitter::UpdateParticles()
 {
     const float elapsedMs = shell::g_frameClock.FrameMs(1.0f);

@@ -75,6 +75,7 @@ public:
     void Release();
 
     std::span<const EmitterParticle> Particles() const { return m_particles; }
+    bool AnyAlive() const;
     int NextSlot() const { return m_nextSlot; }
     // Puts back a ring read from Particles() and NextSlot() (a replay or a
     // snapshot); a ring of another size, or a slot outside it, is ignored.

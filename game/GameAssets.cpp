@@ -274,6 +274,8 @@ void GameAssets::DrawEffects()
     shell::SetDropTransparent(0);
 }
 
+bool GameAssets::EffectsAlive() const { return burstEmitter.AnyAlive() || flameEmitter.AnyAlive(); }
+
 void GameAssets::EmitBurst(Vector3 position)
 {
     burstEmitter.origin = {position.x, kEffectHeight, position.z};

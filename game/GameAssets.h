@@ -52,6 +52,8 @@ public:
     void AttachEmitters();
     // Updates and draws the sparks (blended) and the flames (added).
     void DrawEffects();
+    // Whether a spark or a flame is alive (one to move or draw this frame).
+    bool EffectsAlive() const;
 
     // 50 sparks thrown up from 5 units above the point.
     void EmitBurst(math::Vector3 position);

@@ -87,6 +87,12 @@ bool MatchPeer::ExtraStep(uint8_t localInput)
     return true;
 }
 
+MessageBytes MatchPeer::EndFrame()
+{
+    m_takenThisFrame = 0;
+    return InputsMessage();
+}
+
 MessageBytes MatchPeer::InputsMessage() const
 {
     Message m;

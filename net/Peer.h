@@ -50,6 +50,17 @@ public:
     // frame that owes several steps runs the rest so).
     bool ExtraStep(uint8_t localInput);
 
+    // Once a frame after this machine's match ended (while the winner screen
+    // or the notice shows), in place of Frame: nothing runs, the messages
+    // taken get a new frame's share, and the inputs message is returned to be
+    // sent. Inputs go unreliably, so the match's last ones may have been
+    // lost; and the message tells the other machine which of its steps this
+    // one has confirmed, so that it knows its end was heard.
+    MessageBytes EndFrame();
+    // The other machine has said it confirmed `endSteps` of our steps: it has
+    // every input of ours up to the end.
+    bool EndHeard(uint32_t endSteps) const { return m_peerHas >= endSteps; }
+
     // The local inputs the other machine may still lack (from the first it
     // has not said it has, at most kMostInputsPerMessage; at least the
     // newest), to be sent every frame.

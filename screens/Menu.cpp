@@ -7,6 +7,7 @@
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
 #include "screens/OnlinePage.h"
+#include "screens/PageLayout.h"
 #include "screens/ReplaysPage.h"
 #include "screens/ScreenDrawing.h"
 #include "screens/SettingsPages.h"
@@ -50,11 +51,6 @@ const OptionRange* RangeOf(int32_t item)
     default: return nullptr;
     }
 }
-
-// The option values, red on the selected item. Their alpha of 0 hides
-// nothing: the menu draws with blending off.
-constexpr Color kValueColor{1.0f, 1.0f, 1.0f, 0.0f};
-constexpr Color kSelectedValueColor{1.0f, 0.0f, 0.0f, 0.0f};
 
 constexpr const char* kVersionLine = "v1.1  Fusewick, made by the Fusewick team on the QUORL 1 engine";
 // The pages beyond the menu's own items, reached by their letters.
@@ -102,7 +98,6 @@ bool AnyKeyPressed()
 // The notice of the last online match, yellow, centred under the logo.
 constexpr float kNoticeTop = 188.0f;
 constexpr float kSmallAdvance = 13.0f * 0.75f;  // the small font's glyph advance, pixels
-constexpr Color kNoticeColor{1.0f, 1.0f, 0.0f, 0.0f};
 }  // namespace
 
 void Screens::RunMenu()
@@ -169,13 +164,13 @@ void Screens::DrawMainMenu()
     DrawLogos();
     DrawAt(startItem, 0.5f, 0.4f);
     DrawAt(bonusItem, 0.5f, 0.47f);
-    largeFont.color = selectedItem == kBonusItem ? kSelectedValueColor : kValueColor;
+    largeFont.color = selectedItem == kBonusItem ? kChosenColor : kEntryColor;
     largeFont.DrawString(550.0f, 274.0f, std::to_string(bonusOption));
     DrawAt(winsItem, 0.47f, 0.54f);
-    largeFont.color = selectedItem == kWinsItem ? kSelectedValueColor : kValueColor;
+    largeFont.color = selectedItem == kWinsItem ? kChosenColor : kEntryColor;
     largeFont.DrawString(511.0f, 318.0f, std::to_string(winsOption));
     DrawAt(wallsItem, 0.475f, 0.61f);
-    largeFont.color = selectedItem == kWallsItem ? kSelectedValueColor : kValueColor;
+    largeFont.color = selectedItem == kWallsItem ? kChosenColor : kEntryColor;
     largeFont.DrawString(515.0f, 357.0f, std::to_string(wallsOption));
     largeFont.Flush();
     DrawAt(helpItem, 0.5f, 0.68f);
@@ -184,7 +179,7 @@ void Screens::DrawMainMenu()
     WriteLine(kBottomLineLeft, kPagesLineTop, kPagesLine);
     WriteLine(kBottomLineLeft, kBottomLineTop, kVersionLine);
     if (g_menuNotice.empty()) return;
-    smallFont.color = kNoticeColor;
+    smallFont.color = kMessageColor;
     smallFont.DrawString(400.0f - kSmallAdvance * float(g_menuNotice.size()) / 2.0f, kNoticeTop, g_menuNotice);
     smallFont.Flush();
 }

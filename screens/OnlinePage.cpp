@@ -1,6 +1,7 @@
 #include "screens/OnlinePage.h"
 
 #include "game/GameAssets.h"
+#include "screens/PageLayout.h"
 #include "screens/Plates.h"
 #include "screens/ScreenDrawing.h"
 #include "screens/Screens.h"
@@ -16,15 +17,7 @@ OnlinePage g_onlinePage;
 std::string g_menuNotice;
 
 namespace {
-// As the other pages: drawn with blending off, so alpha 0 hides nothing.
-constexpr Color kEntryColor{1.0f, 1.0f, 1.0f, 0.0f};
-constexpr Color kChosenColor{1.0f, 0.0f, 0.0f, 0.0f};
-constexpr Color kMessageColor{1.0f, 1.0f, 0.0f, 0.0f};
 constexpr Color kUnusedColor{0.45f, 0.45f, 0.45f, 0.0f};
-constexpr float kTitleTop = 70.0f;
-constexpr float kTableTop = 150.0f;
-constexpr float kLineStep = 34.0f;
-constexpr float kLabelLeft = 40.0f;
 constexpr float kValueLeft = 250.0f;
 constexpr float kStateTop = 300.0f;
 constexpr float kSmallLineStep = 20.0f;
@@ -154,7 +147,7 @@ void OnlinePage::Run()
 
     overlay::BitmapFont& font = g_screens.largeFont;
     font.color = kEntryColor;
-    font.DrawString(kLabelLeft, kTitleTop, "PLAY ONLINE");
+    font.DrawString(kPageLabelLeft, kPageTitleTop, "PLAY ONLINE");
     font.Flush();
     const bool editing = !Trying();
     const std::string values[kOnlineRows] = {
@@ -163,39 +156,39 @@ void OnlinePage::Run()
         address + (editing && row == 2 ? "_" : ""),
     };
     for (int k = 0; k < kOnlineRows; ++k) {
-        const float top = kTableTop + kLineStep * float(k);
+        const float top = kPageTableTop + kPageLineStep * float(k);
         font.color = k == 2 && host ? kUnusedColor : k == row && editing ? kChosenColor : kEntryColor;
-        font.DrawString(kLabelLeft, top, kRowCaptions[k]);
+        font.DrawString(kPageLabelLeft, top, kRowCaptions[k]);
         if (k != 2 || !host) font.DrawString(kValueLeft, top, values[k]);
         font.Flush();
     }
     font.color = kMessageColor;
-    font.DrawString(kLabelLeft, kStateTop, StateCaption(state, host));
+    font.DrawString(kPageLabelLeft, kStateTop, StateCaption(state, host));
     font.Flush();
     overlay::BitmapFont& small = g_screens.smallFont;
     small.color = kMessageColor;
-    float top = kStateTop + kLineStep;
+    float top = kStateTop + kPageLineStep;
     if (!detail.empty()) {
-        small.DrawString(kLabelLeft, top, detail);
+        small.DrawString(kPageLabelLeft, top, detail);
         top += kSmallLineStep;
     }
     if (state == OnlineState::Connected) {
-        small.DrawString(kLabelLeft, top, "ROUND TRIP " + std::to_string(roundTripMs) + " MS");
+        small.DrawString(kPageLabelLeft, top, "ROUND TRIP " + std::to_string(roundTripMs) + " MS");
         top += kSmallLineStep;
     }
     for (size_t k = 0; k < joinCodes.size() && k < kJoinCodesShown; ++k) {
-        small.DrawString(kLabelLeft, top, joinCodes[k]);
+        small.DrawString(kPageLabelLeft, top, joinCodes[k]);
         top += kSmallLineStep;
     }
     small.Flush();
     small.color = kEntryColor;
     if (editing) {
-        small.DrawString(kLabelLeft, 520.0f, host ? "LEFT RIGHT HOST OR JOIN   THE OTHER PLAYER JOINS BY THIS MACHINE'S"
+        small.DrawString(kPageLabelLeft, 520.0f, host ? "LEFT RIGHT HOST OR JOIN   THE OTHER PLAYER JOINS BY THIS MACHINE'S"
                                                    : "LEFT RIGHT HOST OR JOIN   THE ADDRESS: A.B.C.D, A NAME, A.B.C.D:PORT");
-        small.DrawString(kLabelLeft, 540.0f, host ? "ADDRESS AND THE PORT, OR BY A JOIN CODE; OPEN THE UDP PORT"
+        small.DrawString(kPageLabelLeft, 540.0f, host ? "ADDRESS AND THE PORT, OR BY A JOIN CODE; OPEN THE UDP PORT"
                                                    : "OR THE JOIN CODE THE HOST SHOWS   BACKSPACE DELETES");
     }
-    small.DrawString(kLabelLeft, 560.0f, editing ? "UP DOWN CHOOSE   RETURN START   ESC BACK TO THE MENU" : "ESC CANCELS");
+    small.DrawString(kPageLabelLeft, 560.0f, editing ? "UP DOWN CHOOSE   RETURN START   ESC BACK TO THE MENU" : "ESC CANCELS");
     small.Flush();
 }
 

@@ -5,6 +5,7 @@
 #include "cpu/Opponents.h"
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
+#include "screens/PageLayout.h"
 #include "screens/ScreenDrawing.h"
 #include "screens/Screens.h"
 #include "shell/Input.h"
@@ -23,8 +24,6 @@ constexpr const char* kPlayerNames[2] = {"PLAYER 1", "PLAYER 2"};
 constexpr float kCaptionX = 150.0f;  // pixels, left edge of the text
 constexpr float kValueX = 490.0f;  // clear of the longest caption, "PLAYER 2  OWN KEYS"
 constexpr float kRowY[2] = {270.0f, 320.0f};
-constexpr Color kValueWhite{1.0f, 1.0f, 1.0f, 0.0f};  // as the main menu's values: alpha 0, blending off
-constexpr Color kValueRed{1.0f, 0.0f, 0.0f, 0.0f};
 
 bool Pressed(int key) { return shell::g_input.keyPressed[size_t(key)] != 0; }
 
@@ -53,14 +52,14 @@ void Screens::RunPlayers()
 {
     DrawAt(gameLogo, 0.5f, 0.18f);
     DrawAtPixels(smallLogo, 65.0f, 582.0f);
-    largeFont.color = kValueWhite;
+    largeFont.color = kEntryColor;
     largeFont.DrawString(342.0f, 215.0f, "PLAYERS");
     for (int row = 0; row < 2; ++row) {
-        largeFont.color = row == playersItem ? kValueRed : kValueWhite;
+        largeFont.color = row == playersItem ? kChosenColor : kEntryColor;
         largeFont.DrawString(kCaptionX, kRowY[row], PlayersRowCaption(row));
         largeFont.DrawString(kValueX, kRowY[row], kControlCaptions[Wrapped(controlOption[size_t(row)])]);
     }
-    largeFont.color = kValueWhite;
+    largeFont.color = kEntryColor;
     largeFont.DrawString(120.0f, 420.0f, "LEFT RIGHT CHANGES  RETURN BACK");
     largeFont.Flush();
 

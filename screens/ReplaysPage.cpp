@@ -2,6 +2,7 @@
 
 #include "game/GameAssets.h"
 #include "game/ReplayLibrary.h"
+#include "screens/PageLayout.h"
 #include "screens/ScreenDrawing.h"
 #include "screens/Screens.h"
 #include "shell/Input.h"
@@ -21,9 +22,6 @@ ReplaysPage g_replaysPage;
 bool g_instantReplayOn = false;
 
 namespace {
-// As the main menu's values: drawn with blending off, so alpha 0 hides nothing.
-constexpr Color kEntryColor{1.0f, 1.0f, 1.0f, 0.0f};
-constexpr Color kChosenColor{1.0f, 0.0f, 0.0f, 0.0f};
 constexpr float kListLeft = 120.0f;
 constexpr float kListTop = 130.0f;
 constexpr float kLineStep = 26.0f;

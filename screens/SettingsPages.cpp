@@ -2,6 +2,7 @@
 
 #include "game/GameAssets.h"
 #include "game/GameWorld.h"
+#include "screens/PageLayout.h"
 #include "screens/ReplaysPage.h"
 #include "screens/Screens.h"
 #include "shell/Input.h"
@@ -20,14 +21,6 @@ ControlsPage g_controlsPage;
 OptionsPage g_optionsPage;
 
 namespace {
-// As the main menu's values: drawn with blending off, so alpha 0 hides nothing.
-constexpr Color kEntryColor{1.0f, 1.0f, 1.0f, 0.0f};
-constexpr Color kChosenColor{1.0f, 0.0f, 0.0f, 0.0f};
-constexpr Color kMessageColor{1.0f, 1.0f, 0.0f, 0.0f};
-constexpr float kTitleTop = 70.0f;
-constexpr float kTableTop = 150.0f;
-constexpr float kLineStep = 34.0f;
-constexpr float kLabelLeft = 40.0f;
 constexpr float kColumnLeft[2] = {250.0f, 510.0f};
 constexpr float kValueLeft = 480.0f;
 
@@ -53,8 +46,8 @@ void DrawHint(const char* first, const char* second)
 {
     overlay::BitmapFont& hint = g_screens.smallFont;
     hint.color = kEntryColor;
-    hint.DrawString(kLabelLeft, 540.0f, first);
-    hint.DrawString(kLabelLeft, 560.0f, second);
+    hint.DrawString(kPageLabelLeft, 540.0f, first);
+    hint.DrawString(kPageLabelLeft, 560.0f, second);
     hint.Flush();
 }
 
@@ -132,15 +125,15 @@ void ControlsPage::Run()
 
     overlay::BitmapFont& font = g_screens.largeFont;
     font.color = kEntryColor;
-    font.DrawString(kLabelLeft, kTitleTop, "CONTROLS");
-    font.DrawString(kColumnLeft[0], kTableTop - kLineStep, "PLAYER 1");
-    font.DrawString(kColumnLeft[1], kTableTop - kLineStep, "PLAYER 2");
+    font.DrawString(kPageLabelLeft, kPageTitleTop, "CONTROLS");
+    font.DrawString(kColumnLeft[0], kPageTableTop - kPageLineStep, "PLAYER 1");
+    font.DrawString(kColumnLeft[1], kPageTableTop - kPageLineStep, "PLAYER 2");
     font.Flush();
     const shell::KeyTable& keys = shell::g_settings.current.keys;
     for (int k = 0; k < shell::kPlayerKeyCount; ++k) {
-        const float top = kTableTop + kLineStep * float(k);
+        const float top = kPageTableTop + kPageLineStep * float(k);
         font.color = k == row ? kChosenColor : kEntryColor;
-        font.DrawString(kLabelLeft, top, kActionCaptions[k]);
+        font.DrawString(kPageLabelLeft, top, kActionCaptions[k]);
         for (int p = 0; p < 2; ++p) {
             const bool chosen = k == row && p == player;
             font.color = chosen ? kChosenColor : kEntryColor;
@@ -151,20 +144,20 @@ void ControlsPage::Run()
     }
     // The controller line: the name of the game controller assigned to the
     // player, when one is.
-    const float controllerTop = kTableTop + kLineStep * float(shell::kPlayerKeyCount);
+    const float controllerTop = kPageTableTop + kPageLineStep * float(shell::kPlayerKeyCount);
     font.color = kEntryColor;
-    font.DrawString(kLabelLeft, controllerTop, "CONTROLLER");
+    font.DrawString(kPageLabelLeft, controllerTop, "CONTROLLER");
     for (int p = 0; p < 2; ++p) {
         std::string name = platform::AssignedControllerName(p);
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
         font.DrawString(kColumnLeft[p], controllerTop, name.empty() ? "NONE" : name.substr(0, 15));
     }
     font.color = row == shell::kPlayerKeyCount ? kChosenColor : kEntryColor;
-    font.DrawString(kLabelLeft, controllerTop + kLineStep * 1.5f, "RESTORE DEFAULTS");
+    font.DrawString(kPageLabelLeft, controllerTop + kPageLineStep * 1.5f, "RESTORE DEFAULTS");
     font.Flush();
     overlay::BitmapFont& small = g_screens.smallFont;
     small.color = kMessageColor;
-    small.DrawString(kLabelLeft, controllerTop + kLineStep * 3.0f, message);
+    small.DrawString(kPageLabelLeft, controllerTop + kPageLineStep * 3.0f, message);
     small.Flush();
     DrawHint("UP DOWN CHOOSE A KEY   LEFT RIGHT CHOOSE A PLAYER   RETURN CHANGE IT",
              "ESC BACK TO THE MENU");
@@ -221,19 +214,19 @@ void OptionsPage::Run()
                                                      "FAST FILTERING"};
     overlay::BitmapFont& font = g_screens.largeFont;
     font.color = kEntryColor;
-    font.DrawString(kLabelLeft, kTitleTop, "OPTIONS");
+    font.DrawString(kPageLabelLeft, kPageTitleTop, "OPTIONS");
     font.Flush();
     for (int k = 0; k < kOptionsRows; ++k) {
-        const float top = kTableTop + kLineStep * float(k);
+        const float top = kPageTableTop + kPageLineStep * float(k);
         font.color = k == row ? kChosenColor : kEntryColor;
-        font.DrawString(kLabelLeft, top, kCaptions[k]);
+        font.DrawString(kPageLabelLeft, top, kCaptions[k]);
         font.DrawString(kValueLeft, top, values[k]);
         font.Flush();
     }
     overlay::BitmapFont& small = g_screens.smallFont;
     small.color = kMessageColor;
-    small.DrawString(kLabelLeft, kTableTop + kLineStep * 7.5f, "VERTICAL SYNC AND FULL SCREEN TAKE EFFECT AT THE NEXT START;");
-    small.DrawString(kLabelLeft, kTableTop + kLineStep * 7.5f + 20.0f, "THE FRAME CAP HOLDS WHEN THERE IS NO VERTICAL SYNC");
+    small.DrawString(kPageLabelLeft, kPageTableTop + kPageLineStep * 7.5f, "VERTICAL SYNC AND FULL SCREEN TAKE EFFECT AT THE NEXT START;");
+    small.DrawString(kPageLabelLeft, kPageTableTop + kPageLineStep * 7.5f + 20.0f, "THE FRAME CAP HOLDS WHEN THERE IS NO VERTICAL SYNC");
     small.Flush();
     DrawHint("UP DOWN CHOOSE   LEFT RIGHT CHANGE", "ESC BACK TO THE MENU");
 }

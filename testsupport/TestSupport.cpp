@@ -4,20 +4,75 @@
 #include "shell/platform/test_hooks.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
+
+namespace {
+// Binds a UDP socket of `family` to `port` (0: any) and returns it, or -1.
+int BoundUdpSocket(int family, uint16_t port)
+{
+    const int socket = ::socket(family, SOCK_DGRAM, 0);
+    if (socket < 0) return -1;
+    int bound = -1;
+    if (family == AF_INET) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        bound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } else {
+        const int only = 1;
+        setsockopt(socket, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(port);
+        bound = bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    if (bound == 0) return socket;
+    close(socket);
+    return -1;
+}
+}  // namespace
+
+uint16_t FreeUdpPort()
+{
+    static std::set<uint16_t> given;  // a port just closed may be handed out again
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int v4 = BoundUdpSocket(AF_INET, 0);
+        if (v4 < 0) continue;
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(v4, reinterpret_cast<sockaddr*>(&address), &length);
+        const uint16_t port = ntohs(address.sin_port);
+        // A host listens on the port over IPv6 as well.
+        const int v6 = BoundUdpSocket(AF_INET6, port);
+        close(v4);
+        if (v6 < 0) continue;
+        close(v6);
+        if (!given.insert(port).second) continue;
+        return port;
+    }
+    ADD_FAILURE() << "no free UDP port";
+    return 0;
+}
 
 namespace {
 // No test reads or writes the developer's own settings file: every test

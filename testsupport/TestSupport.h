@@ -2,6 +2,7 @@
 #include "shell/platform/d3d9.h"
 #include "shell/platform/recorded_call.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// A UDP port no socket on this machine holds, for IPv4 and IPv6 alike, as
+// the system hands out to a socket bound to port 0. Tests that run side by
+// side each get their own this way (a port worked out from the process
+// number can meet another test's). Each call gives another port.
+uint16_t FreeUdpPort();
 
 // Changes the working directory for its lifetime.
 class ScopedWorkingDirectory {

@@ -44,6 +44,8 @@ public:
         return due;
     }
     void SetFaults(LinkFaults faults) { m_faults = faults; }
+    // Every message on its way now is lost.
+    void DropInFlight() { m_inFlight.clear(); }
 
 private:
     struct InFlight {

@@ -2,12 +2,12 @@
 // hash of every step it ran with its inputs: any step run with an input other
 // than the real one, or out of order, shows in the final state.
 #include "net/Peer.h"
+#include "net/StepSchedule.h"
 #include "net/tests/LossyLink.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -208,38 +208,30 @@ struct PacedRun {
 
 PacedRun PlayOnClocks(Side& a, Side& b, double fastRate, bool paced, uint32_t steps)
 {
-    constexpr double kStepMs = 1000.0 / net::kStepsPerSecond;
     Side* sides[2] = {&a, &b};
     const double rate[2] = {fastRate, 1.0};
     // The host starts first: the other begins when the host's welcome arrives.
-    double start[2] = {0.0, 90.0};
+    net::StepSchedule schedules[2] = {{0.0}, {90.0}};
     PacedRun run;
-    for (int now = 0; now < int(steps * kStepMs * 2); ++now) {
+    for (int now = 0; now < int(steps * net::kStepMs * 2); ++now) {
         for (int i = 0; i < 2; ++i) {
             Side& me = *sides[i];
             Side& other = *sides[1 - i];
             const double local = double(now) * rate[i];
-            if (local < start[i]) continue;
-            const uint32_t current = me.peer.Session().Current();
-            const auto dueSteps = uint32_t(std::floor((local - start[i]) / kStepMs)) + 1;
-            if (dueSteps <= current) continue;
-            uint32_t due = dueSteps - current;
-            if (due > 4) {
-                start[i] += double(due - 4) * kStepMs;
-                due = 4;
-            }
+            if (local < schedules[i].startMs) continue;
+            const net::StepsDue due = schedules[i].Due(local, me.peer.Session().Current());
+            if (due.count == 0) continue;
             for (const net::MessageBytes& bytes : other.out.Receive(now))
                 if (const auto message = net::ReadMessage(bytes.View())) me.peer.Take(*message);
             const auto input = [&](uint32_t step) { return step < steps ? ScriptedInput(i, step) : uint8_t(0); };
-            bool ran = me.peer.Frame(input(current));
-            for (uint32_t k = 1; k < due && ran; ++k) ran = me.peer.ExtraStep(input(me.peer.Session().Current()));
+            bool ran = me.peer.Frame(input(due.current));
+            for (uint32_t k = 1; k < due.count && ran; ++k) ran = me.peer.ExtraStep(input(me.peer.Session().Current()));
             ++run.frames[i];
             if (!ran) {
                 ++run.edgeHits[i];
                 if (now > 5000) ++run.edgeHitsAfterFirstSeconds[i];
-                start[i] += double(dueSteps - me.peer.Session().Current()) * kStepMs;
             }
-            if (paced) start[i] += kStepMs * me.peer.StepStretch() * double(me.peer.Session().Current() - current);
+            schedules[i].Ran(due, me.peer.Session().Current(), paced ? me.peer.StepStretch() : 0.0);
             run.largestStretch[i] = std::max(run.largestStretch[i], me.peer.StepStretch());
             const net::RollbackSession& s = me.peer.Session();
             if (now > 5000) {

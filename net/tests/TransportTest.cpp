@@ -2,11 +2,13 @@
 // find each other and exchange messages; a packet longer than any message is
 // dropped unread; the address argument is split or refused.
 #include "net/Transport.h"
+#include "testsupport/TestSupport.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include <netinet/in.h>
@@ -15,7 +17,14 @@
 
 namespace {
 
-uint16_t TestPort() { return uint16_t(41000 + getpid() % 2000); }
+// This test's own free port number `which` (the same number each time it is asked).
+uint16_t TestPort(int which = 0)
+{
+    static std::map<int, uint16_t> ports;
+    auto [slot, fresh] = ports.try_emplace(which, 0);
+    if (fresh) slot->second = testsupport::FreeUdpPort();
+    return slot->second;
+}
 
 // Polls both ends until `done` or two seconds pass.
 template <class Done>
@@ -29,6 +38,22 @@ void PollUntil(net::Connection& a, net::Connection& b, std::vector<net::Polled>&
     }
 }
 
+// A step of the tests: `guest` sends a hello, reliably, and the host hears it and nothing else.
+void SendAHelloAndSeeItArrive(net::Connection& host, net::Connection& guest)
+{
+    net::Message hello;
+    hello.type = net::MessageType::Hello;
+    guest.Send(net::WriteMessage(hello), true);
+    guest.Flush();
+    std::vector<net::Polled> atHost, atGuest;
+    PollUntil(host, guest, atHost, atGuest, [&] { return !atHost.empty(); });
+    ASSERT_EQ(atHost.size(), 1u);
+    ASSERT_EQ(atHost[0].event, net::LinkEvent::Received);
+    const auto read = net::ReadMessage(atHost[0].View());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->type, net::MessageType::Hello);
+}
+
 TEST(Transport, AHostAndAJoiningPlayerConnectAndExchangeMessages)
 {
     net::Connection host, guest;
@@ -38,17 +63,7 @@ TEST(Transport, AHostAndAJoiningPlayerConnectAndExchangeMessages)
     PollUntil(host, guest, atHost, atGuest, [&] { return host.Connected() && guest.Connected(); });
     ASSERT_TRUE(host.Connected() && guest.Connected());
 
-    net::Message hello;
-    hello.type = net::MessageType::Hello;
-    guest.Send(net::WriteMessage(hello), true);
-    guest.Flush();
-    atHost.clear();
-    PollUntil(host, guest, atHost, atGuest, [&] { return !atHost.empty(); });
-    ASSERT_EQ(atHost.size(), 1u);
-    ASSERT_EQ(atHost[0].event, net::LinkEvent::Received);
-    const auto read = net::ReadMessage(atHost[0].View());
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->type, net::MessageType::Hello);
+    ASSERT_NO_FATAL_FAILURE(SendAHelloAndSeeItArrive(host, guest));
 
     guest.Close(500);
     PollUntil(host, guest, atHost, atGuest, [&] { return !host.Connected(); });
@@ -70,7 +85,7 @@ bool MachineHasIpv6()
 TEST(Transport, OverIpv6AHostAndAJoiningPlayerConnectExchangeMessagesAndPart)
 {
     if (!MachineHasIpv6()) GTEST_SKIP() << "this machine has no IPv6 loopback";
-    const uint16_t port = uint16_t(TestPort() + 3);
+    const uint16_t port = TestPort(3);
     net::Connection host, guest;
     ASSERT_EQ(host.Host(port), "");
     EXPECT_TRUE(host.HostsOverIpv6());
@@ -115,7 +130,7 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
     // An IPv4 address written the IPv6 way goes over IPv4.
     const Case cases[] = {{"127.0.0.1", "127.0.0.1"}, {"127.0.0.1", "::1"}, {"::1", "127.0.0.1"}, {"::1", "::1"},
                           {"::ffff:127.0.0.1", "127.0.0.1"}};
-    uint16_t port = uint16_t(TestPort() + 4);
+    uint16_t port = TestPort(4);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " first, then " + c.second);
         if ((std::string(c.first) + c.second).find(':') != std::string::npos && !MachineHasIpv6()) continue;
@@ -135,14 +150,7 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
         for (const net::Polled& p : atHost) EXPECT_NE(p.event, net::LinkEvent::Disconnected) << "the host's player stays";
 
         // The host still talks with its player, and with it alone.
-        net::Message hello;
-        hello.type = net::MessageType::Hello;
-        first.Send(net::WriteMessage(hello), true);
-        first.Flush();
-        atHost.clear();
-        PollUntil(host, first, atHost, atFirst, [&] { return !atHost.empty(); });
-        ASSERT_EQ(atHost.size(), 1u);
-        EXPECT_EQ(atHost[0].event, net::LinkEvent::Received);
+        ASSERT_NO_FATAL_FAILURE(SendAHelloAndSeeItArrive(host, first));
         EXPECT_TRUE(host.Connected());
     }
 }
@@ -150,13 +158,13 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
 TEST(Transport, APacketLongerThanAnyMessageIsDroppedUnread)
 {
     net::Connection host;
-    ASSERT_EQ(host.Host(uint16_t(TestPort() + 1)), "");
+    ASSERT_EQ(host.Host(TestPort(1)), "");
     // A raw ENet client, which sends what it likes.
     ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
     ASSERT_NE(client, nullptr);
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
-    address.port = uint16_t(TestPort() + 1);
+    address.port = TestPort(1);
     ENetPeer* peer = enet_host_connect(client, &address, 1, 0);
     std::vector<net::Polled> atHost;
     ENetEvent event;

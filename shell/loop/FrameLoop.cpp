@@ -98,6 +98,17 @@ void DrawBackgroundBehind(const shell::DrawStates& frameStart)
     scene.Apply();
 }
 
+// Ends the scene drawn so far and begins the next one in the same frame. A
+// software renderer starts rasterizing what was handed over on its own
+// threads while this one goes on with the rules and the rest of the drawing,
+// instead of rasterizing the whole frame only at Present. The pixels are the
+// same: the draws reach the renderer in the same order.
+void HandOverDrawing()
+{
+    g_pD3DDevice->EndScene();
+    g_pD3DDevice->BeginScene();
+}
+
 // The camera, projection and light of game mode; the scene (with the
 // background behind it), the game world and the status boxes run under
 // them while the match-winner screen is not up; the screens whose flags are
@@ -118,7 +129,10 @@ void RunGameFrame()
     shell::SetProjection();
     shell::g_lights.Apply();
     if (playing) {
-        if (seen) scene::g_scene.DrawScene([&frameStart] { DrawBackgroundBehind(frameStart); });
+        if (seen) {
+            scene::g_scene.DrawScene([&frameStart] { DrawBackgroundBehind(frameStart); });
+            HandOverDrawing();
+        }
         // Computer players answer with their keys after the keyboard was
         // read and before the recording takes the frame's keys; a recording
         // played back (or an instant replay) brings its own keys instead.
@@ -127,6 +141,9 @@ void RunGameFrame()
         g_replaySession.BeforeWorld();
         if (g_gameKeysHook) g_gameKeysHook();
         game::g_gameWorld.UpdateWorld();
+        // The sparks' moves and quads are the frame's last long stretch of
+        // work; with none alive, a hand-over would cost more than it overlaps.
+        if (seen && game::g_gameAssets.EffectsAlive()) HandOverDrawing();
         game::g_gameAssets.DrawEffects();
         if (seen) {
             screens::g_screens.DrawStatus();

@@ -4,6 +4,7 @@
 #include "game/ReplayLibrary.h"
 #include "net/JoinCode.h"
 #include "net/Peer.h"
+#include "net/StepSchedule.h"
 #include "net/Transport.h"
 #include "screens/OnlinePage.h"
 #include "screens/ScreenDrawing.h"
@@ -27,7 +28,6 @@
 #include <charconv>
 #include <chrono>
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -42,12 +42,11 @@ namespace loop {
 
 namespace {
 
-constexpr double kStepMs = 1000.0 / net::kStepsPerSecond;
 constexpr double kHostWaitMs = 120000.0;  // a host gives up on a player who never comes
 constexpr double kJoinWaitMs = 15000.0;
 constexpr double kSilentPeerMs = 5000.0;  // a peer that sends nothing this long is gone
-constexpr uint32_t kMostStepsPerFrame = 4;  // a slow frame catches up at most this far
 constexpr double kWinnerShownMs = 2500.0;
+constexpr double kEndHeardWaitMs = 1000.0;  // after the screens, for the other machine to say it has the end
 constexpr double kNoticeShownMs = 3000.0;
 constexpr double kConnectedShownMs = 1000.0;  // the page shows the round trip before the match begins
 constexpr size_t kMostEarlyMessages = 256;     // kept from the other machine while the page shows it
@@ -195,12 +194,69 @@ std::optional<Agreed> Connect(net::Connection& link, bool host, const std::strin
     return std::nullopt;
 }
 
+// A match that ended in its confirmed steps (decided, or left through the
+// exit prompt) ends so on the other machine only once it has this machine's
+// inputs up to the end, and those go unreliably: the last may be lost. So
+// while the winner screen or the notice shows, the link is served (what
+// comes is taken, and ENet acknowledges and resends) and the inputs go out
+// again once a step; the link is closed once the other machine has said it
+// has them all, or kEndHeardWaitMs after the screens.
+class MatchEnd {
+public:
+    MatchEnd(net::Connection& link, std::unique_ptr<net::MatchPeer> peer, uint32_t steps)
+        : m_link(link), m_peer(std::move(peer)), m_steps(steps)
+    {
+    }
+    // Once a frame of the screens after the match.
+    void Serve()
+    {
+        for (net::Polled polled = m_link.Poll(0); polled.event != net::LinkEvent::None; polled = m_link.Poll(0)) {
+            if (polled.event == net::LinkEvent::Disconnected) m_gone = true;
+            if (polled.event != net::LinkEvent::Received) continue;
+            if (const std::optional<net::Message> message = net::ReadMessage(polled.View())) m_peer->Take(*message);
+        }
+        const double now = PlatformMilliseconds();
+        if (m_gone || now - m_lastSentMs < net::kStepMs) return;
+        m_lastSentMs = now;
+        m_link.Send(m_peer->EndFrame(), false);
+        m_link.Flush();
+    }
+    // Before the link closes: serves it until the other machine has the end.
+    void WaitHeard()
+    {
+        const double start = PlatformMilliseconds();
+        while (!m_gone && !m_peer->PeerLeft() && !m_peer->EndHeard(m_steps) &&
+               PlatformMilliseconds() - start < kEndHeardWaitMs) {
+            Serve();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+private:
+    net::Connection& m_link;
+    std::unique_ptr<net::MatchPeer> m_peer;
+    uint32_t m_steps;
+    double m_lastSentMs = -net::kStepMs;
+    bool m_gone = false;
+};
+
 struct MatchReport {
     Outcome outcome = Outcome::Left;
     uint32_t desyncStep = 0;
     uint32_t steps = 0;
     double seconds = 0.0;
+    std::unique_ptr<MatchEnd> end;  // a match that ended in its confirmed steps
 };
+
+void ServeTheEnd(const MatchReport& report)
+{
+    if (report.end) report.end->Serve();
+}
+
+void WaitTillTheEndIsHeard(const MatchReport& report)
+{
+    if (report.end) report.end->WaitHeard();
+}
 
 // Plays the agreed match to its end; `early` are the other machine's messages
 // that came before it began.
@@ -210,15 +266,17 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
     onlineGame.Begin(agreed.settings);
     // A test's way to make this machine's match differ from the other's.
     if (platform::PlatformFaultSet(platform::kFaultOnlineDesync)) game::g_gameWorld.players[0].position.x += 1.0f;
-    net::MatchPeer peer(onlineGame, host ? 0 : 1, agreed.matchId);
+    auto ownPeer = std::make_unique<net::MatchPeer>(onlineGame, host ? 0 : 1, agreed.matchId);
+    net::MatchPeer& peer = *ownPeer;
     for (const net::Message& message : early)
         if (!peer.Take(message)) ++peer.dropped;
     shell::LogFormat("sietova hra: zapas %08x sa zacal", agreed.matchId);
     MatchReport report;
-    double start = PlatformMilliseconds();
-    double lastHeard = start;
+    net::StepSchedule schedule{PlatformMilliseconds()};
+    double lastHeard = schedule.startMs;
     bool waitingLogged = false;
     std::optional<net::ByeReason> sendBye;
+    bool endedInSteps = false;  // decided, or left through the exit prompt
     for (;;) {
         if (!PumpMessages()) {
             report.outcome = Outcome::Left;
@@ -241,30 +299,19 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
             report.outcome = Outcome::Lost;
             break;
         }
-        const double now = PlatformMilliseconds();
-        const uint32_t current = peer.Session().Current();
-        const auto dueSteps = uint32_t(std::floor((now - start) / kStepMs)) + 1;
-        if (dueSteps <= current) {
+        const net::StepsDue due = schedule.Due(PlatformMilliseconds(), peer.Session().Current());
+        if (due.count == 0) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
             continue;
         }
-        uint32_t due = dueSteps - current;
-        if (due > kMostStepsPerFrame) {
-            // Behind (a stall, or a wait for the other machine): the schedule moves on.
-            start += double(due - kMostStepsPerFrame) * kStepMs;
-            due = kMostStepsPerFrame;
-        }
         shell::g_input.ReadKeyboard();
         const uint8_t local = ReadLocalOnlineInput();
-        onlineGame.DrawStep(current + due - 1);
+        onlineGame.DrawStep(due.current + due.count - 1);
         bool ran = peer.Frame(local);
-        for (uint32_t k = 1; k < due && ran; ++k) ran = peer.ExtraStep(local);
-        // Ahead of the other machine: the steps just run count a little longer.
-        start += kStepMs * peer.StepStretch() * double(peer.Session().Current() - current);
+        for (uint32_t k = 1; k < due.count && ran; ++k) ran = peer.ExtraStep(local);
+        schedule.Ran(due, peer.Session().Current(), peer.StepStretch());
         if (!ran) {
             if (!waitingLogged) shell::LogWrite("sietova hra: caka sa na spoluhraca");
-            // The schedule waits too: the next try, and the next message, a step later.
-            start += double(dueSteps - peer.Session().Current()) * kStepMs;
             onlineGame.DrawWaiting(peer.Session().Current(), kWaitingNote);
         }
         waitingLogged = !ran;
@@ -279,6 +326,7 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
         }
         if (onlineGame.Over()) {
             report.outcome = onlineGame.Decided() ? Outcome::Decided : Outcome::Left;
+            endedInSteps = true;
             break;
         }
     }
@@ -291,31 +339,37 @@ MatchReport PlayMatch(net::Connection& link, bool host, const Agreed& agreed, On
         Send(link, bye, true);
     }
     report.steps = peer.Session().ConfirmedSteps();
-    report.seconds = (PlatformMilliseconds() - start) / 1000.0;
+    report.seconds = (PlatformMilliseconds() - schedule.startMs) / 1000.0;
     const net::RollbackSession& session = peer.Session();
     shell::LogFormat("sietova hra: %u krokov, %" PRIu64 " navratov (najhlbsi %u krokov), %" PRIu64 " krokov znova, odozva %u ms",
               session.Current(), session.rollbacks, session.deepestRollback, session.stepsRerun, link.RoundTripMs());
+    if (endedInSteps)
+        report.end = std::make_unique<MatchEnd>(link, std::move(ownPeer), uint32_t(onlineGame.Recorded().frames.size()));
     return report;
 }
 
 // The winner screen stays up a moment before the game ends.
-void ShowWinner()
+void ShowWinner(const MatchReport& report)
 {
     SetGameKeysHook([] {
         for (uint8_t code : ReplayGameKeys()) shell::g_input.keyDown[code] = shell::g_input.keyPressed[code] = 0;
     });
     const double start = PlatformMilliseconds();
-    while (PlatformMilliseconds() - start < kWinnerShownMs && PumpMessages()) RunFrame();
+    while (PlatformMilliseconds() - start < kWinnerShownMs && PumpMessages()) {
+        RunFrame();
+        ServeTheEnd(report);
+    }
     SetGameKeysHook(nullptr);
 }
 
 // A match that ended other than decided says why on the screen a moment.
-void ShowNotice(const char* why)
+void ShowNotice(const char* why, const MatchReport& report)
 {
     const std::string line = Capitals(why);
     const double start = PlatformMilliseconds();
     while (PlatformMilliseconds() - start < kNoticeShownMs && PumpMessages()) {
         DrawNotice("THE ONLINE MATCH IS OVER", line);
+        ServeTheEnd(report);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
 }
@@ -422,11 +476,12 @@ int RunOnline(bool host, const std::string& address, uint16_t port)
         onlineGame.End();
         onlineGame.Finish();
         SaveOnlineReplay(link, onlineGame, report);
-        if (report.outcome == Outcome::Decided) ShowWinner();
+        if (report.outcome == Outcome::Decided) ShowWinner(report);
     }
     ReportEnding(report);
     if ((agreed && report.outcome != Outcome::Decided) || report.outcome == Outcome::Refused)
-        ShowNotice(EndingText(report.outcome));
+        ShowNotice(EndingText(report.outcome), report);
+    WaitTillTheEndIsHeard(report);
     link.Close(300);
     ShutDown();
     switch (report.outcome) {
@@ -612,8 +667,9 @@ void RunPageMatch()
     onlineGame.End();
     onlineGame.Finish();
     SaveOnlineReplay(link, onlineGame, report);
-    if (report.outcome == Outcome::Decided && !g_windowClosing) ShowWinner();
+    if (report.outcome == Outcome::Decided && !g_windowClosing) ShowWinner(report);
     ReportEnding(report);
+    WaitTillTheEndIsHeard(report);
     link.Close(300);
     screens::g_menuNotice = MenuNotice(report, onlineGame.Recorded());
     screens::g_onlinePage.open = false;

@@ -131,6 +131,7 @@ HRESULT IDirect3DDevice9::BeginScene()
 HRESULT IDirect3DDevice9::EndScene()
 {
     m_backend->Called("EndScene", {});
+    m_backend->EndScene();
     return D3D_OK;
 }
 

@@ -1014,6 +1014,9 @@ public:
     // Shows the back buffer: the window's own, swapped, or the offscreen one
     // scaled and letter-boxed to the window.
     void Present() override;
+    // Mesa's software renderer then rasterizes the scene on its threads
+    // while the game goes on binning the next one.
+    void EndScene() override { glFlush(); }
     void DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount, UINT vertexCount) override;
     void DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT vertexCount,
                          UINT stride) override;

@@ -32,6 +32,8 @@ public:
 
     virtual void Clear(DWORD flags, D3DCOLOR color, float z) = 0;
     virtual void Present() = 0;
+    // A scene ended: the renderer may start on what was drawn so far.
+    virtual void EndScene() {}
     // `vertexCount` vertices of the device's stream from vertex `startVertex`
     // on (the front checked they lie inside the buffer), with its current states.
     virtual void DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount, UINT vertexCount) = 0;

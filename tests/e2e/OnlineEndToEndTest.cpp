@@ -89,12 +89,8 @@ void ExpectBothEndedAndSaved(Player& host, Player& guest, int code, replaytest::
     b = replaytest::RunVerify(guest.folder.Path(), guestSaved[0]);
 }
 
-// A port of this test run's own, a different one for each test.
-uint16_t TestPort()
-{
-    static int tests = 0;
-    return uint16_t(20000 + (getpid() * 7 + tests++) % 30000);
-}
+// A free port, a different one at each call.
+uint16_t TestPort() { return testsupport::FreeUdpPort(); }
 
 class OnlineRealGame : public ::testing::Test {
 protected:

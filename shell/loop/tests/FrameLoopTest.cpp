@@ -1,3 +1,4 @@
+#include "game/GameAssets.h"
 #include "shell/loop/CameraPresets.h"
 #include "shell/Window.h"
 #include "shell/platform/test_hooks.h"
@@ -117,6 +118,48 @@ TEST(RunFrame, GameFrameSetsCameraProjectionAndLightInOrder)
     EXPECT_EQ(calls[4].args[0], double(D3DTS_PROJECTION));
     EXPECT_EQ(calls[7].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 0}));
     EXPECT_EQ(calls[11].args, (std::vector<double>{D3DRS_ZWRITEENABLE, 1}));
+}
+
+// Every draw of a game frame lies inside a scene, the scenes open and close
+// in turn, and the last one closes before Present. The frame hands what it
+// has drawn to the renderer by closing a scene early: after the arena, and
+// before the sparks when there are any.
+TEST(RunFrame, GameFrameDrawsOnlyInsideScenesAndClosesOneBeforeTheSparks)
+{
+    TestDriver driver;
+    *loop::g_modeFlags.inMenu = 0;
+    for (const bool sparks : {false, true}) {
+        SCOPED_TRACE(sparks ? "sparks alive" : "no sparks");
+        if (sparks) game::g_gameAssets.EmitBurst({10.0f, 0.0f, 10.0f});
+        testsupport::ClearRecordedCalls(driver.Device());
+        driver.Frame();
+        bool inScene = false;
+        int scenes = 0;
+        size_t lastDraw = 0;
+        const std::vector<std::string> names = CallNames(driver.Device());
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == "BeginScene") {
+                EXPECT_FALSE(inScene) << "call " << i;
+                inScene = true;
+                ++scenes;
+            } else if (names[i] == "EndScene") {
+                EXPECT_TRUE(inScene) << "call " << i;
+                inScene = false;
+            } else if (names[i].starts_with("Draw")) {
+                EXPECT_TRUE(inScene) << names[i] << " at call " << i;
+                lastDraw = i;
+            }
+        }
+        EXPECT_FALSE(inScene);
+        EXPECT_EQ(names.back(), "Present");
+        EXPECT_EQ(scenes, sparks ? 3 : 2);
+        // The sparks' quads are the frame's last draws before the status
+        // boxes; here (no status textures) its last draw of all, in the last scene.
+        if (sparks) {
+            const auto lastBegin = std::find(names.rbegin(), names.rend(), "BeginScene");
+            EXPECT_LT(size_t(names.rend() - lastBegin - 1), lastDraw);
+        }
+    }
 }
 
 TEST(RunFrame, MatchWinnerScreenFreezesTheGameAndHidesTheBackground)

@@ -10,6 +10,7 @@
 #include "shell/loop/FrameLoop.h"
 #include "shell/loop/OnlinePlay.h"
 #include "shell/loop/tests/ReplayFixtures.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace replaytest {
@@ -24,7 +26,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-uint16_t TestPort(int offset) { return uint16_t(20000 + (getpid() * 7 + offset) % 30000); }
+// This test's own free port number `which` (the same number each time it is asked).
+uint16_t TestPort(int which)
+{
+    static std::map<int, uint16_t> ports;
+    auto [slot, fresh] = ports.try_emplace(which, 0);
+    if (fresh) slot->second = testsupport::FreeUdpPort();
+    return slot->second;
+}
 
 // The other machine, hosting: answers the hello with its match, sends its
 // player's inputs (no keys) at 60 steps a second from a second after that

@@ -74,6 +74,15 @@ void FrameOn(Machine& m, Machine& other, int player, int now)
     m.live.Capture(0, 0);
 }
 
+// One frame of a machine whose match is over, as the winner screen's: it
+// takes what comes and sends what the end phase gives, and steps nothing.
+void EndFrameOn(Machine& m, Machine& other, int now)
+{
+    for (const net::MessageBytes& bytes : other.out->Receive(now))
+        if (const auto message = net::ReadMessage(bytes.View())) m.peer->Take(*message);
+    m.out->Send(m.peer->EndFrame(), now);
+}
+
 // Runs steps [from, to) of the script on the live state and returns the digest after each.
 std::vector<uint64_t> RunSteps(loop::OnlineGame& game, uint32_t from, uint32_t to)
 {
@@ -161,6 +170,55 @@ TEST(Online, TwoMachinesOverADelayedLossyLinkRecordOneMatchThatVerifiesAsAPlainR
                 ra.frames.size(), static_cast<unsigned long long>(a.peer->Session().rollbacks),
                 static_cast<unsigned long long>(a.peer->Session().stepsRerun), a.peer->Session().deepestRollback,
                 a.msInFrames / a.frames);
+}
+
+TEST(Online, TheEndOfAMatchReachesTheOtherMachineWhenTheLastInputsAreLost)
+{
+    GameFolder folder;
+    TestDriver driver(folder.Path());
+    const nettest::LinkFaults faults{5, 3, 2, 1};
+    Machine machines[2];
+    BeginOn(machines[0], 0, faults);
+    BeginOn(machines[1], 1, faults);
+    // Each machine steps until its match is over, then serves the end as
+    // the winner screen does for its 2.5 s (150 frames). When a machine's
+    // match ends, the messages it has on their way are lost (its last
+    // inputs among them) and half of what it sends from then on.
+    int endedAt[2] = {-1, -1};
+    for (int now = 0; now < 60 * 240; ++now) {
+        for (int i = 0; i < 2; ++i) {
+            Machine& m = machines[i];
+            if (endedAt[i] >= 0) {
+                EndFrameOn(m, machines[1 - i], now);
+                continue;
+            }
+            FrameOn(m, machines[1 - i], i, now);
+            if (!m.game.Over()) continue;
+            endedAt[i] = now;
+            m.out->DropInFlight();
+            m.out->SetFaults({5, 3, 50, 0});
+        }
+        if (endedAt[0] >= 0 && endedAt[1] >= 0) break;
+    }
+    machines[1].game.End();
+    ASSERT_GE(endedAt[0], 0);
+    ASSERT_GE(endedAt[1], 0) << "the other machine never confirmed the end";
+    const int first = std::min(endedAt[0], endedAt[1]);
+    EXPECT_LE(std::max(endedAt[0], endedAt[1]) - first, 150) << "both ends within the winner screen's 2.5 s";
+    for (int now = std::max(endedAt[0], endedAt[1]) + 1; now <= first + 150; ++now)
+        for (int i = 0; i < 2; ++i) EndFrameOn(machines[i], machines[1 - i], now);
+
+    const game::Replay& ra = machines[0].game.Recorded();
+    const game::Replay& rb = machines[1].game.Recorded();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(machines[i].game.Decided());
+        EXPECT_TRUE(machines[i].peer->EndHeard(uint32_t(ra.frames.size()))) << "it knows the other has the end";
+        EXPECT_EQ(machines[i].peer->dropped, 0u) << "each end frame takes its own share of messages";
+    }
+    EXPECT_EQ(ra.frames.size(), rb.frames.size());
+    EXPECT_EQ(ra.score, rb.score);
+    EXPECT_TRUE(ra.ended && rb.ended);
 }
 
 }  // namespace
