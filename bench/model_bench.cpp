@@ -71,6 +71,41 @@ void BM_LoadFigureQuadraticSmoothing(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFigureQuadraticSmoothing)->Unit(benchmark::kMillisecond);
 
+// The figure as the game loads it (drawn through an index buffer of its
+// distinct corners) and its first draw: every cost a figure has before it
+// is on the screen.
+void BM_LoadAndFirstDrawIndexedFigure(benchmark::State& state)
+{
+    for (auto _ : state) {
+        model::Model model;
+        model.cull = false;
+        model.indexed = true;
+        LoadGrouped(model);
+        model.Draw();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);
+    }
+}
+BENCHMARK(BM_LoadAndFirstDrawIndexedFigure)->Unit(benchmark::kMillisecond);
+
+// The first draw alone of a figure loaded as the game loads it.
+void BM_FirstDrawIndexedFigure(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        model::Model model;
+        model.cull = false;
+        model.indexed = true;
+        LoadGrouped(model);
+        state.ResumeTiming();
+        model.Draw();
+        state.PauseTiming();
+        testsupport::ClearRecordedCalls(*g_pD3DDevice);
+        model.Release();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstDrawIndexedFigure)->Unit(benchmark::kMillisecond);
+
 // One blended draw, vertex buffer rewrite included. The headless device
 // copies the drawn vertices into its call record, which is counted too.
 void BM_DrawFigure(benchmark::State& state)

@@ -323,6 +323,7 @@ void Model::LoadAseFrame(int frameIndex, const char* path)
     if (frame.count < frame.capacity)
         LogRefused(path, FormatText("len %d z %d trojuholnikov", frame.count, frame.capacity));
     DeriveFrame(frame);
+    if (indexed) CornersIndexed();  // while loading, not at the first draw
 }
 
 }  // namespace model

@@ -268,20 +268,26 @@ void Model::LoadMd2(const char* path, int frameCount)
     faceCount = file->header.triangleCount;
     CreateVertexBuffer();
     AllocateFrame(current, faceCount);
-    if (g_keyframeCache.Share(*content, frameCount, *this, frames)) return;
-    // Each keyframe is built from its own file frame alone: they are built side
-    // by side, each in memory its own thread first touches.
-    frames.Reset(static_cast<size_t>(frameCount));
-    platform::g_jobPool.RunSideBySide(
-        frameCount,
-        [&](int q) {
-            ModelFrame& frame = frames[static_cast<size_t>(q)];
-            AllocateFrame(frame, faceCount);
-            BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
-            DeriveFrame(frame);
-        },
-        g_keyframesInline);
-    g_keyframeCache.Add(*content, frameCount, *this, frames);
+    if (!g_keyframeCache.Share(*content, frameCount, *this, frames)) {
+        // Each keyframe is built from its own file frame alone: they are built side
+        // by side, each in memory its own thread first touches.
+        frames.Reset(static_cast<size_t>(frameCount));
+        // Taken once, here: a write access through the set marks it changed,
+        // which the threads must not all do at once.
+        ModelFrame* const built = frames.data();
+        platform::g_jobPool.RunSideBySide(
+            frameCount,
+            [&](int q) {
+                ModelFrame& frame = built[q];
+                AllocateFrame(frame, faceCount);
+                BuildMd2Keyframe(*file, DecodeMd2Frame(file->frames[q]), frame);
+                DeriveFrame(frame);
+            },
+            g_keyframesInline);
+        g_keyframeCache.Add(*content, frameCount, *this, frames);
+    }
+    // Found while loading, so that the first frame that shows the model does not wait for it.
+    if (indexed) CornersIndexed();
 }
 
 }  // namespace model

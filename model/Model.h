@@ -171,7 +171,9 @@ public:
     // buffer: corners alike (position, normal and texture coordinates, bit
     // for bit, in every keyframe) become one vertex, which the device then
     // transforms and lights once for all the triangles that share it. The
-    // same triangles in the same order: the same pixels. Set before loading.
+    // same triangles in the same order: the same pixels. Set before loading:
+    // the index is found as the model loads (and again at the first draw after
+    // its keyframes changed).
     bool indexed = false;
     float frameTime = 0.0f;     // keyframe position: integer part keyframe, fraction blend
     int32_t faceCount = 0;      // triangles in every frame
@@ -192,6 +194,8 @@ private:
         bool operator==(const FilledVertices&) const = default;
     };
     bool FillBuffer(const ModelFrame& frame);
+    // The box corners of keyframe floor(frameTime) into out, as InterpolateFrame writes them.
+    void CopyBox(ModelFrame& out) const;
     void DrawBuffer();
     FilledVertices m_filled;
 

@@ -45,6 +45,64 @@ uint64_t CornerHash(const ModelFace& face, int i)
     return hash;
 }
 
+bool SameCorner(const ModelFrame& frame, uint32_t a, uint32_t b)
+{
+    return SameCorner(frame.faces[a / 3], int(a % 3), frame.faces[b / 3], int(b % 3));
+}
+
+// Splits each group of `first` (corner -> the group's first corner) whose
+// corners differ in this keyframe into the groups of the corners alike in it.
+void SplitGroups(const ModelFrame& frame, std::vector<uint32_t>& first)
+{
+    // A group's first corner -> the first corners of the groups split off it here.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> splitOff;
+    for (uint32_t corner = 0; corner < first.size(); ++corner) {
+        const uint32_t group = first[corner];
+        if (group == corner || SameCorner(frame, corner, group)) continue;
+        std::vector<uint32_t>& groups = splitOff[group];
+        first[corner] = corner;
+        for (const uint32_t other : groups)
+            if (SameCorner(frame, corner, other)) {
+                first[corner] = other;
+                break;
+            }
+        if (first[corner] == corner) groups.push_back(corner);
+    }
+}
+
+// For each corner (face x 3 + corner) the first corner alike to it, bit for
+// bit, in every keyframe. The groups alike in keyframe 0 are found through a
+// hash of the corners' bits; each later keyframe is then read in order, and
+// only the groups it tells apart are split (in most models none are). Every
+// group keeps its first corner: the result is the same as comparing each
+// corner with every earlier one in every keyframe.
+std::vector<uint32_t> FirstAlikeCorners(const KeyframeSet& keyframes, uint32_t corners)
+{
+    std::vector<uint32_t> first(corners);
+    const ModelFrame& frame0 = keyframes[0];
+    std::unordered_multimap<uint64_t, uint32_t> seen;  // a corner's hash -> the first corners of that hash
+    seen.reserve(corners);
+    for (uint32_t corner = 0; corner < corners; ++corner) {
+        const uint64_t hash = CornerHash(frame0.faces[corner / 3], int(corner % 3));
+        first[corner] = corner;
+        for (auto [at, end] = seen.equal_range(hash); at != end; ++at)
+            if (SameCorner(frame0, at->second, corner)) {
+                first[corner] = at->second;
+                break;
+            }
+        if (first[corner] == corner) seen.emplace(hash, corner);
+    }
+    for (size_t k = 1; k < keyframes.size(); ++k) {
+        const ModelFrame& frame = keyframes[k];
+        for (uint32_t corner = 0; corner < corners; ++corner)
+            if (first[corner] != corner && !SameCorner(frame, corner, first[corner])) {
+                SplitGroups(frame, first);
+                break;
+            }
+    }
+    return first;
+}
+
 }  // namespace
 
 void Model::Draw()
@@ -52,19 +110,26 @@ void Model::Draw()
     // Also catches a negative or NaN frameTime, which would blend outside the keyframes.
     if (!(frameTime >= 0.0f && frameTime < static_cast<float>(frameCount))) frameTime = 0.0f;
     if (!vertexBuffer) return;
-    InterpolateFrame(current);
+    const FilledVertices wanted{vertexBuffer.get(), frames.Version(), std::bit_cast<uint32_t>(frameTime),
+                                PackColor(color), faceCount, frameCount};
+    // The vertex buffer still holding this blend, its faces are not blended
+    // again: only the box, which places and culls the model.
+    const bool blended = wanted != m_filled;
+    if (blended)
+        InterpolateFrame(current);
+    else
+        CopyBox(current);
     const Matrix4 world = ComposeWorldMatrix(position, rotation, scale);
     UpdateWorldBounds(current, world);
     if (cull && !scene::g_camera.IsSphereVisible(current.worldCenter, current.worldRadius)) return;
     if (indexed && m_indexedKeyframes != frames.Version() && !CornersIndexed()) return;
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
-    const FilledVertices wanted{vertexBuffer.get(), frames.Version(), std::bit_cast<uint32_t>(frameTime),
-                                PackColor(color), faceCount, frameCount};
     if (wanted == m_filled) {
         DrawBuffer();
         return;
     }
     m_filled = {};
+    if (!blended) InterpolateFrame(current);
     if (!FillBuffer(current)) return;
     m_filled = wanted;
     DrawBuffer();
@@ -94,6 +159,13 @@ void Model::InterpolateFrame(ModelFrame& out)
         face.faceNormal = Lerp(a.faceNormal, b.faceNormal, t);
         face.planeD = a.planeD + t * (b.planeD - a.planeD);
     }
+    CopyBox(out);
+}
+
+void Model::CopyBox(ModelFrame& out) const
+{
+    const KeyframeSet& keyframes = frames;
+    const ModelFrame& from = keyframes[static_cast<size_t>(frameTime)];
     std::copy(std::begin(from.corners), std::end(from.corners), std::begin(out.corners));  // the box is not blended
 }
 
@@ -124,28 +196,19 @@ bool Model::CornersIndexed()
     m_distinctCorners.clear();
     const KeyframeSet& keyframes = frames;  // read only: shared keyframes stay shared
     if (!indexBuffer || keyframes.empty()) return false;
-    const auto alike = [&](uint32_t a, uint32_t b) {
-        for (const ModelFrame& frame : keyframes)
-            if (!SameCorner(frame.faces[a / 3], int(a % 3), frame.faces[b / 3], int(b % 3))) return false;
-        return true;
-    };
     void* locked = nullptr;
     if (FAILED(indexBuffer->Lock(0, 0, &locked, 0)) || !locked) return false;
     const bool wide = indexBuffer->Format() == D3DFMT_INDEX32;
-    std::unordered_multimap<uint64_t, uint32_t> seen;  // a corner's hash in keyframe 0 -> its distinct index
-    seen.reserve(size_t(faceCount) * 3);
-    for (uint32_t corner = 0; corner < uint32_t(faceCount) * 3; ++corner) {
-        const uint64_t hash = CornerHash(keyframes[0].faces[corner / 3], int(corner % 3));
-        uint32_t index = uint32_t(m_distinctCorners.size());
-        for (auto [at, end] = seen.equal_range(hash); at != end; ++at)
-            if (alike(m_distinctCorners[at->second], corner)) {
-                index = at->second;
-                break;
-            }
-        if (index == m_distinctCorners.size()) {
+    const uint32_t corners = uint32_t(faceCount) * 3;
+    // first[c] becomes c's distinct index once c's first corner has one.
+    std::vector<uint32_t> first = FirstAlikeCorners(keyframes, corners);
+    for (uint32_t corner = 0; corner < corners; ++corner) {
+        uint32_t index = first[first[corner]];
+        if (first[corner] == corner) {
+            index = uint32_t(m_distinctCorners.size());
             m_distinctCorners.push_back(corner);
-            seen.emplace(hash, index);
         }
+        first[corner] = index;
         if (wide)
             static_cast<uint32_t*>(locked)[corner] = index;
         else

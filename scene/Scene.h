@@ -77,6 +77,10 @@ struct Scene {
     int32_t NumFaces = 0;
     std::vector<SceneFace> faces;  // NumFaces entries, faces[f].index == f
     int32_t visibleFaceCount = 0;  // faces written to the vertex buffer this frame
+    // The vertex buffer holds the faces marked visible now. Faces never move
+    // after loading, so while the eye keeps every face on the same side the
+    // buffer is drawn again as it is, unwritten (and so not sent again).
+    bool vertexBufferCurrent = false;
 
     // The last segment query. A query clears hitFound only: after a miss the
     // other fields keep the last hit.

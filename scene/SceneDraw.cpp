@@ -20,10 +20,17 @@ constexpr int32_t kOneTexture = 0;
 constexpr int32_t kAnimatedTextures = 1;
 constexpr int32_t kTwoLayers = 2;
 
-// A face is drawn unless the eye lies behind its plane; seen edge-on it is drawn.
-void MarkVisibleFaces(Scene& scene, Vector3 eye)
+// A face is drawn unless the eye lies behind its plane; seen edge-on it is
+// drawn. True when any face changed sides since the last marking.
+bool MarkVisibleFaces(Scene& scene, Vector3 eye)
 {
-    for (SceneFace& face : scene.faces) face.visible = PlaneDotCoord(face.plane, eye) < 0.0f ? 0 : 1;
+    bool changed = false;
+    for (SceneFace& face : scene.faces) {
+        const uint8_t visible = PlaneDotCoord(face.plane, eye) < 0.0f ? 0 : 1;
+        changed |= visible != face.visible;
+        face.visible = visible;
+    }
+    return changed;
 }
 
 SceneVertex MakeVertex(const SceneFace& face, int k)
@@ -54,6 +61,7 @@ void FillSceneVertexBuffer(Scene& scene)
         }
     }
     if (writable) scene.vertexBuffer->Unlock();
+    scene.vertexBufferCurrent = writable;
 }
 
 void SetGroupMaterial(int32_t kind)
@@ -131,8 +139,7 @@ void Scene::DrawScene(const std::function<void()>& afterOpaque)
     }
     const Matrix4 world = IdentityMatrix();
     g_pD3DDevice->SetTransform(D3DTS_WORLD, &world);
-    MarkVisibleFaces(*this, g_camera.eye);
-    FillSceneVertexBuffer(*this);
+    if (MarkVisibleFaces(*this, g_camera.eye) || !vertexBufferCurrent) FillSceneVertexBuffer(*this);
     g_pD3DDevice->SetStreamSource(0, vertexBuffer.get(), 0, sizeof(SceneVertex));
     g_pD3DDevice->SetFVF(kSceneVertexFormat);
     shell::SetLighting(1);

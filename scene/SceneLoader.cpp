@@ -179,6 +179,7 @@ bool Scene::LoadScene(const char* path)
     for (const SceneFace& face : faces) groups[face.group].faceIndices.push_back(face.index);
 
     vertexBuffer = CreateVertexBufferHandle(NumFaces);
+    vertexBufferCurrent = false;
     for (SceneGroup& group : groups)
         if (group.smoothNormals == 1) SmoothGroupNormals(faces, group.faceIndices);
 

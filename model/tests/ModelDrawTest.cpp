@@ -153,7 +153,57 @@ TEST_F(ModelDrawTest, IndexedModelDrawsTheSameTrianglesFromEachDistinctCornerOnc
     for (model::Model* m : {&plain, &model}) m->frames[1].faces[1].uv[0] = {0.75f, 0.5f};
     drawBoth(0.0f, 6);
     drawBoth(0.5f, 6);
+    // File vertex 2 is a corner of all three faces; two of them move alike in
+    // keyframe 1: they are one more vertex, not two.
+    for (model::Model* m : {&plain, &model}) {
+        m->frames[1].faces[1].uv[1] = {0.25f, 0.125f};
+        m->frames[1].faces[2].uv[2] = {0.25f, 0.125f};
+    }
+    drawBoth(0.0f, 7);
+    drawBoth(0.5f, 7);
     plain.Release();
+}
+
+// The index is found while the model loads: the first draw has it ready.
+// Corners run in reverse file order, and each distinct corner is numbered
+// where it first appears.
+TEST_F(ModelDrawTest, IndexedModelsHoldTheirIndicesOnceLoaded)
+{
+    // The zigzag's faces are file vertices (2, 1, 0), (3, 2, 1), (4, 3, 2).
+    const std::string md2 = Write("zigzag.md2", Md2Builder::Frames(2, 5).Bytes());
+    // One triangle twice: the second's corners are the first's.
+    AseObjectText twice;
+    twice.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    twice.faces = {{0, 1, 2}, {0, 1, 2}};
+    const std::string ase = Write("twice.ase", AseText({twice}));
+    const struct {
+        const char* what;
+        std::function<void(model::Model&)> load;
+        std::vector<uint16_t> indices;
+    } cases[] = {
+        {"MD2", [&](model::Model& m) { m.LoadMd2(md2.c_str(), 2); }, {0, 1, 2, 3, 0, 1, 4, 3, 0}},
+        {"ASE",
+         [&](model::Model& m) {
+             m.smoothNormals = false;
+             m.InitAse(1, ase.c_str());
+             m.LoadAseFrame(0, ase.c_str());
+         },
+         {0, 1, 2, 0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model::Model loaded;
+        loaded.indexed = true;
+        c.load(loaded);
+        ASSERT_TRUE(loaded.indexBuffer);
+        ASSERT_EQ(loaded.indexBuffer->Format(), D3DFMT_INDEX16);
+        void* locked = nullptr;
+        ASSERT_EQ(loaded.indexBuffer->Lock(0, 0, &locked, 0), D3D_OK);
+        const auto* indices = static_cast<const uint16_t*>(locked);
+        EXPECT_EQ(std::vector<uint16_t>(indices, indices + c.indices.size()), c.indices);
+        loaded.indexBuffer->Unlock();
+        loaded.Release();
+    }
 }
 
 TEST_F(ModelDrawTest, FrameTimeOutsideTheKeyframesDrawsKeyframeZero)
@@ -195,6 +245,33 @@ TEST_F(ModelDrawTest, WorldMatrixScalesThenMovesAndBoundsFollow)
     ExpectNear(model.current.worldMax, {2 * hi.x + 1, 2 * hi.y + 2, 2 * hi.z + 3});
     ExpectNear(model.current.worldCenter, Vec3Scale(Vec3Add(model.current.worldMin, model.current.worldMax), 0.5f));
     EXPECT_FLOAT_EQ(model.current.worldRadius, Vec3Distance(model.current.worldMin, model.current.worldCenter));
+}
+
+// A draw the camera cannot see blends its keyframe all the same; a later
+// draw of the blend the vertex buffer still holds is placed and culled by
+// its own keyframe's box, and draws the vertices it held.
+TEST_F(ModelDrawTest, KeptVerticesAreDrawnWithTheBoxOfTheirOwnKeyframe)
+{
+    LoadFrames(2);
+    scene::g_camera.eye = {0, 0, 0};
+    scene::g_camera.target = {0, 0, 10};
+    scene::g_camera.UpdateCamera();
+    model.cull = true;
+    const auto drawAt = [&](float frameTime, float z) {
+        model.frameTime = frameTime;
+        model.position = {0, 0, z};
+        return DrawNow();
+    };
+    drawAt(0.0f, 50.0f);
+    EXPECT_TRUE(drawAt(1.0f, -50.0f).empty());  // behind the camera
+    const std::vector<model::ModelVertex> drawn = drawAt(0.0f, 50.0f);
+
+    const model::ModelFrame& keyframe = model.frames[0];
+    ExpectNear(model.current.worldMin, Vec3Add(keyframe.corners[0], {0, 0, 50}));
+    ExpectNear(model.current.worldMax, Vec3Add(keyframe.corners[6], {0, 0, 50}));
+    ASSERT_EQ(drawn.size(), size_t(model.faceCount) * 3);
+    for (int i = 0; i < model.faceCount; ++i)
+        for (int j = 0; j < 3; ++j) ExpectNear(drawn[size_t(i * 3 + j)].position, keyframe.faces[size_t(i)].position[j], 0.0f);
 }
 
 TEST_F(ModelDrawTest, CullSkipsOnlyModelsTheCameraCannotSee)

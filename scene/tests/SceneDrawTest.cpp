@@ -109,6 +109,40 @@ TEST_F(SceneDrawTest, WritesTheFacesTurnedToTheEyeGroupByGroup)
     EXPECT_EQ(std::memcmp(&device.CallsNamed("SetTransform")[0].matrix, &identity, sizeof identity), 0);
 }
 
+// The buffer is written again only when a face changes sides: a marker
+// written into it survives a frame drawn from the same eye, not one from an
+// eye that turns a face away.
+TEST_F(SceneDrawTest, RewritesTheVisibleFacesOnlyWhenTheEyeTurnsOneAway)
+{
+    const std::vector<FaceBlock> faces = {Floor(0, 0, 0), Triangle(1, 0, {0, 0, 0}, {0, 10, 10}, {0, 10, 0})};
+    ASSERT_TRUE(Load(GeoText(8, {{0, {Texture(0)}}}, faces)));
+    scene::g_camera.eye = {5, 10, 5};  // in front of both
+    DrawFrame();
+    ASSERT_EQ(scene.visibleFaceCount, 2);
+    const auto markFirstCorner = [&] {
+        void* locked = nullptr;
+        ASSERT_GE(scene.vertexBuffer->Lock(0, 0, &locked, 0), 0);
+        static_cast<scene::SceneVertex*>(locked)->uv.u = 99.0f;
+        scene.vertexBuffer->Unlock();
+    };
+    const auto firstCornerU = [&] {
+        return reinterpret_cast<const scene::SceneVertex*>(scene.vertexBuffer->Bytes().data())->uv.u;
+    };
+    markFirstCorner();
+    scene::g_camera.eye = {6, 9, 4};  // moved, but still in front of both
+    DrawFrame();
+    EXPECT_EQ(firstCornerU(), 99.0f);
+    ASSERT_EQ(Draws(device.Calls()).size(), 1u);
+    EXPECT_EQ(Draws(device.Calls())[0].triangles, 2u);
+
+    scene::g_camera.eye = {-5, 10, 5};  // behind the wall
+    DrawFrame();
+    EXPECT_NE(firstCornerU(), 99.0f);
+    EXPECT_EQ(scene.visibleFaceCount, 1);
+    ASSERT_EQ(Draws(device.Calls()).size(), 1u);
+    EXPECT_EQ(Draws(device.Calls())[0].triangles, 1u);
+}
+
 TEST_F(SceneDrawTest, OpaqueThenAlphaThenAdditiveAndBlendModeThreeNever)
 {
     std::vector<GroupBlock> groups;
