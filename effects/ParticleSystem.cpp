@@ -61,6 +61,7 @@ void ParticleSystem::CreateParticleSystem(int maxParticles, int maxFrames)
     m_particleFrames.assign(size_t(m_maxParticles), 0);
     m_copyCursors.assign(size_t(m_maxFrames), 0);
     m_frameQuads.assign(size_t(m_maxFrames), 0);
+    m_drawOrder.assign(size_t(m_maxParticles), 0);
 
     IDirect3DVertexBuffer9* buffer = nullptr;
     const UINT length = UINT(m_maxParticles) * kVerticesPerQuad * sizeof(ParticleVertex);
@@ -68,7 +69,45 @@ void ParticleSystem::CreateParticleSystem(int maxParticles, int maxFrames)
                                                                            D3DPOOL_DEFAULT, &buffer, nullptr)
                                         : E_FAIL;
     m_vertexBuffer.reset(SUCCEEDED(result) ? buffer : nullptr);
+    m_indexBuffer.reset();
+    if (m_vertexBuffer && !CreateQuadIndices()) m_vertexBuffer.reset();
     shell::LogWrite(m_vertexBuffer ? "  Vertex Buffer vytvoreny" : "  chyba pri vytvarani Vertex Bufferu");
+}
+
+// Quad k's vertices are 4k .. 4k + 3; its triangles q0 q1 q2 and q2 q3 q0,
+// the corners in the order and winding a quad of six vertices had. 16-bit
+// indices while every vertex can be told apart by one.
+bool ParticleSystem::CreateQuadIndices()
+{
+    if (m_maxParticles == 0) return true;
+    const size_t vertices = size_t(m_maxParticles) * kVerticesPerQuad;
+    const bool narrow = vertices <= 0x10000;
+    const size_t indexSize = narrow ? 2 : 4;
+    const size_t count = size_t(m_maxParticles) * kIndicesPerQuad;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    if (FAILED(g_pD3DDevice->CreateIndexBuffer(UINT(count * indexSize), D3DUSAGE_WRITEONLY,
+                                               narrow ? D3DFMT_INDEX16 : D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices,
+                                               nullptr)))
+        return false;
+    m_indexBuffer.reset(indices);
+    void* locked = nullptr;
+    if (FAILED(m_indexBuffer->Lock(0, 0, &locked, 0))) {
+        m_indexBuffer.reset();
+        return false;
+    }
+    constexpr uint32_t kCorners[kIndicesPerQuad] = {0, 1, 2, 2, 3, 0};
+    auto* bytes = static_cast<uint8_t*>(locked);
+    for (size_t k = 0; k < count; ++k) {
+        const uint32_t index = uint32_t(k / kIndicesPerQuad) * kVerticesPerQuad + kCorners[k % kIndicesPerQuad];
+        if (narrow) {
+            const auto narrowIndex = uint16_t(index);
+            std::memcpy(bytes + k * 2, &narrowIndex, 2);
+        } else {
+            std::memcpy(bytes + k * 4, &index, 4);
+        }
+    }
+    m_indexBuffer->Unlock();
+    return true;
 }
 
 void ParticleSystem::SetFrameTexture(int index, const char* path, Color colorKey)
@@ -107,9 +146,7 @@ void ParticleSystem::AddParticle(Vector3 position, Color color, float halfSize, 
     quad[0] = MakeVertex(corners[0], diffuse, 0.0f, 0.0f);
     quad[1] = MakeVertex(corners[1], diffuse, 1.0f, 0.0f);
     quad[2] = MakeVertex(corners[2], diffuse, 1.0f, 1.0f);
-    quad[3] = MakeVertex(corners[2], diffuse, 1.0f, 1.0f);
-    quad[4] = MakeVertex(corners[3], diffuse, 0.0f, 1.0f);
-    quad[5] = MakeVertex(corners[0], diffuse, 0.0f, 0.0f);
+    quad[3] = MakeVertex(corners[3], diffuse, 0.0f, 1.0f);
     m_vertexCount += kVerticesPerQuad;
     ++m_particleCount;
 }
@@ -120,8 +157,6 @@ void ParticleSystem::Flush()
     const int queued = m_particleCount;
     m_particleCount = 0;
     m_vertexCount = 0;
-    void* locked = nullptr;
-    if (!m_vertexBuffer || FAILED(m_vertexBuffer->Lock(0, 0, &locked, 0))) return;
 
     // A counting sort by frame index: the quads of frame 0 first, each frame's
     // in queue order. Quads of no frame index are left out.
@@ -131,38 +166,77 @@ void ParticleSystem::Flush()
     int start = 0;
     for (int f = 0; f < m_maxFrames; ++f) {
         m_copyCursors[size_t(f)] = start;
-        start += m_frameQuads[size_t(f)] * kVerticesPerQuad;
+        start += m_frameQuads[size_t(f)];
     }
-    auto* target = static_cast<ParticleVertex*>(locked);
     for (int i = 0; i < queued; ++i) {
         const int f = m_particleFrames[size_t(i)];
-        if (f < 0) continue;
-        int& cursor = m_copyCursors[size_t(f)];
-        std::memcpy(target + cursor, &m_vertices[size_t(i) * kVerticesPerQuad],
-                    kVerticesPerQuad * sizeof(ParticleVertex));
-        cursor += kVerticesPerQuad;
+        if (f >= 0) m_drawOrder[size_t(m_copyCursors[size_t(f)]++)] = i;
     }
-    m_vertexBuffer->Unlock();
+    if (!CopyQuads(start)) return;
 
-    const Matrix4 identity = IdentityMatrix();
-    g_pD3DDevice->SetTransform(D3DTS_WORLD, &identity);
+    // Every frame binds its texture, the empty ones too, so the device is left
+    // with the texture of the last frame that has one.
     start = 0;
     for (int f = 0; f < m_maxFrames; ++f) {
         const int quads = m_frameQuads[size_t(f)];
-        if (m_textures[size_t(f)]) g_pD3DDevice->SetTexture(0, m_textures[size_t(f)].get());
-        g_pD3DDevice->SetStreamSource(0, m_vertexBuffer.get(), 0, sizeof(ParticleVertex));
-        g_pD3DDevice->SetFVF(kParticleVertexFvf);
-        g_pD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(start), UINT(2 * quads));
-        start += quads * kVerticesPerQuad;
+        DrawQuads(f, start, quads);
+        start += quads;
     }
+}
+
+void ParticleSystem::FlushInQueueOrder()
+{
+    if (m_particleCount == 0) return;
+    const int queued = m_particleCount;
+    m_particleCount = 0;
+    m_vertexCount = 0;
+    int drawn = 0;
+    for (int i = 0; i < queued; ++i)
+        if (m_particleFrames[size_t(i)] >= 0) m_drawOrder[size_t(drawn++)] = i;
+    if (!CopyQuads(drawn)) return;
+
+    for (int first = 0; first < drawn;) {
+        const int frame = m_particleFrames[size_t(m_drawOrder[size_t(first)])];
+        int end = first + 1;
+        while (end < drawn && m_particleFrames[size_t(m_drawOrder[size_t(end)])] == frame) ++end;
+        DrawQuads(frame, first, end - first);
+        first = end;
+    }
+}
+
+bool ParticleSystem::CopyQuads(int quads)
+{
+    void* locked = nullptr;
+    if (!m_vertexBuffer || FAILED(m_vertexBuffer->Lock(0, 0, &locked, 0))) return false;
+    auto* target = static_cast<ParticleVertex*>(locked);
+    for (int k = 0; k < quads; ++k)
+        std::memcpy(target + size_t(k) * kVerticesPerQuad, &m_vertices[size_t(m_drawOrder[size_t(k)]) * kVerticesPerQuad],
+                    kVerticesPerQuad * sizeof(ParticleVertex));
+    m_vertexBuffer->Unlock();
+    const Matrix4 identity = IdentityMatrix();
+    g_pD3DDevice->SetTransform(D3DTS_WORLD, &identity);
+    return true;
+}
+
+void ParticleSystem::DrawQuads(int frame, int first, int quads)
+{
+    if (m_textures[size_t(frame)]) g_pD3DDevice->SetTexture(0, m_textures[size_t(frame)].get());
+    g_pD3DDevice->SetStreamSource(0, m_vertexBuffer.get(), 0, sizeof(ParticleVertex));
+    g_pD3DDevice->SetFVF(kParticleVertexFvf);
+    if (quads == 0) return;
+    g_pD3DDevice->SetIndices(m_indexBuffer.get());
+    g_pD3DDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, UINT(first * kVerticesPerQuad),
+                                       UINT(quads * kVerticesPerQuad), UINT(first * kIndicesPerQuad), UINT(2 * quads));
 }
 
 void ParticleSystem::Release()
 {
     m_vertices = {};
     m_textures = std::vector<shell::TextureHandle>();
+    m_indexBuffer.reset();
     m_vertexBuffer.reset();
     m_particleFrames = {};
+    m_drawOrder = {};
     m_copyCursors = {};
     m_frameQuads = {};
     m_particleCount = 0;

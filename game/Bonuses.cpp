@@ -13,7 +13,8 @@ constexpr float kSpeedBonus = 0.08f;  // walking speed gained per speed bonus, p
 void GameWorld::DrawBonuses()
 {
     for (const Bonus& bonus : bonuses)
-        if (bonus.active) g_gameAssets.DrawBonus(bonus.kind, bonus.position);
+        if (bonus.active) g_gameAssets.QueueBonus(bonus.kind, bonus.position);
+    g_gameAssets.DrawQueuedBonuses();
 }
 
 // A new range applies to bombs dropped afterwards, a new bomb count at the

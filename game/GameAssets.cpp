@@ -1,6 +1,7 @@
 #include "game/GameAssets.h"
 
 #include "game/AssetPaths.h"
+#include "game/GameWorld.h"
 #include "scene/Scene.h"
 #include "shell/RenderStates.h"
 
@@ -43,6 +44,7 @@ constexpr int kPlayerKeyframes = 50;
 constexpr int kSparkCapacity = 2500;
 constexpr int kFlameCapacity = 500;
 constexpr int kBonusSpriteCapacity = 100;
+static_assert(kBonusSpriteCapacity >= kBonusCapacity, "every bonus of the table is queued before one draw");
 constexpr int kSparksPerBurst = 50;
 constexpr float kEffectHeight = 5.0f;     // effects and bonus sprites float this far above the ground
 constexpr float kBonusHalfSize = 5.0f;    // a bonus sprite is one cell wide
@@ -223,14 +225,19 @@ void GameAssets::DrawBomb(Vector3 position, float pulse)
     bombModel.Draw();
 }
 
-void GameAssets::DrawBonus(int kind, Vector3 position)
+void GameAssets::QueueBonus(int kind, Vector3 position)
 {
     if (unseen) return;
-    shell::BlendAlpha();
-    shell::SetAlphaTest(1);
     bonusSprites.AddParticle({position.x, kEffectHeight, position.z}, {1.0f, 1.0f, 1.0f, 1.0f}, kBonusHalfSize, 0.0f,
                              static_cast<float>(kind));
-    bonusSprites.Flush();
+}
+
+void GameAssets::DrawQueuedBonuses()
+{
+    if (bonusSprites.ParticleCount() == 0) return;
+    shell::BlendAlpha();
+    shell::SetAlphaTest(1);
+    bonusSprites.FlushInQueueOrder();
     shell::SetAlphaTest(0);
     shell::BlendOff();
 }

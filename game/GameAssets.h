@@ -38,8 +38,12 @@ public:
     void DrawBlock(int kind, math::Vector3 position, float fade);
     // `pulse` (-1 to 1) swells the bomb to 1 + 0.1 pulse of its size.
     void DrawBomb(math::Vector3 position, float pulse);
-    // A camera-facing sprite one cell wide, 5 units above the cell.
-    void DrawBonus(int kind, math::Vector3 position);
+    // Queues a camera-facing sprite one cell wide, 5 units above the cell.
+    void QueueBonus(int kind, math::Vector3 position);
+    // Draws the sprites queued since the last call, blended and alpha tested,
+    // in the order queued: one draw for each run of one kind, the same pixels
+    // as a draw for each sprite.
+    void DrawQueuedBonuses();
     // `animFrame` is the walking animation's keyframe position; values above
     // 35.9 or below 0 show keyframe 0. `heading` in radians.
     void DrawPlayer(int figure, math::Vector3 position, float animFrame, float heading);

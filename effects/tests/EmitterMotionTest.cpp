@@ -4,6 +4,7 @@
 #include "effects/Emitter.h"
 
 #include "effects/ParticleSystem.h"
+#include "effects/tests/FrameTextures.h"
 #include "math/MathUtil.h"
 #include "overlay/tests/DrawFixtures.h"
 #include "scene/Camera.h"
@@ -94,6 +95,8 @@ TEST_F(EmitterMotionTest, AParticleAtRestFallsFasterEveryFrame)
 TEST_F(EmitterMotionTest, ColourSizeAndFrameRampLinearlyOverTheLife)
 {
     particles.CreateParticleSystem(1, 8);
+    const testsupport::TempDir dir;
+    effectstest::GiveEveryFrameATexture(particles, dir);
     emitter.AttachParticles(particles, 1);
     emitter.speed = 0;
     emitter.gravityScale = 0;
@@ -111,10 +114,11 @@ TEST_F(EmitterMotionTest, ColourSizeAndFrameRampLinearlyOverTheLife)
     emitter.DrawParticles();
 
     // k = 0.25: colour (0.75, 0.4, 0.15, 0.8), half-size 3, frame 2.5 -> 2.
-    const auto draws = device.CallsNamed("DrawPrimitive");
-    ASSERT_EQ(draws.size(), 8u);
-    for (int f = 0; f < 8; ++f) EXPECT_EQ(draws[size_t(f)].args[2], f == 2 ? 2 : 0) << f;
-    const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[2]);
+    const auto draws = device.CallsNamed("DrawIndexedPrimitive");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].textures[0], particles.FrameTexture(2));
+    EXPECT_EQ(draws[0].args[5], 2);
+    const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[0]);
     ASSERT_EQ(quad.size(), 6u);
     // Each channel: the integer part of c x 255 + 0.5.
     const uint32_t alpha = 204, red = 191, green = 102, blue = 38;

@@ -1,6 +1,7 @@
 #include "effects/Emitter.h"
 
 #include "effects/ParticleSystem.h"
+#include "effects/tests/FrameTextures.h"
 #include "math/MathUtil.h"
 #include "overlay/tests/DrawFixtures.h"
 #include "scene/Camera.h"
@@ -133,7 +134,7 @@ TEST_F(EmitterTest, AParticleIsDrawnUntilItsAgePassesItsLifetime)
         emitter.UpdateParticles();
         device.ClearCalls();
         emitter.DrawParticles();
-        const auto draws = device.CallsNamed("DrawPrimitive");
+        const auto draws = device.CallsNamed("DrawIndexedPrimitive");
         ASSERT_EQ(draws.size(), expected.drawn ? 1u : 0u);
         if (!expected.drawn) continue;
         const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[0]);
@@ -149,6 +150,8 @@ TEST_F(EmitterTest, AParticleIsDrawnUntilItsAgePassesItsLifetime)
 TEST_F(EmitterTest, AFlameStaysPutAndRunsThroughItsFramesWithTheLastOneHidden)
 {
     particles.CreateParticleSystem(4, 8);
+    const testsupport::TempDir dir;
+    effectstest::GiveEveryFrameATexture(particles, dir);
     emitter.AttachParticles(particles, 4);
     emitter.speed = 0;
     emitter.gravityScale = 0;
@@ -163,12 +166,13 @@ TEST_F(EmitterTest, AFlameStaysPutAndRunsThroughItsFramesWithTheLastOneHidden)
         emitter.UpdateParticles();
         device.ClearCalls();
         emitter.DrawParticles();
-        const auto draws = device.CallsNamed("DrawPrimitive");
-        ASSERT_EQ(draws.size(), 8u);
+        const auto draws = device.CallsNamed("DrawIndexedPrimitive");
         const int shown = int(8.0f * float(40 * n) / 760.0f);
-        for (int f = 0; f < 8; ++f) EXPECT_EQ(draws[size_t(f)].args[2], f == shown ? 2 : 0) << "frame " << f;
+        ASSERT_EQ(draws.size(), shown < 8 ? 1u : 0u);
         if (shown < 8) {
-            const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[size_t(shown)]);
+            EXPECT_EQ(draws[0].textures[0], particles.FrameTexture(shown));
+            EXPECT_EQ(draws[0].args[5], 2);
+            const auto quad = fixtures::DrawnVertices<effects::ParticleVertex>(draws[0]);
             EXPECT_NEAR((quad[0].x + quad[2].x) / 2, 20.0f, 1e-3f);
             EXPECT_NEAR((quad[0].y + quad[2].y) / 2, 5.0f, 1e-3f);
             EXPECT_NEAR((quad[0].z + quad[2].z) / 2, 30.0f, 1e-3f);
@@ -188,7 +192,7 @@ TEST_F(EmitterTest, DepthWritesAreOffWhileTheParticlesFlush)
     emitter.DrawParticles();
     std::vector<std::string> order;
     for (const platform::DeviceCall& call : device.Calls()) {
-        if (call.name == "DrawPrimitive") order.push_back("draw");
+        if (call.name == "DrawIndexedPrimitive") order.push_back("draw");
         if (call.name == "SetRenderState" && call.args[0] == double(D3DRS_ZWRITEENABLE))
             order.push_back(call.args[1] == 0 ? "depth write off" : "depth write on");
     }

@@ -227,7 +227,8 @@ TEST_F(GameDrawTest, ABonusIsOneCellWideSpriteOfItsKindAboveItsCell)
     const std::vector<size_t> draws = DrawsOf(Calls(), sprites.FrameTexture(2));
     ASSERT_EQ(draws.size(), 1u);
     const platform::DeviceCall& draw = Calls()[draws[0]];
-    ASSERT_EQ(draw.args[2], 2.0);
+    ASSERT_EQ(draw.name, "DrawIndexedPrimitive");
+    ASSERT_EQ(draw.args[5], 2.0);
     const std::vector<effects::ParticleVertex> quad = VerticesOf<effects::ParticleVertex>(draw);
     Vector3 center;
     for (int corner : {0, 1, 2, 4}) center = Vec3Add(center, Vec3Scale({quad[size_t(corner)].x, quad[size_t(corner)].y, quad[size_t(corner)].z}, 0.25f));
@@ -242,6 +243,47 @@ TEST_F(GameDrawTest, ABonusIsOneCellWideSpriteOfItsKindAboveItsCell)
     EXPECT_EQ(RenderStateAt(Calls(), Calls().size(), D3DRS_ALPHATESTENABLE), 0u);
 }
 
+// Queued in the table's order and drawn so: each run of one kind is one draw,
+// and a later bonus still covers an earlier one where their sprites overlap.
+TEST_F(GameDrawTest, BonusesAreDrawnInTheTablesOrderOneDrawForEachRunOfAKind)
+{
+    const effects::ParticleSystem& sprites = game::g_gameAssets.bonusSprites;
+    const struct {
+        Vector3 cell;
+        int kind;
+    } bonuses[] = {{{80, 0, 30}, game::kBonusSpeed}, {{20, 0, 30}, game::kBonusSpeed},
+                   {{50, 0, 70}, game::kBonusBomb}, {{60, 0, 40}, game::kBonusSpeed}};
+    for (const auto& bonus : bonuses) game::g_gameWorld.AddBonus(bonus.cell, bonus.kind);
+    round.Frame();
+    std::vector<size_t> draws;
+    for (size_t i = 0; i < Calls().size(); ++i)
+        for (int kind = 0; kind < sprites.MaxFrames(); ++kind)
+            if (Calls()[i].name == "DrawIndexedPrimitive" && Calls()[i].textures[0] == sprites.FrameTexture(kind))
+                draws.push_back(i);
+    const struct {
+        int kind;
+        std::vector<size_t> bonuses;  // into the table above
+    } expected[] = {{game::kBonusSpeed, {0, 1}}, {game::kBonusBomb, {2}}, {game::kBonusSpeed, {3}}};
+    ASSERT_EQ(draws.size(), std::size(expected));
+    for (size_t d = 0; d < draws.size(); ++d) {
+        SCOPED_TRACE(d);
+        const platform::DeviceCall& draw = Calls()[draws[d]];
+        EXPECT_EQ(draw.textures[0], sprites.FrameTexture(expected[d].kind));
+        EXPECT_EQ(RenderStateAt(Calls(), draws[d], D3DRS_ALPHATESTENABLE), 1u);
+        EXPECT_EQ(RenderStateAt(Calls(), draws[d], D3DRS_ALPHABLENDENABLE), 1u);
+        const std::vector<effects::ParticleVertex> quads = VerticesOf<effects::ParticleVertex>(draw);
+        ASSERT_EQ(quads.size(), expected[d].bonuses.size() * 6);
+        for (size_t q = 0; q < expected[d].bonuses.size(); ++q) {
+            const Vector3 cell = bonuses[expected[d].bonuses[q]].cell;
+            const effects::ParticleVertex& q0 = quads[q * 6];
+            const effects::ParticleVertex& q2 = quads[q * 6 + 2];
+            EXPECT_NEAR((q0.x + q2.x) / 2, cell.x, 1e-3) << q;
+            EXPECT_NEAR((q0.z + q2.z) / 2, cell.z, 1e-3) << q;
+        }
+    }
+    EXPECT_EQ(RenderStateAt(Calls(), Calls().size(), D3DRS_ALPHATESTENABLE), 0u);
+}
+
 TEST_F(GameDrawTest, SparksAreBlendedAndFlamesAdded)
 {
     BombAt(0, {60, 0, 60}, 1, 0, 2990.0f);
@@ -250,8 +292,8 @@ TEST_F(GameDrawTest, SparksAreBlendedAndFlamesAdded)
     const std::vector<size_t> flames = DrawsOf(Calls(), game::g_gameAssets.flameParticles.FrameTexture(0));
     ASSERT_EQ(sparks.size(), 1u);
     ASSERT_FALSE(flames.empty());
-    EXPECT_EQ(Calls()[sparks[0]].args[2], 100.0);  // 50 quads
-    EXPECT_EQ(Calls()[flames[0]].args[2], 10.0);   // five cells, each one quad in its first frame
+    EXPECT_EQ(Calls()[sparks[0]].args[5], 100.0);  // 50 quads
+    EXPECT_EQ(Calls()[flames[0]].args[5], 10.0);   // five cells, each one quad in its first frame
     EXPECT_EQ(RenderStateAt(Calls(), sparks[0], D3DRS_DESTBLEND), DWORD(D3DBLEND_INVSRCALPHA));
     EXPECT_EQ(RenderStateAt(Calls(), flames[0], D3DRS_SRCBLEND), DWORD(D3DBLEND_SRCALPHA));
     EXPECT_EQ(RenderStateAt(Calls(), flames[0], D3DRS_DESTBLEND), DWORD(D3DBLEND_ONE));

@@ -23,7 +23,7 @@ std::vector<effects::ParticleVertex> QuadsDrawnWith(const IDirect3DDevice9& devi
 {
     std::vector<effects::ParticleVertex> vertices;
     for (const platform::DeviceCall& call : testsupport::RecordedCalls(device))
-        if (call.name == "DrawPrimitive" && call.textures[0] == texture && call.args[2] > 0) {
+        if (call.name == "DrawIndexedPrimitive" && call.textures[0] == texture) {
             const auto drawn = fixtures::DrawnVertices<effects::ParticleVertex>(call);
             vertices.insert(vertices.end(), drawn.begin(), drawn.end());
         }
