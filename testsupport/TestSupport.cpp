@@ -74,6 +74,14 @@ uint16_t FreeUdpPort()
     return 0;
 }
 
+uint16_t TestPort(int which)
+{
+    static std::map<int, uint16_t> ports;
+    auto [slot, fresh] = ports.try_emplace(which, 0);
+    if (fresh) slot->second = FreeUdpPort();
+    return slot->second;
+}
+
 namespace {
 // No test reads or writes the developer's own settings file: every test
 // program looks for it in a folder of its own that does not exist (a test

@@ -32,6 +32,9 @@ private:
 // side each get their own this way (a port worked out from the process
 // number can meet another test's). Each call gives another port.
 uint16_t FreeUdpPort();
+// A free port kept under the name `which` for the rest of the process: the
+// same number each time it is asked, so that a test's host and guest meet.
+uint16_t TestPort(int which = 0);
 
 // Changes the working directory for its lifetime.
 class ScopedWorkingDirectory {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <thread>
 
 #include <netinet/in.h>
@@ -16,15 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// This test's own free port number `which` (the same number each time it is asked).
-uint16_t TestPort(int which = 0)
-{
-    static std::map<int, uint16_t> ports;
-    auto [slot, fresh] = ports.try_emplace(which, 0);
-    if (fresh) slot->second = testsupport::FreeUdpPort();
-    return slot->second;
-}
 
 // Polls both ends until `done` or two seconds pass.
 template <class Done>
@@ -57,8 +47,8 @@ void SendAHelloAndSeeItArrive(net::Connection& host, net::Connection& guest)
 TEST(Transport, AHostAndAJoiningPlayerConnectAndExchangeMessages)
 {
     net::Connection host, guest;
-    ASSERT_EQ(host.Host(TestPort()), "");
-    ASSERT_EQ(guest.Join("127.0.0.1", TestPort()), "");
+    ASSERT_EQ(host.Host(testsupport::TestPort()), "");
+    ASSERT_EQ(guest.Join("127.0.0.1", testsupport::TestPort()), "");
     std::vector<net::Polled> atHost, atGuest;
     PollUntil(host, guest, atHost, atGuest, [&] { return host.Connected() && guest.Connected(); });
     ASSERT_TRUE(host.Connected() && guest.Connected());
@@ -85,7 +75,7 @@ bool MachineHasIpv6()
 TEST(Transport, OverIpv6AHostAndAJoiningPlayerConnectExchangeMessagesAndPart)
 {
     if (!MachineHasIpv6()) GTEST_SKIP() << "this machine has no IPv6 loopback";
-    const uint16_t port = TestPort(3);
+    const uint16_t port = testsupport::TestPort(3);
     net::Connection host, guest;
     ASSERT_EQ(host.Host(port), "");
     EXPECT_TRUE(host.HostsOverIpv6());
@@ -130,7 +120,7 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
     // An IPv4 address written the IPv6 way goes over IPv4.
     const Case cases[] = {{"127.0.0.1", "127.0.0.1"}, {"127.0.0.1", "::1"}, {"::1", "127.0.0.1"}, {"::1", "::1"},
                           {"::ffff:127.0.0.1", "127.0.0.1"}};
-    uint16_t port = TestPort(4);
+    uint16_t port = testsupport::TestPort(4);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.first) + " first, then " + c.second);
         if ((std::string(c.first) + c.second).find(':') != std::string::npos && !MachineHasIpv6()) continue;
@@ -158,13 +148,13 @@ TEST(Transport, ASecondPlayerWhoJoinsIsToldTheHostHasOneAndTheFirstStaysConnecte
 TEST(Transport, APacketLongerThanAnyMessageIsDroppedUnread)
 {
     net::Connection host;
-    ASSERT_EQ(host.Host(TestPort(1)), "");
+    ASSERT_EQ(host.Host(testsupport::TestPort(1)), "");
     // A raw ENet client, which sends what it likes.
     ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
     ASSERT_NE(client, nullptr);
     ENetAddress address{};
     enet_address_set_host(&address, "127.0.0.1");
-    address.port = TestPort(1);
+    address.port = testsupport::TestPort(1);
     ENetPeer* peer = enet_host_connect(client, &address, 1, 0);
     std::vector<net::Polled> atHost;
     ENetEvent event;

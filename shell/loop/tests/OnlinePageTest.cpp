@@ -18,22 +18,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <thread>
 
 namespace replaytest {
 namespace {
 
 using namespace std::chrono_literals;
-
-// This test's own free port number `which` (the same number each time it is asked).
-uint16_t TestPort(int which)
-{
-    static std::map<int, uint16_t> ports;
-    auto [slot, fresh] = ports.try_emplace(which, 0);
-    if (fresh) slot->second = testsupport::FreeUdpPort();
-    return slot->second;
-}
 
 // The other machine, hosting: answers the hello with its match, sends its
 // player's inputs (no keys) at 60 steps a second from a second after that
@@ -191,7 +181,7 @@ protected:
 TEST_F(OnlinePageLoop, ATryThatCannotStartIsRefusedWithItsReason)
 {
     net::Connection taken;
-    ASSERT_EQ(taken.Host(TestPort(1)), "");
+    ASSERT_EQ(taken.Host(testsupport::TestPort(1)), "");
     struct Case {
         bool host;
         std::string port;
@@ -204,7 +194,7 @@ TEST_F(OnlinePageLoop, ATryThatCannotStartIsRefusedWithItsReason)
         {true, "", "", "THE PORT IS A NUMBER FROM 1 TO 65535"},
         {false, "27960", "", "TYPE THE HOST'S ADDRESS OR ITS JOIN CODE"},
         {false, "", "127.0.0.1", "THE PORT IS A NUMBER FROM 1 TO 65535"},
-        {true, std::to_string(TestPort(1)), "", "CANNOT BE LISTENED ON"},
+        {true, std::to_string(testsupport::TestPort(1)), "", "CANNOT BE LISTENED ON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port + " " + c.address);
@@ -218,7 +208,7 @@ TEST_F(OnlinePageLoop, ATryThatCannotStartIsRefusedWithItsReason)
 
 TEST_F(OnlinePageLoop, AHostsTryWaitsWithItsPortAndEscCancelsItAndFreesThePort)
 {
-    const uint16_t port = TestPort(2);
+    const uint16_t port = testsupport::TestPort(2);
     Ask(true, std::to_string(port));
     ASSERT_EQ(screens::g_onlinePage.state, screens::OnlineState::Waiting);
     EXPECT_EQ(screens::g_onlinePage.detail.rfind("ON UDP PORT " + std::to_string(port), 0), 0u) << screens::g_onlinePage.detail;
@@ -237,7 +227,7 @@ TEST_F(OnlinePageLoop, AHostsTryWaitsWithItsPortAndEscCancelsItAndFreesThePort)
 
 TEST_F(OnlinePageLoop, AJoinThatNoHostAnswersIsLostWhileTheFramesGoOn)
 {
-    Ask(false, "27960", "127.0.0.1:" + std::to_string(TestPort(3)));
+    Ask(false, "27960", "127.0.0.1:" + std::to_string(testsupport::TestPort(3)));
     EXPECT_EQ(screens::g_onlinePage.state, screens::OnlineState::Connecting);
     int frames = 0;
     ASSERT_TRUE(FramesUntil([&] {
@@ -251,8 +241,8 @@ TEST_F(OnlinePageLoop, AJoinThatNoHostAnswersIsLostWhileTheFramesGoOn)
 
 TEST_F(OnlinePageLoop, EscWhileConnectedCancelsAndTheHostHearsTheGuestLeave)
 {
-    ScriptedHost host(TestPort(5), 100000);
-    Ask(false, "1", "127.0.0.1:" + std::to_string(TestPort(5)));
+    ScriptedHost host(testsupport::TestPort(5), 100000);
+    Ask(false, "1", "127.0.0.1:" + std::to_string(testsupport::TestPort(5)));
     ASSERT_TRUE(FramesUntil([] { return screens::g_onlinePage.state == screens::OnlineState::Connected; }));
     Press(DIK_ESCAPE);
     EXPECT_EQ(screens::g_onlinePage.state, screens::OnlineState::Idle);
@@ -268,7 +258,7 @@ TEST_F(OnlinePageLoop, AMatchJoinedFromThePagePlaysTheHostsOptionsWaitsWithANote
 {
     // The match runs on the wall clock, as the other machine does.
     platform::SetScriptedClock(false);
-    const uint16_t port = TestPort(4);
+    const uint16_t port = testsupport::TestPort(4);
     ScriptedHost host(port, 240);
     // Every frame drawn is read for the waiting note, then its calls dropped.
     int notes = 0;
