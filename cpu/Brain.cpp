@@ -43,25 +43,25 @@ constexpr float kKeepGoalBonus = 4.0f;  // a new plan must beat the current one 
 constexpr int kEscapeChecks = 4;        // bomb places checked per decision, best first
 constexpr float kStandTolerance = 2.5f; // world units from a cell's centre that count as standing in it
 constexpr float kTurnTolerance = 3.5f;  // across the way ahead, before turning into it
-constexpr int kStuckFrames = 4;         // walking without moving this long means stuck
-constexpr int kBackOffFrames = 6;       // then it walks back this long
+constexpr float kStuckMs = 4 * kMsPerFrameAt60;    // walking without moving this long means stuck
+constexpr float kBackOffMs = 6 * kMsPerFrameAt60;  // then it walks back this long
 
 }  // namespace
 
 Style StyleOf(Level level)
 {
     switch (level) {
-    case Level::Easy: return {900.0f, 60.0f, 4, 20.0f, false, false, 0.03f, 1.0f};
-    case Level::Normal: return {150.0f, 60.0f, 1, 2.0f, true, true, 0.0f, 1.0f};
+    case Level::Easy: return {900.0f, 60.0f, 4 * kMsPerFrameAt60, 20.0f, false, false, 0.03f, 1.0f};
+    case Level::Normal: return {150.0f, 60.0f, kMsPerFrameAt60, 2.0f, true, true, 0.0f, 1.0f};
     // Even the hard level sees a new bomb of the other player a tenth of a
     // second late, as the quickest person does. It fetches every bonus the
     // crates free, even across the arena: two careful players with the same
     // few bombs and the same range can dodge each other's single bombs in the
     // open for ever, while one that holds more bombs and a longer flame can
     // close the other's ways out.
-    case Level::Hard: return {100.0f, 60.0f, 1, 0.0f, true, true, 0.0f, 5.0f};
+    case Level::Hard: return {100.0f, 60.0f, kMsPerFrameAt60, 0.0f, true, true, 0.0f, 5.0f};
     }
-    return {0.0f, 60.0f, 1, 0.0f, true, true, 0.0f, 1.0f};
+    return {0.0f, 60.0f, kMsPerFrameAt60, 0.0f, true, true, 0.0f, 1.0f};
 }
 
 Brain::Brain(Level level, uint32_t seed) : m_level(level), m_style(StyleOf(level)), m_random(seed | 1u) {}
@@ -102,9 +102,16 @@ Keys Brain::Play(const game::GameWorld& world, int self, float frameMs)
     m_sinceThinkMs += frameMs;
     m_roundMs += frameMs;
     const ArenaView view = LookAt(world, self, m_style.noticeMs);
-    if (--m_framesToThink <= 0) {
+    m_thinkInMs -= frameMs;
+    if (m_thinkNow || m_thinkInMs <= kDueSlackMs) {
         Think(view, self);
-        m_framesToThink = m_style.thinkEvery;
+        ++m_decisions;
+        // A decision that came due inside this frame counts the time it was
+        // late toward the next one, so that a player decides as often in a
+        // second at any frame rate; one that was asked for starts afresh.
+        const float late = m_thinkNow || -m_thinkInMs < kDueSlackMs ? 0.0f : std::min(-m_thinkInMs, m_style.thinkEveryMs);
+        m_thinkInMs = m_style.thinkEveryMs - late;
+        m_thinkNow = false;
     }
     const PlayerSighting& me = view.players[size_t(self)];
     Keys keys;
@@ -114,33 +121,33 @@ Keys Brain::Play(const game::GameWorld& world, int self, float frameMs)
             CanEscapeBomb(view, me.cell, me.range, self, walker, m_style.marginMs))
             keys.bomb = true;
         m_bombAtGoal = false;
-        m_framesToThink = 0;  // decide again next frame, with the bomb in sight
-    } else if (m_backOffFrames > 0) {
-        --m_backOffFrames;
+        m_thinkNow = true;  // decide again next frame, with the bomb in sight
+    } else if (m_backOffMs > kDueSlackMs) {
+        m_backOffMs -= frameMs;
         keys = m_backOffKeys;
     } else {
         keys = Steer(me);
-        BackOffWhenStuck(me, keys);
+        BackOffWhenStuck(me, keys, frameMs);
     }
     m_lastPosition = me.position;
     m_bombKeyDown = keys.bomb;
     return keys;
 }
 
-// A figure that walks without moving for a few frames is held by something
+// A figure that walks without moving for a little while is held by something
 // the plan did not expect (a bomb whose square it stands exactly on the
 // border of, where it is in neither square): it backs off a little the way
 // it came and decides again.
-void Brain::BackOffWhenStuck(const PlayerSighting& me, const Keys& keys)
+void Brain::BackOffWhenStuck(const PlayerSighting& me, const Keys& keys, float frameMs)
 {
     const bool walking = keys.left || keys.right || keys.up || keys.down;
     const bool still = std::fabs(me.position.x - m_lastPosition.x) + std::fabs(me.position.z - m_lastPosition.z) < 1e-3f;
-    m_stuckFrames = walking && still ? m_stuckFrames + 1 : 0;
-    if (m_stuckFrames < kStuckFrames) return;
-    m_stuckFrames = 0;
+    m_stuckMs = walking && still ? m_stuckMs + frameMs : 0.0f;
+    if (m_stuckMs < kStuckMs - kDueSlackMs) return;
+    m_stuckMs = 0.0f;
     m_backOffKeys = {keys.right, keys.left, keys.down, keys.up, false};
-    m_backOffFrames = kBackOffFrames;
-    m_framesToThink = 0;
+    m_backOffMs = kBackOffMs;
+    m_thinkNow = true;
 }
 
 void Brain::Think(const ArenaView& view, int self)
@@ -378,7 +385,7 @@ Keys Brain::Steer(const PlayerSighting& me)
     for (int k = 0; k < m_pathLength; ++k)
         if (m_path[size_t(k)] == me.cell) at = k;
     if (at < 0) {
-        m_framesToThink = 0;  // off the plan: decide again next frame
+        m_thinkNow = true;  // off the plan: decide again next frame
         return ToCenter(me, me.cell, kStandTolerance);
     }
     if (at == m_pathLength - 1) return ToCenter(me, me.cell, kStandTolerance);

@@ -17,6 +17,14 @@ namespace cpu {
 
 enum class Level : int32_t { Easy = 0, Normal = 1, Hard = 2 };
 
+// The computer players' waits were first counted in frames at 60 frames a
+// second; they are now this many milliseconds each, so that they last as
+// long at any frame rate.
+inline constexpr float kMsPerFrameAt60 = 1000.0f / 60.0f;
+// Sums of frame times fall a hair short of the wait they add up to (float
+// rounding): a wait this close to its end counts as over.
+inline constexpr float kDueSlackMs = 0.01f;
+
 // The keys of one player for one frame, by the player's own key names: left
 // walks toward +x, right toward -x, up toward -z, down toward +z. `bomb`
 // holds the bomb key down (it drops a bomb only in a frame after it was up).
@@ -29,7 +37,7 @@ struct Keys {
 struct Style {
     float noticeMs;      // the other player's new bombs are seen this late
     float marginMs;      // every forecast burn is widened by this on both sides
-    int thinkEvery;      // frames between two decisions; steering runs every frame
+    float thinkEveryMs;  // between two decisions; steering runs every frame
     float scoreNoise;    // random spread on the worth of each place, in points
     bool setsTraps;      // looks for bomb places that leave the other player no way out
     bool fearsReply;     // a bomb place must leave a way out even if the other player drops one at once
@@ -48,6 +56,8 @@ public:
     // The plan of the last decision, for tests: where it goes and whether it bombs there.
     int Goal() const { return m_goal; }
     bool BombsAtGoal() const { return m_bombAtGoal; }
+    // Decisions made since the brain started, for tests.
+    int Decisions() const { return m_decisions; }
 
 private:
     struct Candidate {
@@ -66,7 +76,7 @@ private:
     bool Hunt(const ArenaView& view, const Forecast& forecast, const Routes& routes, int self);
     void Follow(const Routes& routes, int goal, bool bomb);
     Keys Steer(const PlayerSighting& me);
-    void BackOffWhenStuck(const PlayerSighting& me, const Keys& keys);
+    void BackOffWhenStuck(const PlayerSighting& me, const Keys& keys, float frameMs);
     Keys ToCenter(const PlayerSighting& me, int cell, float tolerance) const;
     float BombValue(const ArenaView& view, const Forecast& forecast, int cell, int range, int enemyCell,
                     bool& enemyInCross) const;
@@ -77,7 +87,9 @@ private:
     Level m_level;
     Style m_style;
     uint32_t m_random;
-    int m_framesToThink = 0;
+    float m_thinkInMs = 0.0f;    // until the next decision is due
+    bool m_thinkNow = true;      // decide in the next frame, whatever is due
+    int m_decisions = 0;
     float m_sinceThinkMs = 0.0f;
     float m_roundMs = 0.0f;  // since this player's round began
     std::array<int16_t, kGridCells> m_path{};
@@ -87,8 +99,8 @@ private:
     bool m_bombAtGoal = false;
     bool m_bombKeyDown = false;
     math::Vector3 m_lastPosition;
-    int m_stuckFrames = 0;
-    int m_backOffFrames = 0;
+    float m_stuckMs = 0.0f;    // walking without moving, so far
+    float m_backOffMs = 0.0f;  // of walking back still to go
     Keys m_backOffKeys;
 };
 

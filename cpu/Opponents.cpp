@@ -8,7 +8,10 @@ namespace {
 constexpr const char* kControlNames[kControlCount] = {"human", "easy", "normal", "hard", "idle", "random"};
 constexpr float kShortestHoldMs = 150.0f;
 constexpr uint32_t kHoldSpreadMs = 900;
-constexpr uint32_t kBombEveryFrames = 90;  // on average, at 60 frames per second about every 1.5 s
+// The bomb key goes down about every 1.5 s: a frame's chance is its share of
+// that time, spread over 90 slots of one frame at 60 frames a second each.
+constexpr uint32_t kBombSlots = 90;
+constexpr float kBombSlotMs = kMsPerFrameAt60;
 
 void WriteKey(shell::InputState& input, int32_t code, bool down, bool wasDown)
 {
@@ -39,6 +42,17 @@ uint32_t RandomKeys::Next()
     return m_state;
 }
 
+// One draw read as a number spread evenly over [0, 90): the slot is its
+// remainder by 90 and the quotient places it within the slot. A frame of
+// `frameMs` covers frameMs / kBombSlotMs slots, so that at 60 frames a
+// second the key goes down exactly on the draws whose remainder is 0.
+bool RandomKeys::BombNow(float frameMs)
+{
+    const uint32_t draw = Next();
+    const double inSlot = double(draw / kBombSlots) / (double(UINT32_MAX / kBombSlots) + 1.0);
+    return double(draw % kBombSlots) + inSlot < double(frameMs / kBombSlotMs);
+}
+
 Keys RandomKeys::Play(float frameMs)
 {
     m_holdMs -= frameMs;
@@ -54,7 +68,7 @@ Keys RandomKeys::Play(float frameMs)
         m_holdMs = kShortestHoldMs + static_cast<float>(Next() % kHoldSpreadMs);
     }
     Keys keys = m_held;
-    keys.bomb = !m_bombDown && Next() % kBombEveryFrames == 0;
+    keys.bomb = !m_bombDown && BombNow(frameMs);
     m_bombDown = keys.bomb;
     return keys;
 }

@@ -32,6 +32,7 @@ public:
 
 private:
     uint32_t Next();
+    bool BombNow(float frameMs);
     uint32_t m_state;
     Keys m_held;
     float m_holdMs = 0.0f;

@@ -110,6 +110,7 @@ TournamentResult PlayTournament(Control first, Control second, int rounds, uint3
             played += frameMs;
         }
         ++result.rounds;
+        result.longestRoundMs = std::max(result.longestRoundMs, played);
         for (int i = 0; i < game::kPlayerCount; ++i)
             if (game::g_gameWorld.players[size_t(i)].dead && owners.OwnerAt(game::g_gameWorld.players[size_t(i)].position) == i)
                 ++result.ownBombDeaths[size_t(i)];

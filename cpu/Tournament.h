@@ -19,6 +19,7 @@ struct TournamentResult {
     int rounds = 0;
     int timeouts = 0;                                      // draws by the five-minute cap
     std::array<int, game::kPlayerCount> ownBombDeaths{};   // rounds a player was caught by its own bomb
+    double longestRoundMs = 0.0;                           // game time of the longest round
 };
 
 inline constexpr double kTournamentFrameMs = 1000.0 / 60.0;

@@ -1,7 +1,7 @@
 #pragma once
 // Small arenas drawn as text for the computer players' tests, and the frames
 // that run them: the opponents write their keys, then the real rules update
-// the world, as in the game's own frame, at 60 frames per second.
+// the world, as in the game's own frame, at 60 frames per second or another rate.
 //
 // Each string is one row (x / 10), each character one column (z / 10):
 // '#' wall, 'x' crate, 'h' crate with a flame bonus inside, 'b' flame bonus
@@ -80,13 +80,15 @@ inline void LayOut(const std::vector<std::string>& lines)
 
 inline void LayOut(std::initializer_list<std::string> rows) { LayOut(std::vector<std::string>(rows)); }
 
-// One frame: the opponents' keys, then the rules. `watch` runs after each frame.
-inline void RunFrames(int count, const std::function<void()>& watch = {})
+// One frame: the opponents' keys, then the rules. `watch` runs after each
+// frame. Frames last `frameMs` each (60 frames per second unless said).
+inline void RunFrames(int count, const std::function<void()>& watch = {}, float frameMs = kFrameMs)
 {
+    shell::g_frameClock.framesPerSecond = 1000.0f / frameMs;
     for (int frame = 0; frame < count; ++frame) {
         shell::g_input.keyDown.fill(0);
         shell::g_input.keyPressed.fill(0);
-        cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, kFrameMs);
+        cpu::g_opponents.WriteKeys(game::g_gameWorld, shell::g_input, frameMs);
         game::g_gameWorld.UpdateWorld();
         if (watch) watch();
     }

@@ -46,6 +46,20 @@ TEST_F(TournamentTest, TheHardLevelComesAndGetsAPlayerWhoNeverMoves)
     EXPECT_EQ(result.timeouts, 0);
 }
 
+TEST_F(TournamentTest, TheEasyLevelGetsAPlayerWhoNeverMovesAtAnyFrameRate)
+{
+    // These seeds' rounds include ones where an easy player that counted its
+    // waits in frames stayed near its corner at 300 frames a second until the
+    // time was up.
+    for (const double framesPerSecond : {60.0, 300.0}) {
+        const cpu::TournamentResult result = cpu::PlayTournament(Control::Easy, Control::Idle, 4, 3, 1000.0 / framesPerSecond);
+        EXPECT_EQ(result.wins[0], 4) << framesPerSecond;
+        EXPECT_EQ(result.timeouts, 0) << framesPerSecond;
+        // A person standing still waits four minutes at most in the whole game's own test.
+        EXPECT_LT(result.longestRoundMs, 240000.0) << framesPerSecond;
+    }
+}
+
 TEST_F(TournamentTest, ARoundNobodyEndsIsADrawAtFiveMinutes)
 {
     const cpu::TournamentResult result = cpu::PlayTournament(Control::Idle, Control::Idle, 1, 1);
