@@ -258,12 +258,17 @@ std::string XvfbServer::Display() const
     return name;
 }
 
+void XvfbServer::Stop()
+{
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+}
+
 XvfbServer::~XvfbServer()
 {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
+    Stop();
     if (m_hadDisplay)
         setenv("DISPLAY", m_previousDisplay.c_str(), 1);
     else

@@ -80,6 +80,8 @@ public:
     ~XvfbServer();
     bool Running() const { return m_pid > 0; }
     std::string Display() const;
+    // Ends the server now, as a display that goes away under its clients.
+    void Stop();
 
 private:
     int m_pid = -1;

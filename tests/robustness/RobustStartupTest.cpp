@@ -204,6 +204,28 @@ TEST(RobustStartup, EveryFileWholeStartsPlaysAndClosesCleanly)
     EXPECT_FALSE(MarksFailure(folder.Log())) << folder.Log();
 }
 
+// A display that goes away under the game (an X server that stops, a remote
+// session that drops) ends it: Xlib reports the lost connection and exits.
+// Nothing may hold that exit up (an exit handler waiting on a thread that is
+// itself stuck inside Xlib would).
+TEST(RobustStartup, EndsWhenItsDisplayGoesAway)
+{
+    if (!GameFolder::Generated()) GTEST_SKIP() << "no generated game data in " << GameFolder::Source();
+    const GameFolder folder;
+    testsupport::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
+    GameProcess game(folder.Path());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; }))
+        << "start-up did not finish:\n" << folder.Log();
+    std::this_thread::sleep_for(500ms);  // frames are being shown
+    ASSERT_TRUE(game.Running()) << game.Output();
+
+    xvfb.Stop();
+    EXPECT_TRUE(game.WaitForExit(10s).has_value()) << "the game still runs 10 s after its display went:\n"
+                                                     << game.Output();
+}
+
 class RobustDamagedStartup : public testing::TestWithParam<DamagedFile> {};
 
 TEST_P(RobustDamagedStartup, ReportsTheFilePlaysAndClosesCleanly)
