@@ -162,6 +162,14 @@ bool LogReportsFailureOf(const std::string& log, const std::string& file)
     return false;
 }
 
+// Waits until start-up has finished (the music is the last thing it loads)
+// or the game has ended; false when neither happened within kStartLimit.
+bool WaitForStartUp(GameProcess& game, const GameFolder& folder)
+{
+    return realgame::WaitFor(kStartLimit,
+                             [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; });
+}
+
 // Starts the game in `folder`, plays, closes it, and checks how it ended.
 void StartPlayAndClose(const GameFolder& folder)
 {
@@ -176,9 +184,7 @@ void StartPlayAndClose(const GameFolder& folder)
     std::optional<Window> window;
     ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || (window = desktop.FindWindow(shell::kWindowTitle)).has_value(); }))
         << "no window titled " << shell::kWindowTitle;
-    // The music is the last thing start-up loads.
-    ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; }))
-        << "start-up did not finish:\n" << folder.Log();
+    ASSERT_TRUE(WaitForStartUp(game, folder)) << "start-up did not finish:\n" << folder.Log();
     ASSERT_TRUE(game.Running()) << "the game ended during start-up:\n" << game.Output();
     const auto startUp = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::this_thread::sleep_for(500ms);
@@ -216,8 +222,7 @@ TEST(RobustStartup, EndsWhenItsDisplayGoesAway)
     ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
     GameProcess game(folder.Path());
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] { return !game.Running() || folder.Log().find("music.mp3") != std::string::npos; }))
-        << "start-up did not finish:\n" << folder.Log();
+    ASSERT_TRUE(WaitForStartUp(game, folder)) << "start-up did not finish:\n" << folder.Log();
     std::this_thread::sleep_for(500ms);  // frames are being shown
     ASSERT_TRUE(game.Running()) << game.Output();
 
@@ -309,9 +314,7 @@ TEST(RobustStartup, EverySoundEffectLoadsInEachOfManyStartUps)
         for (int k = 0; k < kSideBySide; ++k) {
             const GameFolder& folder = *folders[size_t(k)];
             GameProcess& game = *games[size_t(k)];
-            ASSERT_TRUE(realgame::WaitFor(kStartLimit, [&] {
-                return !game.Running() || folder.Log().find("music.mp3") != std::string::npos;
-            })) << "start-up did not finish:\n" << folder.Log();
+            ASSERT_TRUE(WaitForStartUp(game, folder)) << "start-up did not finish:\n" << folder.Log();
             const std::string log = folder.Log();
             if (log.find("Nepodarilo sa nahrat zvuk") == std::string::npos && log.find("music.mp3") != std::string::npos)
                 continue;
