@@ -249,7 +249,7 @@ void ChooseFrameTarget(GlContext& context)
                                  : way == platform::FramePresenting::OnThread;
     // Only frames the window shows unscaled are handed over: the presenter
     // puts pixels as they are.
-    context.frameToPresenter = context.presenter && toPresenter && context.frameInWindow;
+    context.frameToPresenter = context.presenter && !context.presenter->Lost() && toPresenter && context.frameInWindow;
     if (context.frameToPresenter) {
         context.frameInWindow = false;
         context.framebuffer = context.framebuffers[context.drawingInto];

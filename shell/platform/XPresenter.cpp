@@ -27,6 +27,7 @@ struct XPresenter::Connection {
     XShmSegmentInfo segments[2] = {};
     XImage* images[2] = {};
     bool attached[2] = {false, false};
+    bool lost = false;  // the server went away (set on the presenter's thread, read after it ended)
 
     // Once the server has attached the segments, they are marked for removal:
     // each goes when both sides have let it go, even if this process ends
@@ -41,15 +42,15 @@ struct XPresenter::Connection {
     {
         MarkForRemoval();
         for (int i = 0; i < 2; ++i) {
-            if (attached[i]) XShmDetach(display, &segments[i]);
+            if (attached[i] && !lost) XShmDetach(display, &segments[i]);
             if (images[i]) {
                 images[i]->data = nullptr;  // the shared memory is not Xlib's to free
                 XDestroyImage(images[i]);
             }
             if (segments[i].shmaddr) shmdt(segments[i].shmaddr);
         }
-        if (gc) XFreeGC(display, gc);
-        if (display) XCloseDisplay(display);
+        if (gc && !lost) XFreeGC(display, gc);
+        if (display) XCloseDisplay(display);  // without a word to a server that is gone
     }
 
     // Frames are copied as the renderer reads them out: 32-bit pixels with
@@ -130,6 +131,26 @@ int OnXError(Display* display, XErrorEvent* error)
     }
     return g_otherHandler ? g_otherHandler(display, error) : 0;
 }
+
+// A server that goes away ends the process through the handler in place,
+// from whichever connection sees it first. The presenter's connection must
+// not: the presenting thread would end the process under the frame thread.
+// Its loss goes to the connection's exit handler (OnConnectionLost), which
+// stops the presenter; SDL's connection ends the process as before.
+int (*g_otherIoHandler)(Display*) = nullptr;
+
+bool IsPresenterDisplay(Display* display)
+{
+    std::lock_guard lock(g_runningMutex);
+    return std::any_of(g_running.begin(), g_running.end(),
+                       [display](const XPresenter* presenter) { return presenter->OwnsDisplay(display); });
+}
+
+int OnXIoError(Display* display)
+{
+    if (IsPresenterDisplay(display)) return 0;
+    return g_otherIoHandler ? g_otherIoHandler(display) : 0;
+}
 }  // namespace
 
 std::unique_ptr<XPresenter> XPresenter::Open(SDL_Window* window, int width, int height)
@@ -158,6 +179,10 @@ std::unique_ptr<XPresenter> XPresenter::Open(SDL_Window* window, int width, int 
         if (g_errorSeen) return nullptr;
     }
     std::unique_ptr<XPresenter> presenter(new XPresenter(window, std::move(x)));
+    static const bool ioHandlerSet = (g_otherIoHandler = XSetIOErrorHandler(OnXIoError), true);
+    (void)ioHandlerSet;
+    XSetIOErrorExitHandler(
+        presenter->m_x->display, [](Display*, void* raw) { OnConnectionLost(raw); }, presenter.get());
     Register(presenter.get());
     presenter->m_thread = std::thread([raw = presenter.get()] { raw->Run(); });
     return presenter;
@@ -174,11 +199,20 @@ XPresenter::~XPresenter()
     if (m_abandoned) (void)m_x.release();  // the thread may still be inside Xlib with it
 }
 
+bool XPresenter::OwnsDisplay(const void* display) const { return m_x && m_x->display == display; }
+
+void XPresenter::OnConnectionLost(void* raw)
+{
+    auto* presenter = static_cast<XPresenter*>(raw);
+    presenter->m_x->lost = true;
+    presenter->m_lost = true;
+}
+
 uint32_t* XPresenter::NextBuffer()
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_putting[m_filling] || m_stopping; });
-    if (m_stopping) return nullptr;
+    m_changed.wait(lock, [this] { return !m_putting[m_filling] || m_stopping || m_finished; });
+    if (m_stopping || m_finished) return nullptr;
     return reinterpret_cast<uint32_t*>(m_x->images[m_filling]->data);
 }
 
@@ -186,7 +220,7 @@ void XPresenter::Show(int x, int y)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping) return;
+        if (m_stopping || m_finished) return;
         m_putting[m_filling] = true;
         m_putX[m_filling] = x;
         m_putY[m_filling] = y;
@@ -247,6 +281,7 @@ void XPresenter::Run()
         // Once the server has answered, it has copied the picture out of the
         // buffer, and the next put on any connection comes after this one.
         XSync(m_x->display, False);
+        if (m_lost) break;
         {
             std::lock_guard lock(m_mutex);
             m_putting[buffer] = false;

@@ -12,6 +12,7 @@
 // pixels; each reaches the window a frame later than a swap would show it.
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -49,6 +50,10 @@ public:
     static constexpr std::chrono::milliseconds kStopLimit{2000};
 
     SDL_Window* Window() const { return m_window; }
+    // The X server went away under the presenter's connection: it puts
+    // nothing more, and frames are better swapped on the spot.
+    bool Lost() const { return m_lost; }
+    bool OwnsDisplay(const void* display) const;
     // Stop gave up on the thread, which may still use this presenter: it must
     // not be deleted then (the process is ending anyway).
     bool Abandoned() const { return m_abandoned; }
@@ -58,6 +63,7 @@ public:
 private:
     XPresenter(SDL_Window* window, std::unique_ptr<Connection> connection);
     void Run();
+    static void OnConnectionLost(void* presenter);
 
     SDL_Window* m_window;
     std::unique_ptr<Connection> m_x;
@@ -73,6 +79,7 @@ private:
     bool m_stopping = false;
     bool m_finished = false;   // the thread has left its loop
     bool m_abandoned = false;  // Stop gave up waiting for the thread
+    std::atomic<bool> m_lost{false};
 };
 
 // What `window` shows at its top left, width x height pixels, top row first,
