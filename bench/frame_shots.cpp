@@ -4,9 +4,11 @@
 // later than the last), so the same frames show the same things, animations
 // and particles included. Writes, into FOLDER, the main menu, then a quiet
 // round (the first of a match, nobody moving) and the busy round of
-// BusyRound from each of the seven camera presets, as BMP files.
+// BusyRound from each of the seven camera presets, as BMP files: the back
+// buffer as the device reads it back, or with --shown what the window shows
+// (once the frame has reached it).
 //
-//     frame_shots FOLDER
+//     frame_shots [--shown] FOLDER
 //
 // Compare two folders with `cmp` file by file (bench/README).
 #include "bench/BusyRound.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr double kFrameMs = 20.0;
+bool g_fromWindow = false;  // --shown
 
 // One frame 20 ms after the last, with these keys held (and no other).
 void Frame(const std::vector<int>& keys, bench::BusyRound* busy = nullptr)
@@ -47,10 +50,10 @@ void Frame(const std::vector<int>& keys, bench::BusyRound* busy = nullptr)
     if (busy) busy->Refill();
 }
 
-// The back buffer as a 24-bit BMP, bottom row first.
+// The back buffer, or what the window shows, as a 24-bit BMP, bottom row first.
 bool Save(const std::filesystem::path& path)
 {
-    const std::vector<uint32_t> pixels = g_pD3DDevice->ReadBackBuffer();
+    const std::vector<uint32_t> pixels = g_fromWindow ? platform::ShownPixels() : g_pD3DDevice->ReadBackBuffer();
     if (pixels.size() != size_t(kWidth) * kHeight) return false;
     const uint32_t rowBytes = kWidth * 3;
     const uint32_t imageBytes = rowBytes * kHeight;
@@ -101,11 +104,12 @@ bool SaveEveryCamera(const std::filesystem::path& folder, const std::string& nam
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: frame_shots FOLDER\n");
+    g_fromWindow = argc == 3 && std::string(argv[1]) == "--shown";
+    if (argc != 2 && !g_fromWindow) {
+        std::fprintf(stderr, "usage: frame_shots [--shown] FOLDER\n");
         return 2;
     }
-    const std::filesystem::path out = std::filesystem::absolute(argv[1]);
+    const std::filesystem::path out = std::filesystem::absolute(argv[argc - 1]);
     std::filesystem::create_directories(out);
     platform::SetScriptedClock(true);
     platform::SetScriptedKeyboard(true);

@@ -13,7 +13,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libgl-dev libegl-dev libgl1-mesa-dri libx11-dev
+  libgl-dev libegl-dev libgl1-mesa-dri libx11-dev libxext-dev
   libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev zlib1g-dev libinih-dev libenet-dev
   fonts-liberation2 fonts-dejavu-core fonts-league-spartan
   xvfb xauth

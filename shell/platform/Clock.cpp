@@ -1,6 +1,7 @@
 #include "shell/platform/win.h"
 #include "shell/platform/test_hooks.h"
 #include "shell/platform/pacing.h"
+#include "shell/platform/device_backend.h"
 
 #include <chrono>
 #include <cmath>
@@ -23,6 +24,8 @@ DWORD timeGetTime() { return static_cast<DWORD>(std::floor(PlatformMilliseconds(
 
 void platform::SleepUntilMilliseconds(double milliseconds)
 {
+    // The last frame reaches the window before the wait, not after it.
+    ShowFramesHandedOver();
     if (g_scripted) return;
     const double remaining = milliseconds - SteadyMilliseconds();
     if (remaining > 0.0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(remaining));

@@ -11,6 +11,8 @@
 #include "shell/platform/device_backend.h"
 #include "shell/platform/pacing.h"
 #include "shell/platform/sdl_window.h"
+#include "shell/platform/test_hooks.h"
+#include "shell/platform/x_presenter.h"
 
 #include "math/MathUtil.h"
 
@@ -23,10 +25,13 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -34,11 +39,17 @@
 
 using namespace math;
 
+struct GlContext;
+
 namespace {
 std::atomic<bool> g_presentWaitsForVerticalSync{false};
+std::atomic<platform::FramePresenting> g_framePresenting{platform::FramePresenting::ByDrawingTime};
+GlContext* g_drawing = nullptr;  // the OpenGL device's context (the frame thread's)
 }  // namespace
 
 bool platform::PresentWaitsForVerticalSync() { return g_presentWaitsForVerticalSync; }
+
+void platform::SetFramePresenting(FramePresenting way) { g_framePresenting = way; }
 
 // A piece of GL state as the backend last set it. Unknown after the context
 // is made or after GL was called outside the tracked paths, so that the next
@@ -171,6 +182,25 @@ struct GlContext {
     size_t streamCapacity = 0;  // bytes
     size_t streamUsed = 0;
     bool mapBufferRange = false;  // GL 3.0, or its extension
+    // A software renderer on X: from the second frame on, frames that take a
+    // while to draw go to a presenter, drawn by turns into framebuffers[0]
+    // and [1] (which share the depth buffer), `drawingInto` the next one. A
+    // frame presented there is read out for the presenter at the next
+    // Present, once the frame after it is on its way (or sooner, when the
+    // frame loop idles: ShowFramesHandedOver); `handedOver` is its buffer.
+    bool presentsOnThread = false;
+    std::unique_ptr<platform::XPresenter> presenter;
+    GLuint framebuffers[2] = {};
+    GLuint colorBuffers[2] = {};  // renderbuffers
+    GLuint offscreenFramebuffer = 0;  // the one of CreateBackBuffer, for frames swapped on the spot
+    int drawingInto = 0;
+    int handedOver = -1;
+    bool frameTopRowFirst = false;  // drawn with the clip origin at the top (see ChooseFrameTarget)
+    // Whether this frame, and the next ones, go to the presenter: see HandsFramesOver.
+    bool frameToPresenter = false;
+    bool framesToPresenter = false;
+    std::chrono::steady_clock::time_point frameDrawingSince;  // the frame's first drawing call
+    float drawingMs = 0.0f;  // the frame thread's time from a frame's first drawing call to Present, smoothed
 
     GlContext() = default;
     GlContext(const GlContext&) = delete;
@@ -178,6 +208,10 @@ struct GlContext {
     // Deleting the context frees every GL object in it: nothing is shared.
     ~GlContext()
     {
+        if (g_drawing == this) g_drawing = nullptr;
+        if (presenter) presenter->Stop();
+        if (presenter && presenter->Abandoned()) (void)presenter.release();
+        presenter.reset();
         if (context) SDL_GL_DeleteContext(context);
         if (holdsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -196,17 +230,51 @@ GlContext* Usable(GlContext* context)
     return context;
 }
 
+void ShowFrameHandedOver(GlContext& context);
+
 // The first drawing call of a frame binds where the frame goes: the window
-// when it shows the back buffer unscaled, the offscreen buffer otherwise. The
-// window's size can only change between frames (the pump runs between them).
+// when it shows the back buffer unscaled, the offscreen buffer otherwise, or
+// a presenter's back buffer. The window's size can only change between
+// frames (the pump runs between them).
+
 void ChooseFrameTarget(GlContext& context)
 {
     if (context.frameTargetChosen) return;
     int areaWidth = 0, areaHeight = 0;
     SDL_GL_GetDrawableSize(context.window, &areaWidth, &areaHeight);
     context.frameInWindow = context.windowCanHoldFrame && areaWidth == context.width && areaHeight == context.height;
+    const platform::FramePresenting way = g_framePresenting;
+    const bool toPresenter = way == platform::FramePresenting::ByDrawingTime
+                                 ? context.framesToPresenter
+                                 : way == platform::FramePresenting::OnThread;
+    // Only frames the window shows unscaled are handed over: the presenter
+    // puts pixels as they are.
+    context.frameToPresenter = context.presenter && !context.presenter->Lost() && toPresenter && context.frameInWindow;
+    if (context.frameToPresenter) {
+        context.frameInWindow = false;
+        context.framebuffer = context.framebuffers[context.drawingInto];
+    } else if (context.presenter) {
+        // The frames handed over reach the window before this one is swapped there.
+        ShowFrameHandedOver(context);
+        context.presenter->WaitIdle();
+        context.framebuffer = context.offscreenFramebuffer;
+    }
+    // Mesa rasterizes a window's buffer top row first, a framebuffer object's
+    // bottom row first. A presenter's back buffers are drawn with the clip
+    // origin at the top, which makes the two the same transform to the
+    // float: the frames come out as in the window to the pixel (drawn with
+    // the origin at the bottom, polygon edges and texture samples round
+    // differently). Their rows then lie top row first. Their alpha, which a
+    // buffer without one reads as 1, stays 1.
+    const bool topRowFirst = context.frameToPresenter;
+    if (context.frameTopRowFirst != topRowFirst) {
+        glClipControl(topRowFirst ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, topRowFirst ? GL_FALSE : GL_TRUE);
+        context.frameTopRowFirst = topRowFirst;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, context.frameInWindow ? 0 : context.framebuffer);
     context.frameTargetChosen = true;
+    context.frameDrawingSince = std::chrono::steady_clock::now();
 }
 
 struct MipLevel {
@@ -859,6 +927,61 @@ bool CreateBackBuffer(GlContext& context)
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+// The two back buffers frames for the presenter are drawn into, sharing the
+// offscreen one's depth buffer. Their colour has an alpha channel, so that
+// the renderer reads them out in the window's own pixel layout with a plain
+// copy (from a buffer without one it would convert through a draw of its
+// own, which waits for the frame and costs a millisecond). The alpha stays
+// 1, as in a buffer without it: it is cleared so here, and frames drawn
+// into these buffers write no alpha (see ChooseFrameTarget).
+bool CreatePresenterBackBuffers(GlContext& context)
+{
+    glGenFramebuffers(2, context.framebuffers);
+    glGenRenderbuffers(2, context.colorBuffers);
+    bool complete = true;
+    for (int i = 0; i < 2; ++i) {
+        glBindRenderbuffer(GL_RENDERBUFFER, context.colorBuffers[i]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, context.width, context.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, context.framebuffers[i]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, context.colorBuffers[i]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, context.depthBuffer);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!complete) break;
+        GLboolean mask[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, context.frameInWindow ? 0 : context.framebuffer);
+    return complete;
+}
+
+// Frames go to a presenter when the renderer is a software one (whose swap
+// waits for the whole frame's rasterizing) that can draw top row first,
+// unless FUSEWICK_INLINE_PRESENT=1 asks for every swap on the spot. With
+// vertical sync the swaps pace the frames, and they stay on the spot.
+bool PresentsOnThread(std::pair<int, int> version)
+{
+    const char* inlinePresent = std::getenv("FUSEWICK_INLINE_PRESENT");
+    if (inlinePresent && std::string_view(inlinePresent) == "1") return false;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view name = renderer ? renderer : "";
+    const bool software = name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos;
+    return software && HasClipControl(version) && !g_presentWaitsForVerticalSync;
+}
+
+// Started at the second Present, so the first frame is shown by the swap
+// itself (and the start-up trace's "first frame presented" stays where it was).
+void StartPresenter(GlContext& context)
+{
+    context.presentsOnThread = false;  // tried once
+    context.offscreenFramebuffer = context.framebuffer;
+    if (!CreatePresenterBackBuffers(context)) return;
+    context.presenter = platform::XPresenter::Open(context.window, context.width, context.height);
+}
+
 // The states that never change: Direct3D's conventions for what GL leaves open.
 void SetFixedStates(GlContext& context, bool provokingVertex)
 {
@@ -1111,6 +1234,8 @@ std::unique_ptr<platform::DeviceBackend> platform::CreateOpenGlBackend(const IDi
         return nullptr;
     }
     SetFixedStates(*context, HasProvokingVertex(version));
+    context->presentsOnThread = PresentsOnThread(version);
+    g_drawing = context.get();
     return std::make_unique<OpenGlBackend>(device, std::move(context));
 }
 
@@ -1133,11 +1258,86 @@ void OpenGlBackend::Clear(DWORD flags, D3DCOLOR color, float z)
     glClear(mask);
 }
 
+namespace {
+// A frame goes to the presenter when the frame thread has enough of its own
+// to do that handing it over pays: each hand-over costs the frame thread a
+// read-out of the frame, and a frame that draws in a fraction of a
+// millisecond (a menu) is shown sooner swapped on the spot. Judged by the time from a
+// frame's first drawing call to Present, smoothed, with a margin between
+// the two ways so that frames near the line do not switch back and forth.
+void HandsFramesOver(GlContext& context)
+{
+    constexpr float kHandOverAboveMs = 1.2f;
+    constexpr float kSwapAgainBelowMs = 0.8f;
+    constexpr float kSmoothing = 0.1f;  // the share of the newest frame
+    const float frameMs =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - context.frameDrawingSince).count();
+    context.drawingMs += kSmoothing * (frameMs - context.drawingMs);
+    if (context.drawingMs > kHandOverAboveMs) context.framesToPresenter = true;
+    if (context.drawingMs < kSwapAgainBelowMs) context.framesToPresenter = false;
+}
+
+// The frame handed over last, read out into the presenter's next buffer and
+// put into the window (at its top left: frames are handed over only when
+// the window is their size).
+void ShowFrameHandedOver(GlContext& context)
+{
+    if (context.handedOver < 0) return;
+    uint32_t* pixels = context.presenter->NextBuffer();
+    if (pixels) {
+        GLint drawingFramebuffer = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawingFramebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, context.framebuffers[context.handedOver]);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        // Drawn top row first, so the rows come out as the window takes them.
+        glReadPixels(0, 0, context.width, context.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawingFramebuffer));
+        context.presenter->Show(0, 0);
+    }
+    context.handedOver = -1;
+}
+
+// Hands the frame over and turns to the other back buffer. The renderer
+// starts on the frame's last scene now, and the frame before it, whose
+// rasterizing has had this frame's drawing time to finish, goes to the
+// window. The frame's framebuffer stays bound (and read by ReadBackBuffer)
+// until the next frame's first draw binds its own.
+void PresentOnThread(GlContext& context)
+{
+    glFlush();
+    ShowFrameHandedOver(context);
+    context.handedOver = context.drawingInto;
+    context.drawingInto ^= 1;
+}
+}  // namespace
+
+void platform::ShowFramesHandedOver()
+{
+    if (g_drawing && g_drawing->presenter && Usable(g_drawing)) ShowFrameHandedOver(*g_drawing);
+}
+
+std::vector<uint32_t> platform::ShownPixels()
+{
+    if (!g_drawing || !Usable(g_drawing)) return {};
+    if (g_drawing->presenter) {
+        ShowFrameHandedOver(*g_drawing);
+        g_drawing->presenter->WaitIdle();
+    }
+    return ReadXWindow(g_drawing->window, g_drawing->width, g_drawing->height);
+}
+
 void OpenGlBackend::Present()
 {
     GlContext* context = Drawable(m_gl.get());
     if (!context) return;
+    if (context->frameTargetChosen) HandsFramesOver(*context);
     context->frameTargetChosen = false;
+    if (context->frameToPresenter) {
+        PresentOnThread(*context);
+        return;
+    }
+    if (context->presentsOnThread && context->presentedAny) StartPresenter(*context);
     if (context->frameInWindow) {
         if (context->keepsPresentedFrame) {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, context->framebuffer);
@@ -1353,11 +1553,13 @@ std::vector<uint32_t> OpenGlBackend::ReadBackBuffer()
     glBindFramebuffer(GL_READ_FRAMEBUFFER, inWindow ? 0 : context->framebuffer);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(0, 0, context->width, context->height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    const bool topRowFirst = !inWindow && context->frameTopRowFirst;
     context->keepsPresentedFrame = true;
     // Reads go back to where the frame draws (the next frame binds its own target anyway).
     const bool drawingOffscreen = context->frameTargetChosen && !context->frameInWindow;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawingOffscreen ? context->framebuffer : 0);
-    // GL's first row is the bottom one.
+    // GL's first row is the bottom one, unless the frame was drawn top row first.
+    if (topRowFirst) return pixels;
     for (size_t top = 0, bottom = size_t(context->height) - 1; top < bottom; ++top, --bottom)
         std::swap_ranges(pixels.begin() + top * width, pixels.begin() + (top + 1) * width,
                          pixels.begin() + bottom * width);

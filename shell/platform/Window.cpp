@@ -253,6 +253,7 @@ BOOL DestroyWindow(HWND window)
     // Messages still queued for it would reach a window that no longer exists.
     std::erase_if(g_queue, [window](const MSG& msg) { return msg.hwnd == window; });
     if (window->sdl) {
+        platform::StopPresentingTo(window->sdl);
         SDL_DestroyWindow(window->sdl);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }

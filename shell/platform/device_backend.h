@@ -77,4 +77,9 @@ std::unique_ptr<DeviceBackend> CreateRecordingBackend(const IDirect3DDevice9& de
 std::unique_ptr<DeviceBackend> CreateOpenGlBackend(const IDirect3DDevice9& device, HWND window,
                                                    const D3DPRESENT_PARAMETERS& params);
 
+// Frames the OpenGL device handed over to be shown later (with a software
+// renderer, see GlBackend.cpp) go to the window now: called on the frame
+// thread when it is about to idle.
+void ShowFramesHandedOver();
+
 }  // namespace platform

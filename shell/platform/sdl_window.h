@@ -10,6 +10,10 @@ namespace platform {
 // The SDL window behind a window handle; null for a headless window.
 SDL_Window* SdlWindowOf(HWND window);
 
+// Stops the thread that puts frames into `window`, if one does (see
+// x_presenter.h), before the window goes.
+void StopPresentingTo(SDL_Window* window);
+
 // Whether a window manager runs that can grant a full-screen request.
 bool WindowManagerRuns(SDL_Window* window);
 

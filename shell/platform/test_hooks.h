@@ -3,10 +3,11 @@
 // program with nobody at the keyboard: a clock and a keyboard that move only
 // when told to, an audio system that refuses to open, a look at every block
 // the mixer plays, game controllers limited to virtual ones, picture workers
-// held up as by a file system that does not answer, and where the headless
-// device's call records go. The game itself never calls them.
+// held up as by a file system that does not answer, where the headless
+// device's call records go, and how the OpenGL device shows its frames. The game itself never calls them.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace platform {
 
@@ -46,5 +47,19 @@ void SetPictureWorkerHook(void (*hook)());
 // Where every headless device sends the calls it records (shell/platform/recorded_call.h);
 // null, as at start, makes them record nothing.
 void SetDeviceCallSink(DeviceCallSink* sink);
+
+// How the OpenGL device shows frames when a software renderer draws them: by
+// each frame's drawing time, as the game does (the default), or every frame
+// from the second on through the presenting thread (x_presenter.h), or every
+// frame swapped on the spot.
+enum class FramePresenting { ByDrawingTime, OnThread, OnTheSpot };
+void SetFramePresenting(FramePresenting way);
+// What the OpenGL device's window shows, once every frame presented has
+// reached it: its top left back-buffer-sized part, top row first, as
+// 0xFFRRGGBB. Empty without an OpenGL device on an X window.
+std::vector<uint32_t> ShownPixels();
+// Called on the presenting thread before each frame it puts into the window,
+// as a slow X server would hold it there; null removes it.
+void SetFramePutHook(void (*hook)());
 
 }  // namespace platform

@@ -4,18 +4,24 @@
 
 #include "math/MathUtil.h"
 #include "shell/platform/d3dx9.h"
+#include "shell/platform/pacing.h"
+#include "shell/platform/test_hooks.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <numeric>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 using namespace math;
 
@@ -110,6 +116,8 @@ protected:
         return texture;
     }
 
+    void ExpectBlendFactors();
+
     std::vector<uint32_t> m_pixels;
 };
 
@@ -148,7 +156,8 @@ TEST_F(PlatformDrawTest, ScreenQuadsAtDepthZeroPassTheDepthTestAndWriteDepth)
     EXPECT_EQ(Pixel(250, 50), 0xFFFFFF00u);
 }
 
-TEST_F(PlatformDrawTest, BlendFactors)
+// Each blend factor pair over kClearColor's colour, in the frame being drawn.
+void PlatformDrawTest::ExpectBlendFactors()
 {
     struct Case {
         D3DBLEND source, destination;
@@ -171,6 +180,27 @@ TEST_F(PlatformDrawTest, BlendFactors)
         DrawScreenQuad(left, 0, left + 40, 40, c.color);
         EXPECT_TRUE(Near(Pixel(int(left) + 20, 20), c.expected, 1)) << "case " << i;
     }
+}
+
+TEST_F(PlatformDrawTest, BlendFactors) { ExpectBlendFactors(); }
+
+// Frames handed over to the presenting thread are drawn into buffers with an
+// alpha channel of their own: blending there is as in the window, where
+// destination alpha reads 1, even after a clear whose alpha is 0.
+TEST_F(PlatformDrawTest, BlendFactorsInFramesHandedOver)
+{
+    struct WayBack {
+        ~WayBack() { platform::SetFramePresenting(platform::FramePresenting::ByDrawingTime); }
+    } wayBack;
+    // The presenter starts at the second Present; the third frame goes to it.
+    for (int frame = 0; frame < 2; ++frame) {
+        m_device->EndScene();
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+        m_device->BeginScene();
+    }
+    platform::SetFramePresenting(platform::FramePresenting::OnThread);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor & 0xFFFFFF, 1.0f, 0);
+    ExpectBlendFactors();
 }
 
 // A triangle around the origin in the z = 0 plane, facing the camera on the -z
@@ -839,6 +869,93 @@ TEST_F(PlatformDrawTest, IndexedDrawsShowTheSamePixelsAsTheSameTrianglesUnindexe
         indices->Release();
         buffer->Release();
     }
+}
+
+// With Mesa's software renderer, frames are either put into the window by a
+// thread of their own or swapped on the spot, and the device may turn from one way to the
+// other between any two frames: each frame still reaches the window upright
+// and in turn (never overtaken by the one before), and the back buffer read
+// after a Present is the frame just drawn.
+TEST_F(PlatformDrawTest, PresentedFramesReachTheWindowUprightAndInTurn)
+{
+    using platform::FramePresenting;
+    // The first two frames are swapped on the spot (the thread starts at the
+    // second Present); then both ways, and each turn between them.
+    constexpr FramePresenting kWays[] = {
+        FramePresenting::OnTheSpot, FramePresenting::OnTheSpot, FramePresenting::OnThread,
+        FramePresenting::OnThread,  FramePresenting::OnTheSpot, FramePresenting::OnThread,
+        FramePresenting::OnTheSpot, FramePresenting::OnTheSpot, FramePresenting::OnThread};
+    constexpr int kFrames = int(std::size(kWays));
+    const auto squareLeft = [](int frame) { return 20 + 85 * frame; };
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(platform::SdlWindowOf(m_window), &windowX, &windowY);
+    const auto shown = [&](int x, int y) {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), windowX + x, windowY + y, 1, 1, AllPlanes,
+                                  ZPixmap);
+        const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0;
+        if (image) XDestroyImage(image);
+        return pixel;
+    };
+
+    for (int frame = 0; frame < kFrames; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        platform::SetFramePresenting(kWays[frame]);
+        if (frame > 0) {
+            m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+            m_device->BeginScene();
+        }
+        const float left = float(squareLeft(frame));
+        DrawScreenQuad(left, 20, left + 40, 60, 0xFFFFFFFF);
+        m_device->EndScene();
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+
+        const std::vector<uint32_t> pixels = m_device->ReadBackBuffer();
+        ASSERT_EQ(pixels.size(), 800u * 600u);
+        for (int earlier = std::max(0, frame - 1); earlier <= frame; ++earlier)
+            EXPECT_EQ(pixels[40 * 800 + size_t(squareLeft(earlier) + 20)] | 0xFF000000u,
+                      earlier == frame ? 0xFFFFFFFFu : kClearColor)
+                << "read back: the square of frame " << earlier;
+
+        // A frame handed over reaches the window a moment after the frame
+        // loop idles (or the next frame is presented).
+        platform::SleepUntilMilliseconds(0.0);
+        const int square = squareLeft(frame) + 20;
+        for (int wait = 0; wait < 200 && shown(square, 40) != 0xFFFFFF; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(shown(square, 40), 0xFFFFFFu) << "this frame's square, near the window's top";
+        EXPECT_EQ(shown(square, 559), kClearColor & 0xFFFFFF) << "and not near its bottom";
+        if (frame > 0)
+            EXPECT_EQ(shown(squareLeft(frame - 1) + 20, 40), kClearColor & 0xFFFFFF) << "the frame before is gone";
+    }
+
+    // A heavy frame handed over, and a light one swapped on the spot straight
+    // after it, while the thread is still putting the first (held up as by a
+    // slow X server): the light one is what the window keeps.
+    platform::SetFramePutHook([] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+    const auto drawFrame = [&](FramePresenting way, int layers, int squareX) {
+        platform::SetFramePresenting(way);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+        m_device->BeginScene();
+        for (int layer = 0; layer < layers; ++layer) DrawScreenQuad(0, 0, 800, 600, kClearColor);
+        DrawScreenQuad(float(squareX), 20, float(squareX + 40), 60, 0xFFFFFFFF);
+        m_device->EndScene();
+        m_device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    constexpr int kHeavyX = 100, kLightX = 500;
+    for (int turn = 0; turn < 5; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        drawFrame(FramePresenting::OnThread, 300, kHeavyX);
+        drawFrame(FramePresenting::OnTheSpot, 0, kLightX);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(shown(kLightX + 20, 40), 0xFFFFFFu) << "the light frame";
+        EXPECT_EQ(shown(kHeavyX + 20, 40), kClearColor & 0xFFFFFF) << "the heavy frame before it";
+    }
+    platform::SetFramePutHook(nullptr);
+    platform::SetFramePresenting(FramePresenting::ByDrawingTime);
+    XCloseDisplay(display);
 }
 
 // The states stay the device's across a switch to full screen, and a new

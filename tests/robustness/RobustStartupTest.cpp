@@ -46,10 +46,12 @@ constexpr auto kStartLimit = 120s;  // the sanitized game loads its data several
 constexpr auto kStartLimit = 30s;
 #endif
 
-// The game in its working folder, its output in game-output.txt there.
+// The game in its working folder, with these command-line arguments, its
+// output in game-output.txt there.
 class GameProcess {
 public:
-    explicit GameProcess(const std::filesystem::path& folder) : m_output(folder / "game-output.txt")
+    explicit GameProcess(const std::filesystem::path& folder, std::vector<std::string> arguments = {})
+        : m_output(folder / "game-output.txt")
     {
         m_pid = fork();
         if (m_pid != 0) return;
@@ -66,7 +68,10 @@ public:
         setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "config").c_str(), 1);  // and the settings
         setenv("FUSEWICK_UNCAPPED", "1", 1);
         setenv("LP_NUM_THREADS", "0", 1);  // Mesa's software renderer on one core: many games run at once
-        execl(FUSEWICK_EXECUTABLE, FUSEWICK_EXECUTABLE, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(FUSEWICK_EXECUTABLE)};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(FUSEWICK_EXECUTABLE, argv.data());
         _exit(127);
     }
     ~GameProcess()
@@ -214,21 +219,31 @@ TEST(RobustStartup, EveryFileWholeStartsPlaysAndClosesCleanly)
 // session that drops) ends it: Xlib reports the lost connection and exits.
 // Nothing may hold that exit up (an exit handler waiting on a thread that is
 // itself stuck inside Xlib would).
+// In the menu (light frames, swapped on the spot) and watching a recorded
+// match (a round's frames, which a software renderer hands to the thread that
+// puts them into the window): the game ends, and does not crash, when its X
+// server goes away under it.
 TEST(RobustStartup, EndsWhenItsDisplayGoesAway)
 {
     if (!GameFolder::Generated()) GTEST_SKIP() << "no generated game data in " << GameFolder::Source();
-    const GameFolder folder;
-    testsupport::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
-    GameProcess game(folder.Path());
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(WaitForStartUp(game, folder)) << "start-up did not finish:\n" << folder.Log();
-    std::this_thread::sleep_for(500ms);  // frames are being shown
-    ASSERT_TRUE(game.Running()) << game.Output();
+    const std::string replay = std::string(FUSEWICK_SOURCE_DIR) + "/shell/loop/tests/golden/draw-chain.fwreplay";
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--replay", replay}}) {
+        SCOPED_TRACE(arguments.empty() ? "the menu" : "a recorded match");
+        const GameFolder folder;
+        // The screen of the frame's size: full screen, the frames are the window's unscaled.
+        testsupport::XvfbServer xvfb("800x600x24");
+        ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start";
+        GameProcess game(folder.Path(), arguments);
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(WaitForStartUp(game, folder)) << "start-up did not finish:\n" << folder.Log();
+        std::this_thread::sleep_for(1500ms);  // frames are being shown
+        ASSERT_TRUE(game.Running()) << game.Output();
 
-    xvfb.Stop();
-    EXPECT_TRUE(game.WaitForExit(10s).has_value()) << "the game still runs 10 s after its display went:\n"
-                                                     << game.Output();
+        xvfb.Stop();
+        const std::optional<int> status = game.WaitForExit(10s);
+        ASSERT_TRUE(status.has_value()) << "the game still runs 10 s after its display went:\n" << game.Output();
+        EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << ":\n" << game.Output();
+    }
 }
 
 class RobustDamagedStartup : public testing::TestWithParam<DamagedFile> {};
