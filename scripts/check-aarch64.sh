@@ -19,7 +19,7 @@ done
 arm_packages=(
   libstdc++-12-dev libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgl-dev libegl-dev libx11-dev libxext-dev libgtest-dev
-  libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev libmpg123-dev libinih-dev
+  libjpeg-dev libfreetype-dev libmp3lame-dev libpng-dev libmpg123-dev libinih-dev libenet-dev
 )
 # The marker holds the package list it was made from: a list that grew makes it again.
 if [ "$(cat "$sysroot/.complete" 2>/dev/null)" != "${arm_packages[*]}" ]; then
