@@ -29,18 +29,8 @@ struct XPresenter::Connection {
     bool attached[2] = {false, false};
     bool lost = false;  // the server went away (set on the presenter's thread, read after it ended)
 
-    // Once the server has attached the segments, they are marked for removal:
-    // each goes when both sides have let it go, even if this process ends
-    // without detaching.
-    void MarkForRemoval()
-    {
-        for (XShmSegmentInfo& segment : segments)
-            if (segment.shmaddr) shmctl(segment.shmid, IPC_RMID, nullptr);
-    }
-
     ~Connection()
     {
-        MarkForRemoval();
         for (int i = 0; i < 2; ++i) {
             if (attached[i] && !lost) XShmDetach(display, &segments[i]);
             if (images[i]) {
@@ -70,11 +60,12 @@ struct XPresenter::Connection {
         segments[i].shmid = shmget(IPC_PRIVATE, size_t(images[i]->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
         if (segments[i].shmid < 0) return false;
         void* address = shmat(segments[i].shmid, nullptr, 0);
-        if (address == reinterpret_cast<void*>(-1)) {
-            shmctl(segments[i].shmid, IPC_RMID, nullptr);
-            segments[i].shmid = -1;
-            return false;
-        }
+        // Marked for removal at once, so that it goes when both sides have let
+        // it go, even if this process is killed the next moment (a segment
+        // nobody removes outlives every process). Linux lets the X server
+        // attach a segment so marked.
+        shmctl(segments[i].shmid, IPC_RMID, nullptr);
+        if (address == reinterpret_cast<void*>(-1)) return false;
         segments[i].shmaddr = images[i]->data = static_cast<char*>(address);
         segments[i].readOnly = True;
         attached[i] = XShmAttach(display, &segments[i]) != 0;
@@ -175,7 +166,6 @@ std::unique_ptr<XPresenter> XPresenter::Open(SDL_Window* window, int width, int 
         XSync(x->display, False);
         XSetErrorHandler(g_otherHandler);
         g_checkedDisplay = nullptr;
-        x->MarkForRemoval();
         if (g_errorSeen) return nullptr;
     }
     std::unique_ptr<XPresenter> presenter(new XPresenter(window, std::move(x)));
