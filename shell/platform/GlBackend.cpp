@@ -230,13 +230,12 @@ GlContext* Usable(GlContext* context)
     return context;
 }
 
-void ShowFrameHandedOver(GlContext& context);
+void ShowEveryFrameHandedOver(GlContext& context);
 
 // The first drawing call of a frame binds where the frame goes: the window
 // when it shows the back buffer unscaled, the offscreen buffer otherwise, or
 // a presenter's back buffer. The window's size can only change between
 // frames (the pump runs between them).
-
 void ChooseFrameTarget(GlContext& context)
 {
     if (context.frameTargetChosen) return;
@@ -255,8 +254,7 @@ void ChooseFrameTarget(GlContext& context)
         context.framebuffer = context.framebuffers[context.drawingInto];
     } else if (context.presenter) {
         // The frames handed over reach the window before this one is swapped there.
-        ShowFrameHandedOver(context);
-        context.presenter->WaitIdle();
+        ShowEveryFrameHandedOver(context);
         context.framebuffer = context.offscreenFramebuffer;
     }
     // Mesa rasterizes a window's buffer top row first, a framebuffer object's
@@ -1262,9 +1260,10 @@ namespace {
 // A frame goes to the presenter when the frame thread has enough of its own
 // to do that handing it over pays: each hand-over costs the frame thread a
 // read-out of the frame, and a frame that draws in a fraction of a
-// millisecond (a menu) is shown sooner swapped on the spot. Judged by the time from a
-// frame's first drawing call to Present, smoothed, with a margin between
-// the two ways so that frames near the line do not switch back and forth.
+// millisecond (a menu) is shown sooner swapped on the spot. Judged by the
+// time from a frame's first drawing call to Present, smoothed, with a margin
+// between the two ways so that frames near the line do not switch back and
+// forth.
 void HandsFramesOver(GlContext& context)
 {
     constexpr float kHandOverAboveMs = 1.2f;
@@ -1279,23 +1278,30 @@ void HandsFramesOver(GlContext& context)
 
 // The frame handed over last, read out into the presenter's next buffer and
 // put into the window (at its top left: frames are handed over only when
-// the window is their size).
+// the window is their size). Reads go back to the framebuffer last bound,
+// context.framebuffer: a handed-over frame is still pending only while no
+// frame has bound the window since.
 void ShowFrameHandedOver(GlContext& context)
 {
     if (context.handedOver < 0) return;
     uint32_t* pixels = context.presenter->NextBuffer();
     if (pixels) {
-        GLint drawingFramebuffer = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawingFramebuffer);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, context.framebuffers[context.handedOver]);
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         // Drawn top row first, so the rows come out as the window takes them.
         glReadPixels(0, 0, context.width, context.height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(drawingFramebuffer));
-        context.presenter->Show(0, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, context.framebuffer);
+        context.presenter->Show();
     }
     context.handedOver = -1;
+}
+
+// The same, and waits until every frame handed over is in the window.
+void ShowEveryFrameHandedOver(GlContext& context)
+{
+    ShowFrameHandedOver(context);
+    context.presenter->WaitIdle();
 }
 
 // Hands the frame over and turns to the other back buffer. The renderer
@@ -1320,10 +1326,7 @@ void platform::ShowFramesHandedOver()
 std::vector<uint32_t> platform::ShownPixels()
 {
     if (!g_drawing || !Usable(g_drawing)) return {};
-    if (g_drawing->presenter) {
-        ShowFrameHandedOver(*g_drawing);
-        g_drawing->presenter->WaitIdle();
-    }
+    if (g_drawing->presenter) ShowEveryFrameHandedOver(*g_drawing);
     return ReadXWindow(g_drawing->window, g_drawing->width, g_drawing->height);
 }
 

@@ -27,7 +27,7 @@ struct XPresenter::Connection {
     XShmSegmentInfo segments[2] = {};
     XImage* images[2] = {};
     bool attached[2] = {false, false};
-    bool lost = false;  // the server went away (set on the presenter's thread, read after it ended)
+    std::atomic<bool> lost{false};  // the server went away (set on the presenter's thread)
 
     ~Connection()
     {
@@ -81,15 +81,20 @@ std::atomic<void (*)()> g_putHook{nullptr};
 std::mutex g_runningMutex;
 std::vector<XPresenter*> g_running;
 
-void StopAll()
+// Stops the running presenters that put frames into `window`, or all of them
+// for null. Each is stopped outside the lock, which Stop takes to unregister.
+void StopRunning(SDL_Window* window)
 {
     std::vector<XPresenter*> running;
     {
         std::lock_guard lock(g_runningMutex);
         running = g_running;
     }
-    for (XPresenter* presenter : running) presenter->Stop();
+    for (XPresenter* presenter : running)
+        if (!window || presenter->Window() == window) presenter->Stop();
 }
+
+void StopAll() { StopRunning(nullptr); }
 
 void Register(XPresenter* presenter)
 {
@@ -126,8 +131,8 @@ int OnXError(Display* display, XErrorEvent* error)
 // A server that goes away ends the process through the handler in place,
 // from whichever connection sees it first. The presenter's connection must
 // not: the presenting thread would end the process under the frame thread.
-// Its loss goes to the connection's exit handler (OnConnectionLost), which
-// stops the presenter; SDL's connection ends the process as before.
+// Its loss goes to the connection's exit handler, which marks it lost and
+// so stops the presenter; SDL's connection ends the process as before.
 int (*g_otherIoHandler)(Display*) = nullptr;
 
 bool IsPresenterDisplay(Display* display)
@@ -172,7 +177,8 @@ std::unique_ptr<XPresenter> XPresenter::Open(SDL_Window* window, int width, int 
     static const bool ioHandlerSet = (g_otherIoHandler = XSetIOErrorHandler(OnXIoError), true);
     (void)ioHandlerSet;
     XSetIOErrorExitHandler(
-        presenter->m_x->display, [](Display*, void* raw) { OnConnectionLost(raw); }, presenter.get());
+        presenter->m_x->display, [](Display*, void* connection) { static_cast<Connection*>(connection)->lost = true; },
+        presenter->m_x.get());
     Register(presenter.get());
     presenter->m_thread = std::thread([raw = presenter.get()] { raw->Run(); });
     return presenter;
@@ -191,12 +197,7 @@ XPresenter::~XPresenter()
 
 bool XPresenter::OwnsDisplay(const void* display) const { return m_x && m_x->display == display; }
 
-void XPresenter::OnConnectionLost(void* raw)
-{
-    auto* presenter = static_cast<XPresenter*>(raw);
-    presenter->m_x->lost = true;
-    presenter->m_lost = true;
-}
+bool XPresenter::Lost() const { return m_x->lost; }
 
 uint32_t* XPresenter::NextBuffer()
 {
@@ -206,14 +207,12 @@ uint32_t* XPresenter::NextBuffer()
     return reinterpret_cast<uint32_t*>(m_x->images[m_filling]->data);
 }
 
-void XPresenter::Show(int x, int y)
+void XPresenter::Show()
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping || m_finished) return;
         m_putting[m_filling] = true;
-        m_putX[m_filling] = x;
-        m_putY[m_filling] = y;
         m_queue.push_back(m_filling);
         m_filling ^= 1;
     }
@@ -228,8 +227,8 @@ void XPresenter::WaitIdle()
 
 void XPresenter::Stop()
 {
-    // An X I/O error on the presenter's connection ends the process from its
-    // thread, and the exit handlers stop this presenter on that thread.
+    // An X error that ends the process on the presenter's connection runs the
+    // exit handlers, which stop this presenter, on its own thread.
     const bool onOwnThread = m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id();
     bool finished = true;
     {
@@ -242,10 +241,9 @@ void XPresenter::Stop()
     if (finished) {
         if (m_thread.joinable()) m_thread.join();
     } else {
-        // The thread is stuck inside Xlib: when an X I/O error ends the
-        // process, the exit handlers run inside Xlib's handler, and a put in
-        // flight never returns. The process goes without the thread then; its
-        // owner leaves this presenter, which the thread still uses, alive.
+        // The thread is stuck inside Xlib, waiting on a server that does not
+        // answer. The process goes without the thread then; its owner leaves
+        // this presenter, which the thread still uses, alive.
         m_abandoned = true;
         m_thread.detach();
     }
@@ -266,12 +264,12 @@ void XPresenter::Run()
         }
         if (void (*hook)() = g_putHook) hook();
         XImage* image = m_x->images[buffer];
-        XShmPutImage(m_x->display, m_x->window, m_x->gc, image, 0, 0, m_putX[buffer], m_putY[buffer],
-                     unsigned(image->width), unsigned(image->height), False);
+        XShmPutImage(m_x->display, m_x->window, m_x->gc, image, 0, 0, 0, 0, unsigned(image->width),
+                     unsigned(image->height), False);
         // Once the server has answered, it has copied the picture out of the
         // buffer, and the next put on any connection comes after this one.
         XSync(m_x->display, False);
-        if (m_lost) break;
+        if (m_x->lost) break;
         {
             std::lock_guard lock(m_mutex);
             m_putting[buffer] = false;
@@ -308,13 +306,7 @@ std::vector<uint32_t> ReadXWindow(SDL_Window* window, int width, int height)
 
 void StopPresentingTo(SDL_Window* window)
 {
-    std::vector<XPresenter*> running;
-    {
-        std::lock_guard lock(g_runningMutex);
-        running = g_running;
-    }
-    for (XPresenter* presenter : running)
-        if (presenter->Window() == window) presenter->Stop();
+    if (window) StopRunning(window);
 }
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 // when told to, an audio system that refuses to open, a look at every block
 // the mixer plays, game controllers limited to virtual ones, picture workers
 // held up as by a file system that does not answer, where the headless
-// device's call records go, and how the OpenGL device shows its frames. The game itself never calls them.
+// device's call records go, and how the OpenGL device shows its frames. The
+// game itself never calls them.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -12,7 +12,6 @@
 // pixels; each reaches the window a frame later than a swap would show it.
 #include <SDL.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -38,9 +37,9 @@ public:
     // its top row first, no padding between rows), once no put reads it.
     // Null after Stop.
     uint32_t* NextBuffer();
-    // Puts the buffer NextBuffer gave into the window with its top left
-    // corner at (x, y), and returns at once.
-    void Show(int x, int y);
+    // Puts the buffer NextBuffer gave into the window's top left corner, and
+    // returns at once.
+    void Show();
     // Waits until every frame shown is in the window.
     void WaitIdle();
     // Puts what was shown and ends the thread; the window must still be
@@ -52,7 +51,7 @@ public:
     SDL_Window* Window() const { return m_window; }
     // The X server went away under the presenter's connection: it puts
     // nothing more, and frames are better swapped on the spot.
-    bool Lost() const { return m_lost; }
+    bool Lost() const;
     bool OwnsDisplay(const void* display) const;
     // Stop gave up on the thread, which may still use this presenter: it must
     // not be deleted then (the process is ending anyway).
@@ -63,7 +62,6 @@ public:
 private:
     XPresenter(SDL_Window* window, std::unique_ptr<Connection> connection);
     void Run();
-    static void OnConnectionLost(void* presenter);
 
     SDL_Window* m_window;
     std::unique_ptr<Connection> m_x;
@@ -73,13 +71,10 @@ private:
     std::condition_variable m_changed;
     int m_filling = 0;                   // the buffer NextBuffer gives
     bool m_putting[2] = {false, false};  // buffer i is shown and not yet in the window
-    int m_putX[2] = {};
-    int m_putY[2] = {};
     std::deque<int> m_queue;  // the buffers shown, in turn
     bool m_stopping = false;
     bool m_finished = false;   // the thread has left its loop
     bool m_abandoned = false;  // Stop gave up waiting for the thread
-    std::atomic<bool> m_lost{false};
 };
 
 // What `window` shows at its top left, width x height pixels, top row first,

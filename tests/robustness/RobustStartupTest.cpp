@@ -218,11 +218,10 @@ TEST(RobustStartup, EveryFileWholeStartsPlaysAndClosesCleanly)
 // A display that goes away under the game (an X server that stops, a remote
 // session that drops) ends it: Xlib reports the lost connection and exits.
 // Nothing may hold that exit up (an exit handler waiting on a thread that is
-// itself stuck inside Xlib would).
-// In the menu (light frames, swapped on the spot) and watching a recorded
-// match (a round's frames, which a software renderer hands to the thread that
-// puts them into the window): the game ends, and does not crash, when its X
-// server goes away under it.
+// itself stuck inside Xlib would), and the game must not crash on the way.
+// Both in the menu (light frames, swapped on the spot) and watching a
+// recorded match (a round's frames, which a software renderer hands to the
+// thread that puts them into the window).
 TEST(RobustStartup, EndsWhenItsDisplayGoesAway)
 {
     if (!GameFolder::Generated()) GTEST_SKIP() << "no generated game data in " << GameFolder::Source();
