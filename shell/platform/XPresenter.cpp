@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -252,6 +254,13 @@ void XPresenter::Stop()
 
 void XPresenter::Run()
 {
+    // A put to a server that has gone writes to a closed socket: that must
+    // reach Xlib as an error (and end this thread, see Open), not end the
+    // process by SIGPIPE from here.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     for (;;) {
         int buffer = 0;
         {
